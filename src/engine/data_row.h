@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvex {
+
+// The values of one data row. Only Lead outlives the row: rows of the wrong shape carry the
+// last good row's Lead forward.
+struct DataRow {
+    long double Lead = 0;
+    double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
+    double B1 = 0, B2 = 0, B3 = 0, B4 = 0;
+    double X1 = 0, X2 = 0;
+    bool F1 = false, F2 = false;
+};
+
+// Whether a row has the shape of a data row: not empty, with its first "." at the 8th byte or
+// later (a row without any "." fails).
+bool HasDataRowShape(std::string_view row);
+
+// Reads the numbers and flags of a row, exchanges A1 and B1 and recomputes A4 and B4. `lead`
+// is the Lead of the last good row. Throws FloatingPointOverflow for a value or product that
+// a double cannot hold.
+DataRow ReadDataRow(std::string_view row, long double lead);
+
+// Appends the row printed in its fixed widths, without a line end.
+void AppendDataRow(std::string& out, const DataRow& row);
+
+// The repaired text of one data row; `lead` is read and replaced by the row's own Lead.
+std::string RepairDataRow(std::string_view row, long double& lead);
+void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead);
+
+}  // namespace tolvex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tolvex {
+
+// "%w.df": the value's exact binary value is first rounded to 18 significant digits (ties to
+// even), that digit string is rounded to `decimals` places half away from zero, and the result
+// is printed in fixed point, or in exponent form once its magnitude reaches 10^18. A "-" is
+// printed only when the rounded value is not zero. Padded on the left to `width`, never cut.
+void AppendFixed(std::string& out, long double value, int width, int decimals);
+std::string FormatFixed(long double value, int width, int decimals);
+
+// "%w.pd": decimal with a "-" for negative values, zero-filled to at least `precision` digits
+// (0 changes nothing), padded on the left to `width`.
+void AppendInteger(std::string& out, std::int64_t value, int width = 0, int precision = 0);
+std::string FormatInteger(std::int64_t value, int width = 0, int precision = 0);
+
+}  // namespace tolvex

@@ -1,0 +1,50 @@
+#include "output_name.h"
+
+
+namespace tolvex {
+namespace {
+
+std::string_view FileNameOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool StartsWithCsvIgnoringCase(std::string_view text) {
+    static constexpr std::string_view kCsv = ".csv";
+    if (text.size() < kCsv.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kCsv.size(); ++i) {
+        // ASCII case folding only: names are compared byte for byte.
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != kCsv[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ProposedOutputName(std::string_view path) {
+    std::string_view name = FileNameOf(path);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (StartsWithCsvIgnoringCase(name.substr(i))) {
+            return std::string(name.substr(0, i));
+        }
+    }
+    return {};
+}
+
+std::string FolderOf(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {};
+    }
+    return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+}  // namespace tolvex

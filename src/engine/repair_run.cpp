@@ -1,0 +1,157 @@
+#include "repair_run.h"
+
+#include "data_row.h"
+#include "format.h"
+#include "strops.h"
+
+namespace tolvex {
+namespace {
+
+constexpr int kInfoFields = 11;
+constexpr int kZeroedCountField = 6;
+constexpr int kZeroedAmountField = 11;
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The text before the first comma (empty when there is none), removed with its comma.
+std::string_view CutInfoField(std::string_view& rest) {
+    rest = TrimBlanks(rest);
+    std::size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) {
+        return {};
+    }
+    std::string_view field = rest.substr(0, comma);
+    rest.remove_prefix(comma + 1);
+    return field;
+}
+
+void CopyHeaderLines(TextReader& input, TextWriter& output, std::string& line) {
+    for (int i = 0; i < 3; ++i) {
+        input.ReadLine(line);
+        output.WriteLine(line);
+    }
+}
+
+// Every row up to the first empty line becomes a zero row; that empty line is consumed.
+void ReplaceNumberedSection(TextReader& input, TextWriter& output, std::string& line,
+                            std::string& row) {
+    for (;;) {
+        input.ReadLine(line);
+        if (line.empty()) {
+            return;
+        }
+        std::string_view rest = line;
+        row.clear();
+        AppendZeroRow(row, CutInteger(rest));
+        output.WriteLine(row);
+    }
+}
+
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+                    std::string& line, std::string& row) {
+    long double lead = 0;
+    std::int64_t count = 0;
+    progress.RowsStarted();
+    do {
+        // Only possible on the first pass: nothing follows the heading line.
+        if (input.AtEnd()) {
+            line = FillerRow(lead);
+        } else {
+            input.ReadLine(line);
+        }
+        progress.RowRead(++count);
+        row.clear();
+        AppendRepairedDataRow(row, line, lead);
+        output.WriteLine(row);
+    } while (!input.AtEnd());
+}
+
+}  // namespace
+
+std::string_view RefusalMessage(RepairOutcome outcome) {
+    switch (outcome) {
+        case RepairOutcome::RefusedTranslated:
+            return "Can not repair a translated file";
+        case RepairOutcome::RefusedRepaired:
+            return "Can not repair a repaired file";
+        case RepairOutcome::Completed:
+            break;
+    }
+    return {};
+}
+
+std::string RewriteInfoLine(std::string_view line) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        out += CutToken(line);
+        out += i < 3 ? " " : ", ";
+    }
+    if (!line.empty()) {
+        line.remove_prefix(1);
+    }
+    for (int field = 1; field <= kInfoFields; ++field) {
+        std::string_view text = CutInfoField(line);
+        if (field == kZeroedCountField) {
+            out += "0";
+        } else if (field == kZeroedAmountField) {
+            out += "0.00";
+        } else {
+            out += text;
+        }
+        out += ", ";
+    }
+    out += TrimBlanks(line);
+    return out;
+}
+
+void AppendZeroRow(std::string& out, std::int32_t number) {
+    AppendInteger(out, number);
+    out +=
+        ", 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
+        "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
+        "0000000000.000, 0000000000.000,   00.0,   00.0";
+}
+
+std::string FillerRow(long double lead) {
+    std::string text;
+    AppendFixed(text, lead, 0, 3);
+    text += ", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0";
+    return text;
+}
+
+RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress) {
+    std::string line;
+    std::string row;
+    input.ReadLine(line);
+    if (line.find("Translated") != std::string::npos) {
+        return RepairOutcome::RefusedTranslated;
+    }
+    if (line.find("Repaired") != std::string::npos) {
+        return RepairOutcome::RefusedRepaired;
+    }
+    progress.RunStarted();
+    output.Write("Repaired ");
+    output.WriteLine(line);
+    input.ReadLine(line);
+    output.WriteLine(RewriteInfoLine(line));
+    CopyHeaderLines(input, output, line);
+    ReplaceNumberedSection(input, output, line, row);
+    input.ReadLine(line);
+    output.EndLine();
+    output.WriteLine(line);
+    RepairDataRows(input, output, progress, line, row);
+    input.Close();
+    output.Close();
+    progress.RunFinished();
+    return RepairOutcome::Completed;
+}
+
+}  // namespace tolvex

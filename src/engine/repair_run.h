@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "repair_progress.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+namespace tolvex {
+
+enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
+
+// The message a refusal is reported with; empty for Completed.
+std::string_view RefusalMessage(RepairOutcome outcome);
+
+// Reads the data file once from its first line and writes the repaired copy as it goes.
+// A refused file returns at once with nothing written and both files still open. A completed
+// run closes both files before RunFinished. An I/O failure or a numeric overflow propagates as
+// IoFailure or FloatingPointOverflow, with both files left open for the caller to close.
+RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress);
+
+// The info line with its first four tokens joined by single spaces and fields 6 and 11 of
+// the eleven that follow replaced by 0 and 0.00.
+std::string RewriteInfoLine(std::string_view line);
+
+// The row of zeros that replaces a row of the numbered section, keeping its number.
+void AppendZeroRow(std::string& out, std::int32_t number);
+
+// The text that stands for a missing data row, carrying Lead.
+std::string FillerRow(long double lead);
+
+}  // namespace tolvex

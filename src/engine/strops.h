@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Field scanners. Each takes the next token or number off the front of a line, removes what it
+// consumed (and what it skipped) and leaves the character that stopped it at the front.
+// Character classes are decided on raw byte values: a blank is a byte of value 0 to 32, and
+// bytes 128 to 255 are ordinary characters.
+
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "Numbers are read and printed as x87 80-bit extended values; build on x86 or x86-64."
+#endif
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
+              "long double must be the x87 80-bit extended format with a 64-bit significand");
+
+namespace tolvex {
+
+inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The next token, delimited by blanks or commas. Commas are stripped only before the blanks,
+// so "␣,x" yields an empty token and leaves ",x". The result views the line's own storage.
+std::string_view CutToken(std::string_view& line);
+
+// The next run of decimal digits as an integer, after skipping every byte below "0".
+// 0 when the run is empty or beyond the 32-bit signed range; never negative.
+std::int32_t CutInteger(std::string_view& line);
+
+// The next signed decimal number (an optional leading "-", digits and at most one "."), rounded
+// to the nearest extended value; 0 when the collected text is not such a number. Throws
+// FloatingPointOverflow when the number's value lies beyond the extended range.
+long double CutReal(std::string_view& line);
+
+// Converts a collected number text as CutReal does, without scanning.
+long double ConvertReal(std::string_view text);
+
+}  // namespace tolvex

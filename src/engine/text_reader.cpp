@@ -1,0 +1,137 @@
+#include "text_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "errors.h"
+
+namespace tolvex {
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr char kEndOfText = 0x1A;
+
+}  // namespace
+
+TextReader TextReader::Open(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw IoFailure(errno);
+    }
+    return TextReader(fd, true);
+}
+
+TextReader::TextReader(int fd, bool owns)
+    : fd_(fd), owns_(owns), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+
+TextReader::TextReader(TextReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      owns_(other.owns_),
+      exhausted_(other.exhausted_),
+      buffer_(std::move(other.buffer_)),
+      pos_(other.pos_),
+      end_(other.end_) {}
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = std::exchange(other.fd_, -1);
+        owns_ = other.owns_;
+        exhausted_ = other.exhausted_;
+        buffer_ = std::move(other.buffer_);
+        pos_ = other.pos_;
+        end_ = other.end_;
+    }
+    return *this;
+}
+
+TextReader::~TextReader() { Release(); }
+
+void TextReader::Release() noexcept {
+    if (fd_ >= 0 && owns_) {
+        ::close(fd_);
+    }
+    fd_ = -1;
+}
+
+void TextReader::Close() {
+    int fd = std::exchange(fd_, -1);
+    if (fd >= 0 && owns_ && ::close(fd) != 0) {
+        throw IoFailure(errno);
+    }
+}
+
+// Refills the buffer from the file; false once the file has no more bytes.
+bool TextReader::Fill() {
+    pos_ = 0;
+    end_ = 0;
+    if (exhausted_ || fd_ < 0) {
+        return false;
+    }
+    for (;;) {
+        ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+        if (got > 0) {
+            end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            exhausted_ = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            throw IoFailure(errno);
+        }
+    }
+}
+
+bool TextReader::HasByte() { return pos_ < end_ || Fill(); }
+
+bool TextReader::AtEnd() { return !HasByte() || buffer_[pos_] == kEndOfText; }
+
+void TextReader::SkipThroughLineEnd() {
+    while (HasByte()) {
+        const char* start = buffer_.get() + pos_;
+        const void* lf = std::memchr(start, '\n', end_ - pos_);
+        if (lf != nullptr) {
+            pos_ += static_cast<const char*>(lf) - start + 1;
+            return;
+        }
+        pos_ = end_;
+    }
+}
+
+void TextReader::ReadLine(std::string& line) {
+    line.clear();
+    while (HasByte()) {
+        const char* data = buffer_.get();
+        std::size_t stop = pos_;
+        while (stop < end_ && data[stop] != '\n' && data[stop] != '\r' && data[stop] != kEndOfText) {
+            ++stop;
+        }
+        line.append(data + pos_, stop - pos_);
+        pos_ = stop;
+        if (stop == end_) {
+            continue;
+        }
+        char c = data[stop];
+        ++pos_;
+        if (c == '\n') {
+            return;
+        }
+        if (c == kEndOfText) {
+            SkipThroughLineEnd();
+            return;
+        }
+        // A CR ends the line only when LF follows; otherwise it is dropped.
+        if (HasByte() && buffer_[pos_] == '\n') {
+            ++pos_;
+            return;
+        }
+    }
+}
+
+}  // namespace tolvex

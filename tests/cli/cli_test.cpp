@@ -1,0 +1,148 @@
+// Runs the real tolvex-repair program and checks its exit status, messages and files.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `args`, capturing both output streams through files.
+ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
+    std::string command = "'" TOLVEX_REPAIR_PROGRAM "'";
+    for (const auto& arg : args) {
+        command += " '" + arg + "'";
+    }
+    std::string out = dir.File(".stdout");
+    std::string err = dir.File(".stderr");
+    int raw = std::system((command + " >'" + out + "' 2>'" + err + "' </dev/null").c_str());
+    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+const std::string kSample = TOLVEX_TEST_DATA "/../../examples/Day1.csv";
+const std::string kRepairedSample = TOLVEX_TEST_DATA "/../../examples/Day1.repaired.csv";
+
+TEST(TolvexRepair, RepairsAFile) {
+    TempDir dir;
+    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Repaired copy written to " + dir.File("out.csv") + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), ReadBytes(kRepairedSample));
+}
+
+TEST(TolvexRepair, RefusesWithStatusThree) {
+    TempDir dir;
+    WriteBytes(dir.File("t.csv"), "Translated run\r\n");
+    WriteBytes(dir.File("r.csv"), "Repaired run\r\n");
+    ProgramRun run = RunRepair({dir.File("t.csv"), "-o", dir.File("t.out")}, dir);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "Can not repair a translated file\n");
+    run = RunRepair({dir.File("r.csv"), "-o", dir.File("r.out")}, dir);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "Can not repair a repaired file\n");
+    EXPECT_EQ(ReadBytes(dir.File("r.csv")), "Repaired run\r\n");
+}
+
+TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
+    TempDir dir;
+    WriteBytes(dir.File("in.csv"),
+               "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{dir.File("missing.csv"), "-o", dir.File("a.out")}, "File not found.\n"},
+        {{dir.path(), "-o", dir.File("b.out")}, "I/O error 21.\n"},
+        {{kSample, "-o", "/dev/full", "--force"}, "I/O error 28.\n"},
+        {{dir.File("in.csv"), "-o", dir.File("c.out")}, "Floating point overflow.\n"},
+        {{kSample, "-o", dir.File("no/such/folder.csv")},
+         "Cannot create " + dir.File("no/such/folder.csv") + "\n"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunRepair(c.args, dir);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+    // The run that overflowed kept what it wrote before the bad row.
+    EXPECT_EQ(ReadBytes(dir.File("c.out")),
+              "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n\r\nh\r\n");
+}
+
+TEST(TolvexRepair, NeverWritesOverItsInput) {
+    TempDir dir;
+    std::string data = dir.File("Day1.csv");
+    WriteBytes(data, ReadBytes(kSample));
+    ASSERT_EQ(::symlink(data.c_str(), dir.File("link.csv").c_str()), 0);
+    ASSERT_EQ(::link(data.c_str(), dir.File("hard.csv").c_str()), 0);
+    for (const std::string& output : {data, dir.File("link.csv"), dir.File("hard.csv")}) {
+        ProgramRun run = RunRepair({data, "-o", output, "--force"}, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "Cannot create " + output + "\n");
+        EXPECT_EQ(ReadBytes(data), ReadBytes(kSample));
+    }
+}
+
+TEST(TolvexRepair, ReplacesAnExistingOutputOnlyWithForce) {
+    TempDir dir;
+    WriteBytes(dir.File("out.csv"), "keep me");
+    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")}, dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "keep me");
+    run = RunRepair({kSample, "-o", dir.File("out.csv"), "--force"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), ReadBytes(kRepairedSample));
+}
+
+TEST(TolvexRepair, RejectsBadUsageWithStatusTwo) {
+    TempDir dir;
+    const std::vector<std::string> cases[] = {
+        {},
+        {kSample},
+        {kSample, "-o"},
+        {kSample, "-o", dir.File("x"), "--bogus"},
+        {kSample, kSample, "-o", dir.File("x")},
+    };
+    for (const auto& args : cases) {
+        ProgramRun run = RunRepair(args, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("Usage: tolvex-repair"), std::string::npos);
+    }
+}
+
+TEST(TolvexRepair, AnswersHelpAndVersion) {
+    TempDir dir;
+    ProgramRun run = RunRepair({"--help"}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Usage: tolvex-repair"), std::string::npos);
+    run = RunRepair({"--version"}, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "tolvex-repair 1.0.0.4\n");
+}
+
+}  // namespace
+}  // namespace tolvex

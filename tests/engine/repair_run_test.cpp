@@ -1,0 +1,265 @@
+#include "engine/repair_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Records every notification as a word, RowRead with its count.
+class RecordingProgress : public RepairProgress {
+public:
+    void RunStarted() override { events.push_back("RunStarted"); }
+    void RowsStarted() override { events.push_back("RowsStarted"); }
+    void RowRead(std::int64_t count) override {
+        events.push_back("RowRead " + std::to_string(count));
+    }
+    void RunFinished() override { events.push_back("RunFinished"); }
+    std::vector<std::string> events;
+};
+
+struct RunResult {
+    RepairOutcome outcome;
+    std::string output;
+    std::vector<std::string> events;
+};
+
+RunResult RunOn(const std::string& input) {
+    TempDir dir;
+    WriteBytes(dir.File("in.csv"), input);
+    TextReader reader = TextReader::Open(dir.File("in.csv"));
+    int fd = ::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    TextWriter writer(fd, true);
+    RecordingProgress progress;
+    RepairOutcome outcome = RepairFile(reader, writer, progress);
+    if (outcome != RepairOutcome::Completed) {
+        EXPECT_TRUE(reader.IsOpen());
+        EXPECT_TRUE(writer.IsOpen());
+        writer.Close();
+    } else {
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_FALSE(writer.IsOpen());
+    }
+    return {outcome, ReadBytes(dir.File("out.csv")), progress.events};
+}
+
+const std::string kZeroRow7 =
+    "7, 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
+    "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
+    "0000000000.000, 0000000000.000,   00.0,   00.0";
+const std::string kZeroDataRow =
+    " 0.0000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
+const std::string kEmptyInfo = "   , , , , , , 0, , , , , 0.00, ";
+
+std::string ZeroRow(int n) {
+    std::string row;
+    AppendZeroRow(row, n);
+    return row;
+}
+
+// The header groups of a small file, before its data rows.
+const std::string kHeader =
+    "Title 3\r\np, q r s, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, rest, more\r\nc1\r\nc2\r\nc3\r\n"
+    "7, 12.5, 3\r\n  4, 1\r\nTotal, 5\r\n\r\nheading\r\n";
+const std::string kRepairedHeader =
+    "Repaired Title 3\r\np q r s, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 0.00, rest, more\r\nc1\r\nc2\r\n"
+    "c3\r\n" +
+    kZeroRow7 + "\r\n" + ZeroRow(4) + "\r\n" + ZeroRow(0) + "\r\n\r\nheading\r\n";
+const std::string kGoodRow = "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F";
+const std::string kGoodRepaired =
+    "12.5000, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, 9.00, 10.00, T, F";
+const std::string kBadRepaired =
+    "12.5000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
+
+TEST(AppendZeroRow, KeepsOnlyTheNumber) {
+    EXPECT_EQ(ZeroRow(7), kZeroRow7);
+    EXPECT_EQ(ZeroRow(2147483647).substr(0, 12), "2147483647, ");
+}
+
+struct InfoCase {
+    std::string line;
+    std::string rewritten;
+};
+
+TEST(RewriteInfoLine, KeepsFourTokensAndZeroesFieldsSixAndEleven) {
+    const InfoCase cases[] = {
+        {"p, q r s, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, rest, more",
+         "p q r s, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 0.00, rest, more"},
+        {"a b c d,x", "a b c d, , , , , , 0, , , , , 0.00, x"},
+        {"a b c d, x  ,y", "a b c d, x  , , , , , 0, , , , , 0.00, y"},
+        {"a b c d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, r1,r2 ,  r3",
+         "a b c d, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 0.00, r1,r2 ,  r3"},
+        {"", kEmptyInfo},
+        {"a b c d", "a b c d, , , , , , 0, , , , , 0.00, "},
+        {"a b c dXx, 1", "a b c dXx, , , , , , 0, , , , , 0.00, 1"},  // the removed byte
+        {"a b c d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,\t tail \t",
+         "a b c d, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 0.00, tail"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RewriteInfoLine(c.line), c.rewritten) << "line: " << c.line;
+    }
+}
+
+struct FileCase {
+    std::string name;
+    std::string input;
+    std::string output;
+    int rows;
+};
+
+TEST(RepairFile, RepairsWholeFilesByteForByte) {
+    const FileCase cases[] = {
+        {"good and bad rows", kHeader + kGoodRow + "\r\n12.5, 1.0, 2.0\r\n",
+         kRepairedHeader + kGoodRepaired + "\r\n" + kBadRepaired + "\r\n", 2},
+        {"LF line ends", "Title 3\np, q r s, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, rest, more\nc1\n"
+                         "c2\nc3\n7, 12.5, 3\n  4, 1\nTotal, 5\n\nheading\n" + kGoodRow + "\n",
+         kRepairedHeader + kGoodRepaired + "\r\n", 1},
+        {"last row without a line end", kHeader + kGoodRow, kRepairedHeader + kGoodRepaired + "\r\n",
+         1},
+        {"two line ends at the end", kHeader + kGoodRow + "\r\n\r\n",
+         kRepairedHeader + kGoodRepaired + "\r\n" + kBadRepaired + "\r\n", 2},
+        {"ends with the heading line", kHeader, kRepairedHeader + kZeroDataRow + "\r\n", 1},
+        {"0x1A right after the heading", kHeader + "\x1A" + kGoodRow + "\r\n",
+         kRepairedHeader + kZeroDataRow + "\r\n", 1},
+        {"0x1A inside the data rows", kHeader + kGoodRow + "\r\n\x1Arest\r\n" + kGoodRow,
+         kRepairedHeader + kGoodRepaired + "\r\n", 1},
+        {"0x1A within a data row", kHeader + "0000012.500, 1.0, 2.0\x1A" "3.0\r\n" + kGoodRow,
+         kRepairedHeader +
+             "12.5000, 0.000, 2.0000, 0.0000, 0.0, 1.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F"
+             "\r\n" +
+             kGoodRepaired + "\r\n",
+         2},
+        {"0x1A line before the data rows reads as empty",
+         "T\r\ni\r\n\x1A" "c1\r\nc2\r\nc3\r\n\r\nheading\r\n" + kGoodRow,
+         "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\nc2\r\nc3\r\n\r\nheading\r\n" +
+             kGoodRepaired + "\r\n",
+         1},
+        {"empty numbered section", "T\r\ni\r\n\r\n\r\n\r\n\r\nhead\r\n",
+         "Repaired T\r\n" + std::string("i   , , , , , , 0, , , , , 0.00, ") +
+             "\r\n\r\n\r\n\r\n\r\nhead\r\n" + kZeroDataRow + "\r\n",
+         1},
+        {"a line of blanks is a numbered row", "T\r\ni\r\n\r\n\r\n\r\n  \r\n\r\nhead\r\n",
+         "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n" + ZeroRow(0) +
+             "\r\n\r\nhead\r\n" + kZeroDataRow + "\r\n",
+         1},
+        {"ends inside the numbered section", "T\r\ni\r\nc1\r\nc2\r\nc3\r\n5, 1\r\n",
+         "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\nc1\r\nc2\r\nc3\r\n" + ZeroRow(5) +
+             "\r\n\r\n\r\n" + kZeroDataRow + "\r\n",
+         1},
+        {"empty file", "",
+         "Repaired \r\n" + kEmptyInfo + "\r\n\r\n\r\n\r\n\r\n\r\n" + kZeroDataRow + "\r\n", 1},
+        {"CR alone inside lines", "Ti\rtle\r\ni\r\nc1\rx\r\nc2\r\nc3\r\n\r\nhead\r\n" + kGoodRow +
+                                      "\r",
+         "Repaired Title\r\ni   , , , , , , 0, , , , , 0.00, \r\nc1x\r\nc2\r\nc3\r\n\r\nhead\r\n" +
+             kGoodRepaired + "\r\n",
+         1},
+        {"lower-case repaired is not refused", "my repaired data\r\n",
+         "Repaired my repaired data\r\n" + kEmptyInfo + "\r\n\r\n\r\n\r\n\r\n\r\n" + kZeroDataRow +
+             "\r\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        RunResult result = RunOn(c.input);
+        EXPECT_EQ(result.outcome, RepairOutcome::Completed) << c.name;
+        EXPECT_EQ(result.output, c.output) << c.name;
+        std::vector<std::string> events = {"RunStarted", "RowsStarted"};
+        for (int i = 1; i <= c.rows; ++i) {
+            events.push_back("RowRead " + std::to_string(i));
+        }
+        events.push_back("RunFinished");
+        EXPECT_EQ(result.events, events) << c.name;
+    }
+}
+
+TEST(RepairFile, CarriesLeadIntoRowsOfTheWrongShape) {
+    RunResult result = RunOn(kHeader + "garbage\r\n" + kGoodRow + "\r\nshort\r\n,,\r\n");
+    EXPECT_EQ(result.output, kRepairedHeader + kZeroDataRow + "\r\n" + kGoodRepaired + "\r\n" +
+                                 kBadRepaired + "\r\n" + kBadRepaired + "\r\n");
+}
+
+TEST(RepairFile, RefusesTranslatedAndRepairedFilesWritingNothing) {
+    const std::pair<std::string, RepairOutcome> cases[] = {
+        {"Translated data\r\n" + kGoodRow, RepairOutcome::RefusedTranslated},
+        {"Repaired Title\r\n", RepairOutcome::RefusedRepaired},
+        {"xRepairedx Translated", RepairOutcome::RefusedTranslated},
+        {"Title Repaired", RepairOutcome::RefusedRepaired},
+    };
+    for (const auto& [input, outcome] : cases) {
+        RunResult result = RunOn(input);
+        EXPECT_EQ(result.outcome, outcome) << input;
+        EXPECT_EQ(result.output, "") << input;
+        EXPECT_TRUE(result.events.empty()) << input;
+    }
+    EXPECT_EQ(RefusalMessage(RepairOutcome::RefusedTranslated), "Can not repair a translated file");
+    EXPECT_EQ(RefusalMessage(RepairOutcome::RefusedRepaired), "Can not repair a repaired file");
+}
+
+TEST(RepairFile, RepairsTheBundledSample) {
+    const std::string folder = TOLVEX_TEST_DATA "/../../examples/";
+    RunResult result = RunOn(ReadBytes(folder + "Day1.csv"));
+    EXPECT_EQ(result.outcome, RepairOutcome::Completed);
+    EXPECT_EQ(result.output, ReadBytes(folder + "Day1.repaired.csv"));
+}
+
+TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {
+    TempDir dir;
+    std::string big = "0000001.000, 1" + std::string(400, '0') + ", 1, 1, 1, 1, 1, 1, 1";
+    WriteBytes(dir.File("in.csv"), kHeader + kGoodRow + "\r\n" + big + "\r\n" + kGoodRow + "\r\n");
+    TextReader reader = TextReader::Open(dir.File("in.csv"));
+    int fd = ::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    TextWriter writer(fd, true);
+    RecordingProgress progress;
+    EXPECT_THROW(RepairFile(reader, writer, progress), FloatingPointOverflow);
+    EXPECT_TRUE(reader.IsOpen());
+    EXPECT_TRUE(writer.IsOpen());
+    writer.CloseAfterError();
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"RunStarted", "RowsStarted", "RowRead 1",
+                                                         "RowRead 2"}));
+}
+
+TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
+    TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    WriteBytes(dir.File("in.csv"), kHeader + rows);
+    TextReader reader = TextReader::Open(dir.File("in.csv"));
+    TextWriter writer(::open("/dev/full", O_WRONLY | O_CLOEXEC), true);
+    RecordingProgress progress;
+    try {
+        RepairFile(reader, writer, progress);
+        FAIL() << "wrote to a full disk";
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.code(), ENOSPC);
+    }
+    EXPECT_TRUE(reader.IsOpen());
+    EXPECT_NE(progress.events.back(), "RunFinished");
+}
+
+TEST(RepairFile, AFailedReadEndsTheRunWithAnIoFailure) {
+    TempDir dir;
+    TextReader reader = TextReader::Open(dir.path());
+    TextWriter writer(::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644),
+                      true);
+    RecordingProgress progress;
+    EXPECT_THROW(RepairFile(reader, writer, progress), IoFailure);
+    EXPECT_TRUE(progress.events.empty());
+}
+
+}  // namespace
+}  // namespace tolvex

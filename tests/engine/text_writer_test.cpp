@@ -1,0 +1,87 @@
+#include "engine/text_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/errors.h"
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+
+TextWriter CreateAt(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    return TextWriter(fd, true);
+}
+
+TEST(TextWriter, WritesPiecesAndEndsLinesWithCrLf) {
+    TempDir dir;
+    TextWriter writer = CreateAt(dir.File("out"));
+    writer.Write("Repaired ");
+    writer.WriteLine("Title");
+    writer.EndLine();
+    writer.Write(std::string("\0\xff", 2));
+    writer.Close();
+    EXPECT_EQ(ReadBytes(dir.File("out")), std::string("Repaired Title\r\n\r\n\0\xff", 20));
+}
+
+TEST(TextWriter, WritesPiecesLargerThanItsBuffer) {
+    TempDir dir;
+    TextWriter writer = CreateAt(dir.File("out"));
+    std::string small(1000, 'a');
+    std::string large(3 * 256 * 1024 + 7, 'b');
+    writer.Write(small);
+    writer.WriteLine(large);
+    writer.Write(small);
+    writer.Close();
+    EXPECT_EQ(ReadBytes(dir.File("out")), small + large + "\r\n" + small);
+}
+
+TEST(TextWriter, AFullDiskIsAnIoFailure) {
+    int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TextWriter writer(fd, true);
+    writer.WriteLine("held in the buffer");
+    try {
+        writer.Close();
+        FAIL() << "closed /dev/full without an error";
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.code(), ENOSPC);
+        EXPECT_STREQ(e.what(), "I/O error 28");
+    }
+    EXPECT_FALSE(writer.IsOpen());
+}
+
+TEST(TextWriter, ClosingAfterAnErrorKeepsWhatWasWritten) {
+    TempDir dir;
+    int before = testing::OpenDescriptorCount();
+    {
+        TextWriter writer = CreateAt(dir.File("out"));
+        writer.WriteLine("kept");
+        writer.CloseAfterError();
+        EXPECT_FALSE(writer.IsOpen());
+        writer.CloseAfterError();  // twice is harmless
+    }
+    EXPECT_EQ(ReadBytes(dir.File("out")), "kept\r\n");
+    EXPECT_EQ(testing::OpenDescriptorCount(), before);
+}
+
+TEST(TextWriter, DestroyingWritesOutWhatItHolds) {
+    TempDir dir;
+    {
+        TextWriter writer = CreateAt(dir.File("out"));
+        writer.Write("held");
+    }
+    EXPECT_EQ(ReadBytes(dir.File("out")), "held");
+}
+
+}  // namespace
+}  // namespace tolvex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace tolvex::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of `name` inside the folder.
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// The whole content of a file as bytes; throws when it cannot be read.
+std::string ReadBytes(const std::string& path);
+// Writes `bytes` as the whole content of `path`.
+void WriteBytes(const std::string& path, const std::string& bytes);
+// The number of descriptors this process has open, to show that nothing leaks.
+int OpenDescriptorCount();
+
+}  // namespace tolvex::testing
