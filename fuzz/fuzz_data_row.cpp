@@ -1,0 +1,151 @@
+// Feeds arbitrary bytes to RepairDataRow, one row per LF-separated piece, carrying Lead from
+// row to row as a repair run does, and checks the shape of every repaired row: thirteen
+// fields in their fixed widths, products never below zero, flags T or F, and Lead untouched by
+// a row of the wrong shape.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/data_row.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+
+namespace {
+
+void Check(bool condition, const char* what, std::string_view row, std::string_view repaired) {
+    if (!condition) {
+        std::fprintf(stderr, "data row rule broken: %s\nrow: %.*s\nrepaired: %.*s\n", what,
+                     static_cast<int>(row.size()), row.data(), static_cast<int>(repaired.size()),
+                     repaired.data());
+        std::abort();
+    }
+}
+
+constexpr int kWidths[11] = {7, 4, 2, 4, 3, 4, 2, 4, 3, 2, 2};
+constexpr int kDecimals[11] = {4, 3, 4, 4, 1, 3, 4, 4, 1, 2, 2};
+
+bool AllDigits(std::string_view s) {
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A number printed as %w.df: fixed point below 10^18, exponent form from there.
+bool IsPrintedNumber(std::string_view field, int width, int decimals) {
+    std::size_t spaces = field.find_first_not_of(' ');
+    if (spaces == std::string_view::npos) {
+        return false;
+    }
+    if (spaces > 0 && field.size() != static_cast<std::size_t>(width)) {
+        return false;  // padded beyond the width
+    }
+    if (field.size() < static_cast<std::size_t>(width)) {
+        return false;  // not padded to the width
+    }
+    std::string_view text = field.substr(spaces);
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::size_t e = text.find('E');
+    if (e == std::string_view::npos) {
+        std::size_t point = text.find('.');
+        if (point == std::string_view::npos || point == 0 || point > 18) {
+            return false;
+        }
+        std::string_view integer = text.substr(0, point);
+        std::string_view fraction = text.substr(point + 1);
+        if (!AllDigits(integer) || !AllDigits(fraction) ||
+            fraction.size() != static_cast<std::size_t>(decimals)) {
+            return false;
+        }
+        if (integer.size() > 1 && integer.front() == '0') {
+            return false;
+        }
+        bool zero = integer.find_first_not_of('0') == std::string_view::npos &&
+                    fraction.find_first_not_of('0') == std::string_view::npos;
+        return !(negative && zero);
+    }
+    std::string_view mantissa = text.substr(0, e);
+    std::string_view exponent = text.substr(e + 1);
+    if (mantissa.empty() || mantissa.front() < '1' || mantissa.front() > '9') {
+        return false;
+    }
+    if (mantissa.size() > 1) {
+        if (mantissa[1] != '.' || mantissa.size() < 3 || mantissa.back() == '0' ||
+            !AllDigits(mantissa.substr(2)) || mantissa.size() > 19) {
+            return false;
+        }
+    }
+    if (exponent.empty() || !AllDigits(exponent)) {
+        return false;  // the exponent is at least 18 here, so never negative
+    }
+    return decimals > 4 || exponent.size() >= static_cast<std::size_t>(decimals);
+}
+
+void CheckRow(std::string_view row, long double& lead) {
+    const long double before = lead;
+    std::string repaired;
+    try {
+        repaired = tolvex::RepairDataRow(row, lead);
+    } catch (const tolvex::FloatingPointOverflow&) {
+        return;  // a run ends here with its error
+    }
+    Check(std::isfinite(lead), "Lead stays finite", row, repaired);
+    // The appending form gives the same text behind what is already there.
+    long double again = before;
+    std::string appended = "prefix";
+    tolvex::AppendRepairedDataRow(appended, row, again);
+    Check(appended == "prefix" + repaired, "both entry points agree", row, repaired);
+    if (!tolvex::HasDataRowShape(row)) {
+        Check(std::memcmp(&lead, &before, 10) == 0, "a row of the wrong shape keeps Lead", row,
+              repaired);
+        std::string zero = tolvex::FormatFixed(lead, 7, 4) +
+                           ", 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, "
+                           "0.00, F, F";
+        Check(repaired == zero, "a row of the wrong shape becomes a zero row", row, repaired);
+        return;
+    }
+    std::string_view rest = repaired;
+    for (int i = 0; i < 11; ++i) {
+        std::size_t comma = rest.find(", ");
+        Check(comma != std::string_view::npos, "thirteen fields", row, repaired);
+        std::string_view field = rest.substr(0, comma);
+        Check(IsPrintedNumber(field, kWidths[i], kDecimals[i]), "a number in its fixed width", row,
+              repaired);
+        if (i == 4 || i == 8) {
+            Check(field.find('-') == std::string_view::npos, "products are never below zero", row,
+                  repaired);
+        }
+        rest.remove_prefix(comma + 2);
+    }
+    Check(rest == "T, T" || rest == "T, F" || rest == "F, T" || rest == "F, F", "two flags, T or F",
+          row, repaired);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    long double lead = 0;
+    while (!input.empty()) {
+        std::size_t lf = input.find('\n');
+        std::string_view piece = input.substr(0, lf);
+        // A copy of exactly the row's bytes on the heap, so that a read past its end is caught.
+        std::unique_ptr<char[]> copy(new char[piece.size()]);
+        std::memcpy(copy.get(), piece.data(), piece.size());
+        CheckRow(std::string_view(copy.get(), piece.size()), lead);
+        input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
+    }
+    return 0;
+}
