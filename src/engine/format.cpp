@@ -110,7 +110,7 @@ void AppendFixedPoint(std::string& out, const DecimalDigits& d, int decimals) {
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
+void AppendFixedExact(std::string& out, long double value, int width, int decimals) {
     std::size_t start = out.size();
     DecimalDigits d = SignificantDigits(value);
     if (!d.zero && d.exponent >= kSignificantDigits) {
@@ -119,6 +119,10 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
         AppendFixedPoint(out, d, decimals);
     }
     PadLeft(out, start, width);
+}
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+    AppendFixedExact(out, value, width, decimals);
 }
 
 std::string FormatFixed(long double value, int width, int decimals) {

@@ -9,7 +9,11 @@ namespace tolvex {
 // even), that digit string is rounded to `decimals` places half away from zero, and the result
 // is printed in fixed point, or in exponent form once its magnitude reaches 10^18. A "-" is
 // printed only when the rounded value is not zero. Padded on the left to `width`, never cut.
+// Takes a shortcut for the common values and falls back to AppendFixedExact whenever the
+// shortcut cannot prove its digits, so the two always print the same bytes.
 void AppendFixed(std::string& out, long double value, int width, int decimals);
+// The reference printing, with no shortcut.
+void AppendFixedExact(std::string& out, long double value, int width, int decimals);
 std::string FormatFixed(long double value, int width, int decimals);
 
 // "%w.pd": decimal with a "-" for negative values, zero-filled to at least `precision` digits

@@ -78,7 +78,7 @@ std::int32_t CutInteger(std::string_view& line) {
     return static_cast<std::int32_t>(value);
 }
 
-long double ConvertReal(std::string_view text) {
+long double ConvertRealExact(std::string_view text) {
     if (!IsDecimalNumber(text)) {
         return 0.0L;
     }
@@ -97,9 +97,14 @@ long double ConvertReal(std::string_view text) {
     return value;
 }
 
+long double ConvertReal(std::string_view text) {
+    return ConvertRealExact(text);
+}
+
 long double CutReal(std::string_view& line) {
     DropLeading(line, [](char c) { return !IsDigit(c) && c != '-'; });
-    return ConvertReal(TakeLeading(line, [](char c) { return IsDigit(c) || c == '.' || c == '-'; }));
+    return ConvertReal(
+        TakeLeading(line, [](char c) { return IsDigit(c) || c == '.' || c == '-'; }));
 }
 
 }  // namespace tolvex

@@ -16,8 +16,12 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
 
 namespace tolvex {
 
-inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The next token, delimited by blanks or commas. Commas are stripped only before the blanks,
 // so "␣,x" yields an empty token and leaves ",x". The result views the line's own storage.
@@ -32,7 +36,12 @@ std::int32_t CutInteger(std::string_view& line);
 // FloatingPointOverflow when the number's value lies beyond the extended range.
 long double CutReal(std::string_view& line);
 
-// Converts a collected number text as CutReal does, without scanning.
+// Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
+// the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot
+// prove its answer, so the two always agree.
 long double ConvertReal(std::string_view text);
+
+// The reference conversion: correctly rounded for any number of digits, with no shortcut.
+long double ConvertRealExact(std::string_view text);
 
 }  // namespace tolvex
