@@ -1,0 +1,96 @@
+#include "About.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "Forms.h"
+#include "version.h"
+
+namespace tolvex::ui {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(FormFont(QStringLiteral("MS Sans Serif"), 18));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->setGeometry(geometry);
+    return label;
+}
+
+}  // namespace
+
+std::optional<std::string> StoredBuildNumber() {
+    return std::string(TOLVEX_VERSION);
+}
+
+TAboutBox::TAboutBox(QWidget* parent, BuildNumberSource readBuildNumber)
+    // A fixed dialog frame with a title but no system menu and no title-bar buttons.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFont(FormFont(QStringLiteral("MS Sans Serif"), 11));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setModal(true);
+    setFixedSize(385, 186);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 8, 369, 137);
+
+    ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Tolvex Data Recovery app"),
+                            QRect(10, 10, 207, 24));
+    Version = MakeLabel(Panel1, "Version", QStringLiteral("Build ?.??"), QRect(10, 44, 82, 24));
+    Copyright =
+        MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00A9 2026 Tolvex Instruments"),
+                  QRect(8, 74, 313, 24));
+    Comments =
+        MakeLabel(Panel1, "Comments", QStringLiteral("Bergen, Norway"), QRect(8, 104, 151, 24));
+    Comments->setWordWrap(true);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(160, 151, 65, 33);
+    OKButton->setDefault(true);
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    FormCreate(readBuildNumber);
+}
+
+void TAboutBox::FormCreate(const BuildNumberSource& readBuildNumber) {
+    std::optional<std::string> build = readBuildNumber ? readBuildNumber() : std::nullopt;
+    if (build) {
+        Version->setText(QStringLiteral("Build ") + QString::fromStdString(*build));
+    }
+}
+
+void TAboutBox::OKButtonClick() {
+    accept();
+}
+
+void TAboutBox::reject() {}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    // Centred on the main window; at start-up, before the main window is shown, on the screen.
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner != nullptr && owner->isVisible()) {
+        CentreOnWindow(*this, *owner);
+    } else {
+        CentreOnScreen(*this);
+    }
+    OKButton->setFocus();
+    QDialog::showEvent(event);
+}
+
+}  // namespace tolvex::ui

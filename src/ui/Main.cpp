@@ -1,0 +1,237 @@
+#include "Main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "About.h"
+#include "Forms.h"
+#include "MessageBox.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/output_file.h"
+#include "engine/output_name.h"
+#include "engine/repair_run.h"
+#include "engine/text_reader.h"
+
+namespace tolvex::ui {
+
+namespace {
+
+// Paths travel as the system's bytes; QFile converts them from and to the names Qt shows.
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString PathText(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+
+QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title) {
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setObjectName(QLatin1String(name));
+    // Qt's own dialog rather than the desktop's, so the window looks and behaves the same
+    // everywhere; it is resizable and has no read-only check box.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+}  // namespace
+
+// Shows a run's progress. The caption follows every row, but drawing it takes longer than
+// repairing a row, so the label is repainted at most about sixty times a second, and always at
+// the end: the user sees the same rising count and the final figure. The message loop is not
+// serviced meanwhile (no processEvents), so no second command can start inside this one.
+class TMainForm::Progress : public RepairProgress {
+  public:
+    explicit Progress(TMainForm& form) : form_(form) {}
+
+    void RunStarted() override { form_.StartButton->hide(); }
+    void RowsStarted() override { form_.Label1->show(); }
+    void RowRead(std::int64_t count) override {
+        form_.Label1->setText(QString::fromStdString(FormatInteger(count, 6, 0)) +
+                              QLatin1String(" Points repaired"));
+        auto now = Clock::now();
+        if (!painted_ || now - lastPaint_ >= kRepaintInterval) {
+            form_.RepaintLabel();
+            lastPaint_ = now;
+            painted_ = true;
+        }
+    }
+    void RunFinished() override {
+        form_.StartButton->show();
+        form_.RepaintLabel();
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kRepaintInterval = std::chrono::microseconds(1000000 / 60);
+
+    TMainForm& form_;
+    bool painted_ = false;
+    Clock::time_point lastPaint_;
+};
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("MainForm"));
+    setFont(FormFont(QStringLiteral("Tahoma"), 11));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The menu bar belongs to the window, never to a desktop-wide menu, like the window itself.
+    MainMenu1->setNativeMenuBar(false);
+    setMenuBar(MainMenu1);
+
+    File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = File1->addAction(QStringLiteral("Open"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    Exit1 = File1->addAction(QStringLiteral("Exit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = Help1->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    // The client area, below the menu bar, in the face colour of buttons.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setBackgroundRole(QPalette::Button);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    StartButton = new QPushButton(QStringLiteral("Start"), client);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    StartButton->setGeometry(8, 48, 75, 25);
+
+    Label1 = new QLabel(client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(FormFont(QStringLiteral("Tahoma"), 19));
+    Label1->setGeometry(128, 16, 6, 23);
+    Label1->hide();
+
+    OpenDialog1 =
+        MakeFileDialog(this, "OpenDialog1", QStringLiteral("Select a file to be repaired"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed, as in the original: one that cannot be opened is reported.
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+
+    SaveDialog1 = MakeFileDialog(this, "SaveDialog1", QStringLiteral("Save Repaired File to"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral("Repaired Tolvex files (*.repaired.csv)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
+
+    // The client area is 463 by 109 below the menu bar.
+    resize(463, 109 + MainMenu1->sizeHint().height());
+    StartButton->setFocus();
+
+    connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+    connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::StartButtonClick() {
+    Open1Click();
+}
+
+void TMainForm::Exit1Click() {
+    QApplication::quit();
+}
+
+void TMainForm::About1Click() {
+    if (aboutBox_ != nullptr) {
+        aboutBox_->exec();
+    }
+}
+
+void TMainForm::RepaintLabel() {
+    Label1->adjustSize();
+    Label1->repaint();
+}
+
+void TMainForm::Open1Click() {
+    // Qt does not carry exceptions through its event loop, so the command reports its own
+    // errors. By the time one arrives here both files have been closed.
+    try {
+        RunRepairCommand();
+    } catch (const std::exception& error) {
+        StartButton->show();
+        if (Label1->isVisible()) {
+            RepaintLabel();
+        }
+        ReportError(this, error.what());
+    }
+}
+
+void TMainForm::RunRepairCommand() {
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string dataPath = PathBytes(OpenDialog1->selectedFiles().constFirst());
+
+    std::optional<TextReader> input;
+    try {
+        input.emplace(TextReader::Open(dataPath));
+    } catch (const IoFailure& failure) {
+        ShowInformation(this, QStringLiteral("Cannot open %1: %2")
+                                  .arg(PathText(dataPath), QString::fromStdString(failure.what())));
+        return;
+    }
+
+    SaveDialog1->setDirectory(PathText(FolderOf(dataPath)));
+    const QString proposal = PathText(ProposedOutputName(dataPath));
+    if (proposal.isEmpty()) {
+        // selectFile() ignores an empty name and would leave the last run's proposal standing.
+        if (auto* name = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->clear();
+        }
+    } else {
+        SaveDialog1->selectFile(proposal);
+    }
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+        return;  // the reader closes the data file
+    }
+    const std::string outputPath = PathBytes(SaveDialog1->selectedFiles().constFirst());
+
+    std::optional<TextWriter> output;
+    try {
+        // Recognises the data file itself, under any name, before anything is emptied.
+        output.emplace(CreateRepairedFile(outputPath, *input, ExistingOutput::Replace));
+    } catch (const CannotCreate& failure) {
+        input.reset();
+        ShowWarning(this, QString::fromStdString(failure.what()));
+        return;
+    }
+
+    Progress progress(*this);
+    RepairOutcome outcome;
+    try {
+        outcome = RepairFile(*input, *output, progress);
+    } catch (...) {
+        // Keeps everything written before the error; a failure to close now would only hide
+        // the error being reported.
+        output->CloseAfterError();
+        input.reset();
+        throw;
+    }
+    if (outcome != RepairOutcome::Completed) {
+        input->Close();
+        output->Close();
+        ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
+    }
+}
+
+}  // namespace tolvex::ui

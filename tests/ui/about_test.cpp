@@ -1,0 +1,166 @@
+#include "About.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "modal_script.h"
+#include "version.h"
+
+namespace tolvex::ui {
+namespace {
+
+using testing::ModalScript;
+
+TEST(AboutBox, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
+    TAboutBox box;
+    EXPECT_EQ(box.objectName(), "AboutBox");
+    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.size(), QSize(385, 186));
+    EXPECT_EQ(box.font().pixelSize(), 11);
+    EXPECT_EQ(box.font().families().value(0), "MS Sans Serif");
+
+    struct Component {
+        const char* name;
+        QWidget* parent;
+        QRect geometry;
+        QString caption;
+    };
+    const Component components[] = {
+        {"Panel1", &box, {8, 8, 369, 137}, {}},
+        {"ProductName", box.Panel1, {10, 10, 207, 24}, "Tolvex Data Recovery app"},
+        {"Version", box.Panel1, {10, 44, 82, 24}, "Build " TOLVEX_VERSION},
+        {"Copyright", box.Panel1, {8, 74, 313, 24}, box.Copyright->text()},
+        {"Comments", box.Panel1, {8, 104, 151, 24}, box.Comments->text()},
+        {"OKButton", &box, {160, 151, 65, 33}, "OK"},
+    };
+    for (const Component& c : components) {
+        SCOPED_TRACE(c.name);
+        auto* widget = box.findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget(), c.parent);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text(), c.caption);
+            EXPECT_EQ(label->font().pixelSize(), 18);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), c.caption);
+            EXPECT_TRUE(button->isDefault());
+        }
+    }
+    EXPECT_FALSE(box.Copyright->text().isEmpty());
+    EXPECT_FALSE(box.Comments->text().isEmpty());
+    EXPECT_TRUE(box.Comments->wordWrap());
+    EXPECT_EQ(box.Panel1->frameShadow(), QFrame::Sunken);
+}
+
+TEST(AboutBox, ShowsTheBuildNumberStoredInTheProgramOrQuestionMarks) {
+    struct Case {
+        const char* name;
+        BuildNumberSource source;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"stored at build time", StoredBuildNumber, "Build 1.0.0.4"},
+        {"another number", [] { return std::optional<std::string>("2.3.4.5"); }, "Build 2.3.4.5"},
+        {"none stored", [] { return std::optional<std::string>(); }, "Build ?.??"},
+        {"nowhere to read", BuildNumberSource(), "Build ?.??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAboutBox box(nullptr, c.source);
+        EXPECT_EQ(box.Version->text(), c.shown);
+    }
+    EXPECT_STREQ(TOLVEX_VERSION, "1.0.0.4");
+}
+
+TEST(AboutBox, ReadsTheBuildNumberOnceHoweverOftenItIsShown) {
+    int reads = 0;
+    TAboutBox box(nullptr, [&reads] {
+        ++reads;
+        return std::optional<std::string>("1.0.0.4");
+    });
+    for (int shown = 0; shown < 2; ++shown) {
+        QTimer::singleShot(50, &box, [&box] { box.OKButton->click(); });
+        box.exec();
+    }
+    EXPECT_EQ(reads, 1);
+}
+
+TEST(AboutBox, IsModalWithoutTitleBarButtons) {
+    TAboutBox box;
+    Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint}) {
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    }
+
+    ModalScript script;
+    bool wasActiveModal = false;
+    script.Then([&](QWidget& window) {
+        wasActiveModal = QApplication::activeModalWidget() == &box;
+        window.close();
+    });
+    QTimer::singleShot(200, &box, [&box] { box.OKButton->click(); });
+    script.Run([&] { box.exec(); });
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_TRUE(script.seen()[0].modal);
+    EXPECT_TRUE(wasActiveModal);
+}
+
+// Only OK closes the box: the title bar's close request and Esc leave it open.
+TEST(AboutBox, ClosesWithOkOrEnterOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(TAboutBox&)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"OK clicked", [](TAboutBox& box) { box.OKButton->click(); }, true},
+        {"Enter", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
+        {"close request", [](TAboutBox& box) { box.close(); }, false},
+        {"Esc", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAboutBox box;
+        bool stillOpen = false;
+        QTimer::singleShot(20, &box, [&] {
+            c.act(box);
+            stillOpen = box.isVisible();
+            // Whatever happened, the box must end before the next case.
+            if (stillOpen) {
+                box.done(QDialog::Rejected);
+            }
+        });
+        int result = box.exec();
+        EXPECT_EQ(!stillOpen, c.closes);
+        EXPECT_EQ(result, c.closes ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+TEST(AboutBox, OkHasTheFocusWhenTheBoxOpens) {
+    TAboutBox box;
+    QWidget* focused = nullptr;
+    QTimer::singleShot(20, &box, [&] {
+        focused = QApplication::focusWidget();
+        box.OKButton->click();
+    });
+    box.exec();
+    EXPECT_EQ(focused, box.OKButton);
+}
+
+}  // namespace
+}  // namespace tolvex::ui

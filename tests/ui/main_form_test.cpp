@@ -1,0 +1,449 @@
+#include "Main.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "About.h"
+#include "MessageBox.h"
+#include "modal_script.h"
+#include "temp_dir.h"
+
+namespace tolvex::ui {
+namespace {
+
+using testing::AcceptProposal;
+using testing::Cancel;
+using testing::ChooseFile;
+using testing::ModalScript;
+using testing::Press;
+using testing::SeenWindow;
+using tolvex::testing::ReadBytes;
+using tolvex::testing::TempDir;
+using tolvex::testing::WriteBytes;
+
+const std::string kExamples = TOLVEX_EXAMPLES;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The paths under `folder` that this process still has open.
+std::vector<std::string> OpenFilesUnder(const std::string& folder) {
+    std::vector<std::string> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind(folder, 0) == 0) {
+            open.push_back(target.string());
+        }
+    }
+    return open;
+}
+
+// A shown window over a fresh folder holding a copy of the sample data file.
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sample_ = ReadBytes(kExamples + "/Day1.csv");
+        data_ = dir_.File("Day1.csv");
+        WriteBytes(data_, sample_);
+        form_.show();
+    }
+
+    void TearDown() override { EXPECT_EQ(OpenFilesUnder(dir_.path()), std::vector<std::string>{}); }
+
+    // Runs the repair command through File > Open, answering its windows with `script`.
+    void RunCommand(ModalScript& script, QAction* trigger = nullptr) {
+        script.Run([&] { (trigger != nullptr ? trigger : form_.Open1)->trigger(); });
+        EXPECT_EQ(script.unused(), 0);
+        EXPECT_EQ(script.unexpected(), QStringList{});
+    }
+
+    // A whole run: the data file, the output (answering the overwrite question when it exists),
+    // and an OK for whatever message ends it.
+    ModalScript Script(const std::string& data, const std::string& output, bool messageFollows) {
+        ModalScript script;
+        script.Then(ChooseFile(Q(data))).Then(ChooseFile(Q(output)));
+        if (std::filesystem::exists(output) || std::filesystem::is_symlink(output)) {
+            script.Then(Press(QMessageBox::Yes));
+        }
+        if (messageFollows) {
+            script.Then(Press(QMessageBox::Ok));
+        }
+        return script;
+    }
+
+    TempDir dir_;
+    std::string sample_;
+    std::string data_;
+    TMainForm form_;
+};
+
+TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
+    EXPECT_EQ(form_.objectName(), "MainForm");
+    EXPECT_EQ(form_.windowTitle(), "MainForm");
+    EXPECT_EQ(form_.centralWidget()->size(), QSize(463, 109));
+    EXPECT_EQ(form_.font().families().value(0), "Tahoma");
+    EXPECT_EQ(form_.font().pixelSize(), 11);
+    EXPECT_EQ(form_.menuBar(), form_.MainMenu1);
+    EXPECT_EQ(form_.MainMenu1->objectName(), "MainMenu1");
+
+    EXPECT_EQ(form_.StartButton->objectName(), "StartButton");
+    EXPECT_EQ(form_.StartButton->text(), "Start");
+    EXPECT_EQ(form_.StartButton->geometry(), QRect(8, 48, 75, 25));
+    EXPECT_TRUE(form_.StartButton->isVisible());
+    EXPECT_EQ(form_.focusWidget(), form_.StartButton);
+
+    EXPECT_EQ(form_.Label1->objectName(), "Label1");
+    EXPECT_EQ(form_.Label1->geometry(), QRect(128, 16, 6, 23));
+    EXPECT_EQ(form_.Label1->text(), "");
+    EXPECT_EQ(form_.Label1->font().families().value(0), "Tahoma");
+    EXPECT_EQ(form_.Label1->font().pixelSize(), 19);
+    EXPECT_FALSE(form_.Label1->isVisible());
+
+    struct Menu {
+        QMenu* menu;
+        const char* name;
+        const char* caption;
+        std::vector<std::pair<const char*, const char*>> items;
+    };
+    const Menu menus[] = {
+        {form_.File1, "File1", "File", {{"Open1", "Open"}, {"Exit1", "Exit"}}},
+        {form_.Help1, "Help1", "Help", {{"About1", "About"}}},
+    };
+    ASSERT_EQ(form_.MainMenu1->actions().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Menu& m = menus[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(form_.MainMenu1->actions()[i], m.menu->menuAction());
+        EXPECT_EQ(m.menu->objectName(), m.name);
+        EXPECT_EQ(m.menu->title(), m.caption);
+        const QList<QAction*> actions = m.menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(m.items.size()));
+        for (std::size_t j = 0; j < m.items.size(); ++j) {
+            EXPECT_EQ(actions[j]->objectName(), m.items[j].first);
+            EXPECT_EQ(actions[j]->text(), m.items[j].second);
+            EXPECT_TRUE(actions[j]->shortcut().isEmpty());
+            EXPECT_FALSE(actions[j]->isSeparator());
+        }
+    }
+}
+
+TEST_F(MainFormTest, FileDialogsHaveTheirTitlesFiltersAndOptions) {
+    struct Dialog {
+        QFileDialog* dialog;
+        const char* name;
+        const char* title;
+        QFileDialog::AcceptMode mode;
+        QStringList filters;
+        QString suffix;
+    };
+    const Dialog dialogs[] = {
+        {form_.OpenDialog1,
+         "OpenDialog1",
+         "Select a file to be repaired",
+         QFileDialog::AcceptOpen,
+         {"All Files (*)"},
+         ""},
+        {form_.SaveDialog1,
+         "SaveDialog1",
+         "Save Repaired File to",
+         QFileDialog::AcceptSave,
+         {"Repaired Tolvex files (*.repaired.csv)"},
+         "csv"},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(d.dialog->objectName(), d.name);
+        EXPECT_EQ(d.dialog->windowTitle(), d.title);
+        EXPECT_EQ(d.dialog->acceptMode(), d.mode);
+        EXPECT_EQ(d.dialog->nameFilters(), d.filters);
+        EXPECT_EQ(d.dialog->defaultSuffix(), d.suffix);
+        EXPECT_TRUE(d.dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_FALSE(d.dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_FALSE(d.dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_TRUE(d.dialog->isSizeGripEnabled());
+    }
+}
+
+TEST_F(MainFormTest, CancellingEitherDialogEndsTheCommandWithoutAMessage) {
+    struct Case {
+        const char* name;
+        std::vector<testing::Answer> answers;
+    };
+    const Case cases[] = {
+        {"open dialog", {Cancel()}},
+        {"save dialog", {ChooseFile(Q(data_)), Cancel()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script;
+        for (const auto& answer : c.answers) {
+            script.Then(answer);
+        }
+        RunCommand(script);
+        EXPECT_EQ(script.seen().size(), c.answers.size());
+        EXPECT_EQ(OpenFilesUnder(dir_.path()), std::vector<std::string>{});
+        EXPECT_EQ(std::filesystem::directory_iterator(dir_.path())->path(), data_);
+        EXPECT_TRUE(form_.StartButton->isVisible());
+    }
+}
+
+TEST_F(MainFormTest, TheSaveDialogProposesTheDataFileNameInItsFolder) {
+    struct Case {
+        const char* file;
+        QString proposal;
+    };
+    const Case cases[] = {
+        {"Day1.csv", "Day1"},
+        {"Day1.CSV.bak", "Day1"},
+        {"notes.txt", ""},
+        {"run.csv.csv", "run"},
+    };
+    std::filesystem::create_directory(dir_.File("Logs"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = dir_.File("Logs/") + c.file;
+        WriteBytes(path, sample_);
+        ModalScript script;
+        script.Then(ChooseFile(Q(path))).Then(Cancel());
+        RunCommand(script);
+        ASSERT_EQ(script.seen().size(), 2u);
+        const SeenWindow& save = script.seen()[1];
+        EXPECT_EQ(save.objectName, "SaveDialog1");
+        EXPECT_EQ(save.title, "Save Repaired File to");
+        EXPECT_EQ(save.directory, Q(dir_.File("Logs")));
+        EXPECT_EQ(save.text, c.proposal);
+    }
+}
+
+TEST_F(MainFormTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheSaveDialog) {
+    const std::string missing = dir_.File("missing.csv");
+    const std::string dangling = dir_.File("dangling.csv");
+    std::filesystem::create_symlink(dir_.File("gone.csv"), dangling);
+    for (const std::string& path : {missing, dangling}) {
+        SCOPED_TRACE(path);
+        ModalScript script;
+        script.Then(ChooseFile(Q(path))).Then(Press(QMessageBox::Ok));
+        RunCommand(script);
+        ASSERT_EQ(script.seen().size(), 2u);
+        const SeenWindow& box = script.seen()[1];
+        EXPECT_EQ(box.title, "Information");
+        EXPECT_EQ(box.icon, QMessageBox::Information);
+        EXPECT_EQ(box.text, Q("Cannot open " + path + ": File not found"));
+        EXPECT_EQ(box.buttons, QStringList{"OK"});
+    }
+}
+
+TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchanged) {
+    const std::string link = dir_.File("Day1.repaired.csv");
+    ASSERT_EQ(::link(data_.c_str(), link.c_str()), 0);
+    const std::string symlink = dir_.File("alias.repaired.csv");
+    std::filesystem::create_symlink(data_, symlink);
+    struct Case {
+        const char* name;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"missing folder", dir_.File("none/out.repaired.csv")},
+        {"the data file itself", data_},
+        {"a hard link to the data file", link},
+        {"a symbolic link to the data file", symlink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script = Script(data_, c.output, true);
+        RunCommand(script);
+        ASSERT_FALSE(script.seen().empty());
+        const SeenWindow& box = script.seen().back();
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_EQ(box.text, Q("Cannot create " + c.output));
+        EXPECT_EQ(box.buttons, QStringList{"OK"});
+        EXPECT_EQ(ReadBytes(data_), sample_);
+        EXPECT_TRUE(form_.StartButton->isVisible());
+        EXPECT_FALSE(form_.Label1->isVisible());
+    }
+}
+
+TEST_F(MainFormTest, ARefusedFileLeavesAnEmptyOutputAndStartVisible) {
+    struct Case {
+        const char* title;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Translated run log", "Can not repair a translated file"},
+        {"Repaired run log", "Can not repair a repaired file"},
+        {"Repaired and Translated", "Can not repair a translated file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string data = dir_.File("refused.csv");
+        const std::string output = dir_.File("refused.repaired.csv");
+        std::filesystem::remove(output);
+        WriteBytes(data, std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
+        ModalScript script = Script(data, output, true);
+        RunCommand(script);
+        ASSERT_EQ(script.seen().size(), 3u);
+        const SeenWindow& box = script.seen()[2];
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.icon, QMessageBox::Warning);
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.buttons, QStringList{"OK"});
+        ASSERT_TRUE(std::filesystem::exists(output));
+        EXPECT_EQ(std::filesystem::file_size(output), 0u);
+        EXPECT_TRUE(form_.StartButton->isVisible());
+        EXPECT_FALSE(form_.Label1->isVisible());
+    }
+}
+
+// Start and File > Open run the same command; runs can follow one another on the same paths.
+TEST_F(MainFormTest, ARunWritesTheRepairedFileAndLeavesTheFinalCount) {
+    const std::string output = dir_.File("Day1.repaired.csv");
+    const std::string expected = ReadBytes(kExamples + "/Day1.repaired.csv");
+    for (QAction* trigger : {form_.Open1, static_cast<QAction*>(nullptr)}) {
+        SCOPED_TRACE(trigger != nullptr ? "File > Open" : "Start");
+        ModalScript script = Script(data_, output, false);
+        if (trigger != nullptr) {
+            RunCommand(script, trigger);
+        } else {
+            script.Run([&] { form_.StartButton->click(); });
+            EXPECT_EQ(script.unused(), 0);
+            EXPECT_EQ(script.unexpected(), QStringList{});
+        }
+        EXPECT_EQ(ReadBytes(output), expected);
+        EXPECT_EQ(ReadBytes(data_), sample_);
+        EXPECT_EQ(form_.Label1->text(), "    36 Points repaired");
+        EXPECT_TRUE(form_.Label1->isVisible());
+        EXPECT_EQ(form_.Label1->pos(), QPoint(128, 16));
+        EXPECT_EQ(form_.Label1->size(), form_.Label1->sizeHint()) << "sized to its caption";
+        EXPECT_TRUE(form_.StartButton->isVisible());
+    }
+}
+
+TEST_F(MainFormTest, TheProposedNameWithTheDefaultSuffixIsTheDataFileItself) {
+    // Day1 with the csv suffix added is Day1.csv again: refused, and nothing is lost.
+    ModalScript script;
+    script.Then(ChooseFile(Q(data_)))
+        .Then(AcceptProposal())
+        .Then(Press(QMessageBox::Yes))
+        .Then(Press(QMessageBox::Ok));
+    RunCommand(script);
+    ASSERT_EQ(script.seen().size(), 4u);
+    EXPECT_EQ(script.seen()[3].text, Q("Cannot create " + data_));
+    EXPECT_EQ(ReadBytes(data_), sample_);
+}
+
+// The sample's heading lines followed by `rows` copies of a data row.
+std::string DataFile(const std::string& sample, int rows, const std::string& row) {
+    std::string text = sample.substr(0, sample.find("Time,"));
+    text += "Time, Ia, Va, Ta, Pa, Ib, Vb, Tb, Pb, Xa, Xb, Valid, Alarm\r\n";
+    for (int i = 0; i < rows; ++i) {
+        text += row;
+    }
+    return text;
+}
+
+TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
+    const std::string good =
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F\r\n";
+    const std::string huge = "0000001.000, 1" + std::string(400, '0') + ", 2.0, 3.0, 4.0, 5.0, " +
+                             "6.0, 7.0, 8.0, 9.0, 10.0, T, F\r\n";
+    struct Case {
+        const char* name;
+        std::string data;
+        bool toFullDevice;
+        QString message;
+        int rowsBeforeError;  // 0: somewhere in the middle
+    };
+    const Case cases[] = {
+        // The writer's buffer fills many times over, so the device refuses a write mid-run.
+        {"full disk", DataFile(sample_, 20000, good), true, "I/O error 28.", 0},
+        {"overflow", DataFile(sample_, 5, good) + huge + good, false, "Floating point overflow.",
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dir_.File("big.csv");
+        const std::string output = dir_.File("big.repaired.csv");
+        std::filesystem::remove(output);
+        WriteBytes(data, c.data);
+        if (c.toFullDevice) {
+            // Named with a suffix, so that the save dialog adds none.
+            std::filesystem::create_symlink("/dev/full", output);
+        }
+        ModalScript script = Script(data, output, true);
+        RunCommand(script);
+        ASSERT_FALSE(script.seen().empty());
+        const SeenWindow& box = script.seen().back();
+        EXPECT_EQ(box.title, ApplicationTitle());
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.buttons, QStringList{"OK"});
+        EXPECT_TRUE(form_.StartButton->isVisible());
+        EXPECT_TRUE(form_.Label1->isVisible());
+        const int count =
+            form_.Label1->text().section(' ', 0, 0, QString::SectionSkipEmpty).toInt();
+        if (c.rowsBeforeError > 0) {
+            EXPECT_EQ(count, c.rowsBeforeError);
+            // Everything written before the error is kept: one line for each line before the
+            // data rows, and the five good rows.
+            const auto headingLines =
+                std::count(c.data.begin(), c.data.begin() + c.data.find("Time,"), '\n') + 1;
+            EXPECT_EQ(QString::fromStdString(ReadBytes(output)).count("\r\n"), headingLines + 5);
+        } else {
+            EXPECT_GT(count, 0);
+            EXPECT_LT(count, 20000);
+        }
+        EXPECT_EQ(ReadBytes(data), c.data);
+        EXPECT_EQ(OpenFilesUnder(dir_.path()), std::vector<std::string>{});
+
+        // Nothing of the failed run is left open: the same paths work once the cause is gone.
+        if (c.toFullDevice) {
+            std::filesystem::remove(output);
+            ModalScript again = Script(data, output, false);
+            RunCommand(again);
+            EXPECT_EQ(form_.Label1->text(), " 20000 Points repaired");
+            EXPECT_TRUE(form_.StartButton->isVisible());
+        }
+    }
+}
+
+TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
+    TAboutBox aboutBox(&form_);
+    form_.SetAboutBox(&aboutBox);
+    ModalScript script;
+    script.Then([](QWidget& window) { dynamic_cast<TAboutBox&>(window).OKButton->click(); });
+    script.Run([&] { form_.About1->trigger(); });
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].objectName, "AboutBox");
+    EXPECT_TRUE(script.seen()[0].modal);
+    // Centred on the main window.
+    EXPECT_LE(
+        (script.seen()[0].geometry.center() - form_.frameGeometry().center()).manhattanLength(), 2);
+}
+
+TEST_F(MainFormTest, ExitEndsTheMessageLoop) {
+    QTimer::singleShot(0, &form_, [this] { form_.Exit1->trigger(); });
+    // Should Exit fail to end the loop, this ends it with another code.
+    QTimer::singleShot(5000, &form_, [] { QApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+}  // namespace
+}  // namespace tolvex::ui
