@@ -1,0 +1,136 @@
+// Every fast path against its exact reference: ConvertReal must give the very value of
+// ConvertRealExact (or overflow with it), and AppendFixed the very bytes of AppendFixedExact.
+//
+// Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
+// text, once as it is and once mapped onto the characters a collected number can hold, so
+// that most inputs are numbers. The values printed are the ones a repair run prints: the
+// extended values that reading gives, the same rounded to double, and raw doubles and
+// extended values taken from the bytes.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/strops.h"
+
+namespace {
+
+[[noreturn]] void Mismatch(const char* what, std::string_view text, long double value, int width,
+                           int decimals, std::string_view fast, std::string_view exact) {
+    std::fprintf(stderr,
+                 "fast path differs from the exact one: %s\ntext: %.*s\nvalue: %.21Lg "
+                 "(%%%d.%df)\nfast: %.*s\nexact: %.*s\n",
+                 what, static_cast<int>(text.size()), text.data(), value, width, decimals,
+                 static_cast<int>(fast.size()), fast.data(), static_cast<int>(exact.size()),
+                 exact.data());
+    std::abort();
+}
+
+// The value of a number text, or nothing when it overflows.
+bool Convert(long double (*convert)(std::string_view), std::string_view text, long double& value) {
+    try {
+        value = convert(text);
+        return true;
+    } catch (const tolvex::FloatingPointOverflow&) {
+        return false;
+    }
+}
+
+// Both conversions on an exactly sized heap copy, so that a read past the text is caught.
+void CompareConversions(std::string_view input, long double& value, bool& converted) {
+    std::unique_ptr<char[]> copy(new char[input.size()]);
+    std::memcpy(copy.get(), input.data(), input.size());
+    std::string_view text(copy.get(), input.size());
+    long double fast = 0;
+    long double exact = 0;
+    bool fastConverted = Convert(tolvex::ConvertReal, text, fast);
+    bool exactConverted = Convert(tolvex::ConvertRealExact, text, exact);
+    if (fastConverted != exactConverted) {
+        Mismatch(fastConverted ? "only the exact conversion overflows"
+                               : "only the fast conversion overflows",
+                 text, exact, 0, 0, "", "");
+    }
+    if (fastConverted && (std::memcmp(&fast, &exact, 10) != 0)) {
+        Mismatch("ConvertReal", text, exact, 0, 0, std::to_string(fast), std::to_string(exact));
+    }
+    value = exact;
+    converted = exactConverted;
+}
+
+void ComparePrinting(std::string_view text, long double value, int width, int decimals) {
+    // Behind other text, as a row is built: the width counts from where the number starts.
+    std::string fast = "x, ";
+    std::string exact = "x, ";
+    tolvex::AppendFixed(fast, value, width, decimals);
+    tolvex::AppendFixedExact(exact, value, width, decimals);
+    if (fast != exact) {
+        Mismatch("AppendFixed", text, value, width, decimals, fast, exact);
+    }
+}
+
+// An x87 extended value that the processor can produce: finite, and with the explicit integer
+// bit set exactly when the exponent is not zero (the other encodings never come from reading
+// or arithmetic).
+bool IsProducibleExtended(const unsigned char bytes[10]) {
+    unsigned exponent = (bytes[9] & 0x7F) << 8 | bytes[8];
+    bool integerBit = (bytes[7] & 0x80) != 0;
+    return exponent != 0x7FFF && integerBit == (exponent != 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    // Mostly the printing the data rows use (1 to 4 decimals), and now and then any other.
+    const int decimals = data[0] < 192 ? 1 + data[0] % 4 : data[0] % 19;
+    const int width = data[1] % 24;
+    std::string_view raw(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    static constexpr char kNumberCharacters[] = "0123456789012345678901234567890123456789.-";
+    std::string mapped(raw.size(), '0');
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        mapped[i] =
+            kNumberCharacters[static_cast<unsigned char>(raw[i]) % (sizeof kNumberCharacters - 1)];
+    }
+
+    for (std::string_view text : {raw, std::string_view(mapped)}) {
+        long double value = 0;
+        bool converted = false;
+        CompareConversions(text, value, converted);
+        if (converted) {
+            ComparePrinting(text, value, width, decimals);
+            double stored = static_cast<double>(value);
+            if (std::isfinite(stored)) {
+                ComparePrinting(text, stored, width, decimals);
+            }
+        }
+    }
+
+    if (raw.size() >= sizeof(double)) {
+        double value;
+        std::memcpy(&value, raw.data(), sizeof value);
+        if (std::isfinite(value)) {
+            ComparePrinting("(raw double)", value, width, decimals);
+        }
+    }
+    if (raw.size() >= 10) {
+        unsigned char bytes[10];
+        std::memcpy(bytes, raw.data(), 10);
+        if (IsProducibleExtended(bytes)) {
+            long double value = 0;
+            std::memcpy(&value, bytes, 10);
+            ComparePrinting("(raw extended)", value, width, decimals);
+        }
+    }
+    return 0;
+}
