@@ -34,7 +34,8 @@ TextReader::TextReader(TextReader&& other) noexcept
       exhausted_(other.exhausted_),
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
-      end_(other.end_) {}
+      end_(other.end_),
+      filled_(other.filled_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
     if (this != &other) {
@@ -45,11 +46,14 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         pos_ = other.pos_;
         end_ = other.end_;
+        filled_ = other.filled_;
     }
     return *this;
 }
 
-TextReader::~TextReader() { Release(); }
+TextReader::~TextReader() {
+    Release();
+}
 
 void TextReader::Release() noexcept {
     if (fd_ >= 0 && owns_) {
@@ -76,6 +80,7 @@ bool TextReader::Fill() {
         ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
         if (got > 0) {
             end_ = static_cast<std::size_t>(got);
+            filled_ += end_;
             return true;
         }
         if (got == 0) {
@@ -88,9 +93,13 @@ bool TextReader::Fill() {
     }
 }
 
-bool TextReader::HasByte() { return pos_ < end_ || Fill(); }
+bool TextReader::HasByte() {
+    return pos_ < end_ || Fill();
+}
 
-bool TextReader::AtEnd() { return !HasByte() || buffer_[pos_] == kEndOfText; }
+bool TextReader::AtEnd() {
+    return !HasByte() || buffer_[pos_] == kEndOfText;
+}
 
 void TextReader::SkipThroughLineEnd() {
     while (HasByte()) {
@@ -109,7 +118,8 @@ void TextReader::ReadLine(std::string& line) {
     while (HasByte()) {
         const char* data = buffer_.get();
         std::size_t stop = pos_;
-        while (stop < end_ && data[stop] != '\n' && data[stop] != '\r' && data[stop] != kEndOfText) {
+        while (stop < end_ && data[stop] != '\n' && data[stop] != '\r' &&
+               data[stop] != kEndOfText) {
             ++stop;
         }
         line.append(data + pos_, stop - pos_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace tolvex {
 // is skipped. A last line without a line end is still a line, and reading past the end gives
 // an empty line. A failed system read throws IoFailure with the system's error number.
 class TextReader {
-public:
+  public:
     // Opens `path` for reading; throws IoFailure when it cannot.
     static TextReader Open(const std::string& path);
 
@@ -35,10 +36,12 @@ public:
     // Closes the file; throws IoFailure when the system reports a failure.
     void Close();
     bool IsOpen() const noexcept { return fd_ >= 0; }
+    // How many bytes of the file have been taken as lines so far, for showing progress.
+    std::uint64_t BytesConsumed() const noexcept { return filled_ - (end_ - pos_); }
     // The descriptor, for identifying the file; -1 once closed.
     int Descriptor() const noexcept { return fd_; }
 
-private:
+  private:
     bool Fill();
     bool HasByte();
     void SkipThroughLineEnd();
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t filled_ = 0;  // bytes read from the file
 };
 
 }  // namespace tolvex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvex::cli {
+
+// What the command line asks for. With `output` set, one INPUT is repaired to that exact path
+// (the original form); otherwise every input is repaired to NAME.repaired.csv.
+struct Options {
+    std::vector<std::string> inputs;
+    std::string output;  // -o; "-" is standard output
+    std::string outDir;  // --out-dir; empty: beside each input
+    bool force = false;
+    bool quiet = false;
+    int jobs = 0;  // 0: one per core
+    bool help = false;
+    bool version = false;
+};
+
+extern const char* const kUsageText;
+
+// Fills `options`; returns an empty string when the arguments are good, else what is wrong
+// with them, for a usage error.
+std::string ParseArguments(int argc, const char* const* argv, Options& options);
+
+}  // namespace tolvex::cli

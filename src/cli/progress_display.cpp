@@ -1,0 +1,146 @@
+#include "progress_display.h"
+
+#include <cmath>
+
+namespace tolvex::cli {
+namespace {
+
+constexpr std::size_t kNameWidth = 24;
+constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
+// Clears from the cursor to the end of the line; every terminal in use understands it.
+constexpr const char* kClearToEnd = "\r\x1b[K";
+
+}  // namespace
+
+std::string FormatBytes(double bytes) {
+    static constexpr const char* kUnits[] = {"B", "kB", "MB", "GB", "TB"};
+    int unit = 0;
+    while (bytes >= 1000.0 && unit < 4) {
+        bytes /= 1000.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
+    return text;
+}
+
+std::string FormatDuration(double seconds) {
+    auto total = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                      total % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+    }
+    return text;
+}
+
+ProgressDisplay::ProgressDisplay(bool enabled, std::uint64_t totalBytes)
+    : enabled_(enabled), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {
+    if (enabled_) {
+        thread_ = std::thread([this] { Loop(); });
+    }
+}
+
+ProgressDisplay::~ProgressDisplay() {
+    Stop();
+}
+
+void ProgressDisplay::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+        ClearLocked();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ProgressDisplay::FileStarted(const std::string& name, const FileProgress* progress) {
+    std::lock_guard lock(mutex_);
+    active_.push_back({name, progress});
+}
+
+void ProgressDisplay::FileFinished(const FileProgress* progress) {
+    std::lock_guard lock(mutex_);
+    for (auto it = active_.begin(); it != active_.end(); ++it) {
+        if (it->progress == progress) {
+            finishedRows_ += progress->rows.load(std::memory_order_relaxed);
+            finishedBytes_ += progress->bytes.load(std::memory_order_relaxed);
+            active_.erase(it);
+            return;
+        }
+    }
+}
+
+void ProgressDisplay::PrintLine(std::FILE* stream, const std::string& line) {
+    std::lock_guard lock(mutex_);
+    ClearLocked();
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+    if (enabled_ && !stopping_) {
+        DrawLocked();
+    }
+}
+
+void ProgressDisplay::Loop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        DrawLocked();
+        wake_.wait_for(lock, kRedrawEvery, [this] { return stopping_; });
+    }
+}
+
+void ProgressDisplay::ClearLocked() {
+    if (drawn_) {
+        std::fputs(kClearToEnd, stderr);
+        std::fflush(stderr);
+        drawn_ = false;
+    }
+}
+
+void ProgressDisplay::DrawLocked() {
+    std::int64_t rows = finishedRows_;
+    std::uint64_t bytes = finishedBytes_;
+    for (const Active& file : active_) {
+        rows += file.progress->rows.load(std::memory_order_relaxed);
+        bytes += file.progress->bytes.load(std::memory_order_relaxed);
+    }
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::string line = kClearToEnd;
+    if (!active_.empty()) {
+        // Kept short so that the line never wraps, which "\r" could not undo.
+        const std::string& name = active_.back().name;
+        line +=
+            name.size() <= kNameWidth ? name : "..." + name.substr(name.size() - kNameWidth + 3);
+        if (active_.size() > 1) {
+            line += " (+" + std::to_string(active_.size() - 1) + ")";
+        }
+        line += "  ";
+    }
+    line += std::to_string(rows) + " rows  " + FormatBytes(static_cast<double>(bytes));
+    if (totalBytes_ > 0) {
+        line += " of " + FormatBytes(static_cast<double>(totalBytes_));
+    }
+    if (elapsed > 0.5 && bytes > 0) {
+        double rate = static_cast<double>(bytes) / elapsed;
+        line += "  " + FormatBytes(rate) + "/s";
+        if (totalBytes_ > bytes) {
+            line +=
+                "  " + FormatDuration(static_cast<double>(totalBytes_ - bytes) / rate) + " left";
+        }
+    }
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+}  // namespace tolvex::cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_repair.h"
+
+namespace tolvex::cli {
+
+// The live line on standard error while files are repaired: the file being repaired, rows,
+// bytes done of the total, rate and time left, redrawn a few times a second. When disabled
+// (not a terminal, or --quiet) it draws nothing and only passes result lines through.
+// Result lines go through it so that they never land in the middle of the live line.
+class ProgressDisplay {
+  public:
+    // `totalBytes` is the size of all inputs that have one (standard input has none).
+    ProgressDisplay(bool enabled, std::uint64_t totalBytes);
+    ~ProgressDisplay();
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+    // `progress` must outlive the matching FileFinished.
+    void FileStarted(const std::string& name, const FileProgress* progress);
+    void FileFinished(const FileProgress* progress);
+    // Prints a whole line to `stream`, clearing the live line first.
+    void PrintLine(std::FILE* stream, const std::string& line);
+    // Stops redrawing and clears the live line.
+    void Stop();
+
+  private:
+    struct Active {
+        std::string name;
+        const FileProgress* progress;
+    };
+    void Loop();
+    void DrawLocked();
+    void ClearLocked();
+
+    bool enabled_;
+    std::uint64_t totalBytes_;
+    std::chrono::steady_clock::time_point start_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    bool drawn_ = false;
+    std::vector<Active> active_;
+    std::int64_t finishedRows_ = 0;
+    std::uint64_t finishedBytes_ = 0;
+    std::thread thread_;
+};
+
+// "12.3 MB", "1.5 GB": sizes the way the live line shows them.
+std::string FormatBytes(double bytes);
+// "1:05:09", "4:07", "0:03": a duration in whole seconds.
+std::string FormatDuration(double seconds);
+
+}  // namespace tolvex::cli
