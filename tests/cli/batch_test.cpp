@@ -1,0 +1,291 @@
+// The batch form of tolvex-repair: the real program on folders of good, refused and failing
+// files, and the pieces it is made of (arguments, output names, the plan).
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/batch_run.h"
+#include "cli/options.h"
+#include "cli/progress_display.h"
+#include "temp_dir.h"
+
+namespace tolvex::cli {
+namespace {
+
+using tolvex::testing::ReadBytes;
+using tolvex::testing::TempDir;
+using tolvex::testing::WriteBytes;
+
+const std::string kSample = TOLVEX_TEST_DATA "/../../examples/Day1.csv";
+const std::string kRepairedSample = TOLVEX_TEST_DATA "/../../examples/Day1.repaired.csv";
+// A data row whose second number is beyond a double: the run fails at that row.
+const std::string kOverflowing =
+    "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n";
+
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in `dir` with `args`, standard input from `input` (or nothing).
+ProgramRun RunProgram(const std::vector<std::string>& args, const TempDir& dir,
+                      const std::string& input = "/dev/null") {
+    std::string command = "cd '" + dir.path() + "' && '" TOLVEX_REPAIR_PROGRAM "'";
+    for (const auto& arg : args) {
+        command += " '" + arg + "'";
+    }
+    std::string out = dir.File(".stdout");
+    std::string err = dir.File(".stderr");
+    int raw = std::system((command + " >'" + out + "' 2>'" + err + "' <'" + input + "'").c_str());
+    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+TEST(BatchOutputPath, NamesTheCopyAfterTheInput) {
+    struct Case {
+        std::string input, outDir, expected;
+    };
+    const Case cases[] = {
+        {"Day1.csv", "", "Day1.repaired.csv"},
+        {"runs/Day1.CSV.bak", "", "runs/Day1.repaired.csv"},
+        {"runs/Day1.CsV", "out", "out/Day1.repaired.csv"},
+        {"runs/Day1.csv", "out/", "out/Day1.repaired.csv"},
+        {"a.b.csv.csv", "", "a.b.repaired.csv"},
+        {"Day1.txt", "", "Day1.txt.repaired.csv"},
+        {"noname", "/tmp", "/tmp/noname.repaired.csv"},
+        {"/Day1.csv", "", "/Day1.repaired.csv"},
+        {".csv", "", ".repaired.csv"},
+        {"-", "out", "-"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BatchOutputPath(c.input, c.outDir), c.expected) << c.input;
+    }
+}
+
+TEST(ParseArguments, AcceptsBothForms) {
+    Options options;
+    const char* single[] = {"p", "in.csv", "-o", "out.csv", "-f"};
+    ASSERT_EQ(ParseArguments(5, single, options), "");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"in.csv"});
+    EXPECT_EQ(options.output, "out.csv");
+    EXPECT_TRUE(options.force);
+
+    options = {};
+    const char* batch[] = {"p", "a.csv", "-j", "3", "--out-dir", "d", "b.csv", "-q", "--", "-c"};
+    ASSERT_EQ(ParseArguments(10, batch, options), "");
+    EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "b.csv", "-c"}));
+    EXPECT_EQ(options.outDir, "d");
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_TRUE(options.quiet);
+
+    options = {};
+    const char* standardInput[] = {"p", "-"};
+    EXPECT_EQ(ParseArguments(2, standardInput, options), "");
+}
+
+TEST(ParseArguments, RejectsBadUsage) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"p"},
+        {"p", "a.csv"},  // a lone file: the -o is more likely forgotten than meant
+        {"p", "a.csv", "b.csv", "-o", "x"},
+        {"p", "a.csv", "-o", "x", "--out-dir", "d"},
+        {"p", "a.csv", "b.csv", "--jobs", "0"},
+        {"p", "a.csv", "b.csv", "--jobs", "2x"},
+        {"p", "a.csv", "b.csv", "--jobs"},
+        {"p", "a.csv", "b.csv", "--out-dir"},
+        {"p", "a.csv", "b.csv", "--out-dir", "-"},
+        {"p", "a.csv", "b.csv", "--frobnicate"},
+    };
+    for (const auto& args : cases) {
+        Options options;
+        EXPECT_NE(ParseArguments(static_cast<int>(args.size()), args.data(), options), "")
+            << args.back();
+    }
+}
+
+TEST(PlanOutputs, RefusesCollisionsBeforeWritingAnything) {
+    TempDir dir;
+    WriteBytes(dir.File("a.csv"), "x");
+    WriteBytes(dir.File("b"), "x");
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0777), 0);
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string outDir;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{dir.File("a.csv"), dir.File("b")}, "", true},
+        {{dir.File("a.csv"), dir.File("A.CSV")}, "", true},  // names differ by case
+        {{dir.File("a.csv"), dir.File("sub/../a.csv")}, "", false},
+        {{dir.File("a.csv"), dir.File("sub/a.csv")}, dir.File("out"), false},
+        {{dir.File("a.csv"), dir.File("a.csv.old")}, "", false},
+        {{"-", "-"}, "", false},
+        // b's copy, b.repaired.csv, would replace the input of the same name.
+        {{dir.File("b"), dir.File("b.repaired.csv")}, "", false},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.inputs = c.inputs;
+        options.outDir = c.outDir;
+        std::vector<PlannedFile> plan;
+        std::string problem;
+        EXPECT_EQ(PlanOutputs(options, plan, problem), c.ok) << c.inputs.back();
+        EXPECT_EQ(problem.empty(), c.ok) << problem;
+    }
+}
+
+TEST(ProgressDisplay, FormatsSizesAndDurations) {
+    EXPECT_EQ(FormatBytes(999), "999 B");
+    EXPECT_EQ(FormatBytes(1500), "1.5 kB");
+    EXPECT_EQ(FormatBytes(122343136), "122.3 MB");
+    EXPECT_EQ(FormatBytes(2.5e12), "2.5 TB");
+    EXPECT_EQ(FormatDuration(0.4), "0:00");
+    EXPECT_EQ(FormatDuration(247), "4:07");
+    EXPECT_EQ(FormatDuration(3909), "1:05:09");
+}
+
+// A folder with two good files, one refused and one that fails halfway.
+class BatchFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(dir_.File("Day1.csv"), ReadBytes(kSample));
+        WriteBytes(dir_.File("Day2.CSV"), ReadBytes(kSample));
+        WriteBytes(dir_.File("Translated.csv"), "Translated run\r\n");
+        WriteBytes(dir_.File("Broken.csv"), kOverflowing);
+    }
+    TempDir dir_;
+};
+
+TEST_F(BatchFolder, RepairsEveryGoodFileBesideItsInput) {
+    for (const char* jobs : {"1", "2", "8"}) {
+        ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--jobs", jobs, "--force"}, dir_);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");  // not a terminal: no progress line
+        EXPECT_NE(run.out.find("repaired Day1.csv -> Day1.repaired.csv\n"), std::string::npos);
+        EXPECT_NE(run.out.find("repaired Day2.CSV -> Day2.repaired.csv\n"), std::string::npos);
+        EXPECT_NE(run.out.find("2 repaired, 0 refused, 0 failed\n"), std::string::npos);
+        EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+        EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
+    }
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
+}
+
+TEST_F(BatchFolder, ReportsRefusedAndFailedFilesAmongGoodOnes) {
+    ProgramRun run =
+        RunProgram({"Day1.csv", "Translated.csv", "Day2.CSV", "--out-dir", "out"}, dir_);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "refused Translated.csv: Can not repair a translated file\n");
+    EXPECT_NE(run.out.find("2 repaired, 1 refused, 0 failed\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir_.File("out/Day1.repaired.csv")), ReadBytes(kRepairedSample));
+    EXPECT_EQ(ReadBytes(dir_.File("out/Day2.repaired.csv")), ReadBytes(kRepairedSample));
+    // A refused file leaves no empty copy behind to block the next run.
+    EXPECT_FALSE(Exists(dir_.File("out/Translated.repaired.csv")));
+
+    run = RunProgram({"Broken.csv", "Translated.csv", "Day1.csv", "missing.csv", "--force"}, dir_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("failed Broken.csv: Floating point overflow.\n"), std::string::npos);
+    EXPECT_NE(run.err.find("failed missing.csv: File not found.\n"), std::string::npos);
+    EXPECT_NE(run.err.find("refused Translated.csv: "), std::string::npos);
+    EXPECT_NE(run.out.find("1 repaired, 1 refused, 2 failed\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+    // What was written before the bad row is kept, as in the single form.
+    EXPECT_EQ(ReadBytes(dir_.File("Broken.repaired.csv")),
+              "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n\r\nh\r\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Broken.csv")), kOverflowing);
+}
+
+TEST_F(BatchFolder, SkipsExistingCopiesUnlessForced) {
+    WriteBytes(dir_.File("Day1.repaired.csv"), "keep me");
+    ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV"}, dir_);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err,
+              "refused Day1.csv: Day1.repaired.csv: the file exists (--force replaces it)\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), "keep me");
+    EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
+
+    run = RunProgram({"Day1.csv", "Day2.CSV", "--force"}, dir_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+}
+
+TEST_F(BatchFolder, StopsBeforeWritingWhenTwoInputsShareACopy) {
+    ASSERT_EQ(::mkdir(dir_.File("b").c_str(), 0777), 0);
+    WriteBytes(dir_.File("b/Day1.csv"), ReadBytes(kSample));
+    ProgramRun run = RunProgram({"Day2.CSV", "Day1.csv", "b/Day1.csv", "--out-dir", "out"}, dir_);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(
+        run.err.find("Day1.csv and b/Day1.csv would both be written to out/Day1.repaired.csv"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(Exists(dir_.File("out")));
+    EXPECT_FALSE(Exists(dir_.File("Day2.repaired.csv")));
+}
+
+TEST_F(BatchFolder, NeverWritesOverAnInput) {
+    // Through a hard link, the copy of Day1.csv would be Day1.csv itself; CreateRepairedFile
+    // refuses it even with --force.
+    ASSERT_EQ(::mkdir(dir_.File("out").c_str(), 0777), 0);
+    ASSERT_EQ(::link(dir_.File("Day1.csv").c_str(), dir_.File("out/Day1.repaired.csv").c_str()), 0);
+    ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--out-dir", "out", "--force"}, dir_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "failed Day1.csv: Cannot create out/Day1.repaired.csv\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
+}
+
+TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
+    ProgramRun run = RunProgram({"-"}, dir_, dir_.File("Day1.csv"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(kRepairedSample));
+    EXPECT_EQ(run.err, "");
+
+    run = RunProgram({"-", "Day2.CSV"}, dir_, dir_.File("Day1.csv"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(kRepairedSample));  // no result lines mixed into the copy
+    EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
+
+    run = RunProgram({"Day1.csv", "-o", "-"}, dir_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(kRepairedSample));
+
+    run = RunProgram({"-", "-o", "copy.csv"}, dir_, dir_.File("Translated.csv"));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "Can not repair a translated file\n");
+    EXPECT_FALSE(Exists(dir_.File("copy.csv")));
+}
+
+TEST_F(BatchFolder, QuietPrintsOnlyErrors) {
+    ProgramRun run = RunProgram({"Day1.csv", "Translated.csv", "--quiet"}, dir_);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "refused Translated.csv: Can not repair a translated file\n");
+}
+
+TEST_F(BatchFolder, RejectsBadUsageWithStatusTwo) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"Day1.csv"}, {"Day1.csv", "Day2.CSV", "--jobs", "none"}, {"-", "-"}}) {
+        ProgramRun run = RunProgram(args, dir_);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(Exists(dir_.File("Day1.repaired.csv")));
+}
+
+}  // namespace
+}  // namespace tolvex::cli
