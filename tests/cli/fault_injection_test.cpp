@@ -1,0 +1,295 @@
+// Faults injected into the real tolvex-repair program. Whatever the fault, the program ends with
+// the repaired copy or one clear message and its exit status, the data file keeps its bytes and
+// its modification time, and the repaired file holds exactly what was written before the fault.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::OpenDescriptorCount;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    long peakKilobytes = -1;  // the program's peak resident memory
+};
+
+// Runs the program with `args`, its output streams going to files, and takes its peak
+// resident memory from the kernel's account of the finished child.
+ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string out = dir.File(".stdout");
+    const std::string err = dir.File(".stderr");
+    pid_t child = ::fork();
+    if (child == 0) {
+        int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int nullFd = ::open("/dev/null", O_RDONLY);
+        if (outFd < 0 || errFd < 0 || nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
+            ::dup2(errFd, 2) < 0) {
+            ::_exit(127);
+        }
+        std::vector<char*> argv;
+        std::string program = TOLVEX_REPAIR_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (auto& arg : copies) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ProgramRun run;
+    int raw = 0;
+    rusage usage{};
+    if (child > 0 && ::wait4(child, &raw, 0, &usage) == child) {
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    run.out = ReadBytes(out);
+    run.err = ReadBytes(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+// A file's size, a hash of its bytes and its modification time, to show that it was left
+// alone. Hashed in pieces, so that a file of hundreds of megabytes costs the test no memory.
+struct FileState {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    timespec modified{};
+
+    static FileState Of(const std::string& path) {
+        FileState state;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            return state;
+        }
+        state.modified = info.st_mtim;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> piece(1 << 20);
+        state.hash = 14695981039346656037ull;  // FNV-1a
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+               in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                state.hash = (state.hash ^ static_cast<unsigned char>(piece[i])) * 1099511628211ull;
+            }
+            state.size += static_cast<std::uint64_t>(in.gcount());
+        }
+        return state;
+    }
+    bool operator==(const FileState& other) const {
+        return size == other.size && hash == other.hash &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+const std::string kHeader = "Title\r\ninfo\r\nc1\r\nc2\r\nc3\r\n1, 2.5, 3\r\n\r\nTime, Ia, Va\r\n";
+const std::string kRepairedHeader =
+    "Repaired Title\r\ninfo   , , , , , , 0, , , , , 0.00, \r\nc1\r\nc2\r\nc3\r\n"
+    "1, 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
+    "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
+    "0000000000.000, 0000000000.000,   00.0,   00.0\r\n\r\nTime, Ia, Va\r\n";
+const std::string kGoodRow = "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F";
+const std::string kGoodRepaired =
+    "12.5000, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, 9.00, 10.00, T, F";
+const std::string kZeroDataRow =
+    " 0.0000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
+const std::string kRepairedEmpty =
+    "Repaired \r\n   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n"
+    "\r\n\r\n" +
+    kZeroDataRow + "\r\n";
+// The repaired file was never created: the fault came before it.
+const std::string kNotCreated = "(not created)";
+
+// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
+// holds the long line.
+void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
+                   const std::string& suffix) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << prefix;
+    const std::string piece(1 << 20, fill);
+    for (std::size_t left = size; left > 0;) {
+        std::size_t n = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out << suffix;
+}
+
+class TolvexRepairFaults : public ::testing::Test {
+  protected:
+    void SetUp() override { descriptors_ = OpenDescriptorCount(); }
+    void TearDown() override {
+        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a file stayed open";
+    }
+
+    // Writes a data file with an old modification time, so that any write would show.
+    std::string DataFile(const std::string& name, const std::string& bytes) {
+        std::string path = dir_.File(name);
+        WriteBytes(path, bytes);
+        const timespec old[2] = {{1'000'000'000, 123'456'789}, {1'000'000'000, 123'456'789}};
+        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+        return path;
+    }
+
+    TempDir dir_;
+    int descriptors_ = 0;
+};
+
+struct FaultCase {
+    std::string name;
+    std::string input;
+    std::string output;
+    std::string message;  // the whole of standard error
+    std::string written;  // the repaired file afterwards (not checked on a device)
+};
+
+TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
+    std::string small = DataFile("small.csv", kHeader + kGoodRow + "\r\n");
+    std::string rows;
+    for (int i = 0; i < 20'000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    std::string large = DataFile("large.csv", kHeader + rows);
+    std::string gone = DataFile("gone.csv", "chosen, then removed");
+    std::remove(gone.c_str());
+    ASSERT_EQ(::symlink(dir_.File("moved.csv").c_str(), dir_.File("link.csv").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir_.File("folder.csv").c_str(), 0755), 0);
+    std::string stored = DataFile("stored.csv", kHeader + kGoodRow + "\r\n0000001.000, " +
+                                                    std::string(4000, '1') + ", 1, 1, 1\r\n");
+    std::string lead =
+        DataFile("lead.csv", kHeader + kGoodRow + "\r\n" + std::string(5000, '9') + ".5, 1\r\n");
+    const std::string kept = kRepairedHeader + kGoodRepaired + "\r\n";
+
+    const FaultCase cases[] = {
+        {"full disk at the close", small, "/dev/full", "I/O error 28.\n", ""},
+        {"full disk during the run", large, "/dev/full", "I/O error 28.\n", ""},
+        {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"),
+         "I/O error 21.\n", ""},
+        {"the output's folder does not exist", small, dir_.File("missing/out.csv"),
+         "Cannot create " + dir_.File("missing/out.csv") + "\n", kNotCreated},
+        {"the data file disappeared after it was chosen", gone, dir_.File("b.csv"),
+         "File not found.\n", kNotCreated},
+        {"the data file was chosen through a link to a moved file", dir_.File("link.csv"),
+         dir_.File("c.csv"), "File not found.\n", kNotCreated},
+        {"a stored number of 4,000 digits", stored, dir_.File("d.csv"),
+         "Floating point overflow.\n", kept},
+        {"a Lead of 5,000 digits", lead, dir_.File("e.csv"), "Floating point overflow.\n", kept},
+    };
+    for (const auto& c : cases) {
+        FileState before = FileState::Of(c.input);
+        ProgramRun run = RunRepair({c.input, "-o", c.output, "--force"}, dir_);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, c.message) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_TRUE(FileState::Of(c.input) == before) << c.name << ": the data file changed";
+        if (c.written == kNotCreated) {
+            EXPECT_FALSE(std::ifstream(c.output).good()) << c.name << ": created anyway";
+        } else if (c.output != "/dev/full") {
+            EXPECT_EQ(ReadBytes(c.output), c.written) << c.name;
+        }
+    }
+}
+
+struct CompletedCase {
+    std::string name;
+    std::string input;
+    std::string repaired;
+};
+
+TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
+    const std::size_t size = 3 * 1024 * 1024 + 17;
+    std::string endless = "T\r\ni\r\nc1\r\nc2\r\nc3\r\n";
+    std::string endlessRepaired =
+        "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\nc1\r\nc2\r\nc3\r\n";
+    const std::string zeroRowTail =
+        ", 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
+        "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
+        "0000000000.000, 0000000000.000,   00.0,   00.0\r\n";
+    for (int n = 1; n <= 50'000; ++n) {
+        endless += std::to_string(n) + ", 12.5, 3\r\n";
+        endlessRepaired += std::to_string(n) + zeroRowTail;
+    }
+    const CompletedCase cases[] = {
+        {"only 0x1A", std::string(size, '\x1A'), kRepairedEmpty},
+        {"only CR", std::string(size, '\r'), kRepairedEmpty},
+        {"only NUL", std::string(size, '\0'),
+         "Repaired " + std::string(size, '\0') + kRepairedEmpty.substr(9)},
+        {"a numbered section that never ends", endless,
+         endlessRepaired + "\r\n\r\n" + kZeroDataRow + "\r\n"},
+        {"a Lead of 4,000 digits", kHeader + std::string(4000, '1') + ".5, 1, 2, 3, 4, 5, 6, 7, 8",
+         kRepairedHeader +
+             "1.11111111111111111E3999, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, "
+             "0.00, 0.00, F, F\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string data = DataFile("in.csv", c.input);
+        FileState before = FileState::Of(data);
+        ProgramRun run = RunRepair({data, "-o", dir_.File("out.csv"), "--force"}, dir_);
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_TRUE(ReadBytes(dir_.File("out.csv")) == c.repaired) << c.name;
+        EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+    }
+}
+
+TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
+    const std::size_t size = 100 * 1024 * 1024;
+    // What the program itself takes, on a small file.
+    std::string small = DataFile("small.csv", kHeader + kGoodRow + "\r\n");
+    ProgramRun baseline = RunRepair({small, "-o", dir_.File("small.out")}, dir_);
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+
+    struct LongLineCase {
+        std::string name;
+        std::string prefix;
+        char fill;
+        std::string suffix;
+        int status;
+    };
+    const LongLineCase cases[] = {
+        {"a title line", "", 'x', "\r\ni\r\n", 0},
+        {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1},
+    };
+    for (const auto& c : cases) {
+        std::string data = dir_.File("long.csv");
+        WriteLongLine(data, c.prefix, size, c.fill, c.suffix);
+        FileState before = FileState::Of(data);
+        ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        // One line in memory at a time, with room for the string's growth and one copy.
+        const long growth = run.peakKilobytes - baseline.peakKilobytes;
+        EXPECT_LE(growth, 3 * static_cast<long>(size / 1024)) << c.name;
+        EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+        std::remove(data.c_str());
+        std::remove(dir_.File("long.out").c_str());
+        std::printf("%s: peak memory grew by %ld MB for a %zu MB line\n", c.name.c_str(),
+                    growth / 1024, size >> 20);
+    }
+}
+
+}  // namespace
+}  // namespace tolvex

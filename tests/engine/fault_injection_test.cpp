@@ -1,0 +1,417 @@
+// Faults injected into whole repairs, driven as the front ends drive the engine: open the data
+// file, create the repaired file, run, and on an error close the repaired file keeping what
+// was written. Whatever the fault, the run ends with the repaired copy or its message, the
+// data file keeps its bytes and its modification time, and no descriptor stays open.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/errors.h"
+#include "engine/output_file.h"
+#include "engine/repair_run.h"
+#include "engine/text_reader.h"
+#include "engine/text_writer.h"
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::OpenDescriptorCount;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kHeader = "Title\r\ninfo\r\nc1\r\nc2\r\nc3\r\n1, 2.5, 3\r\n\r\nTime, Ia, Va\r\n";
+const std::string kRepairedHeader =
+    "Repaired Title\r\ninfo   , , , , , , 0, , , , , 0.00, \r\nc1\r\nc2\r\nc3\r\n"
+    "1, 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
+    "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
+    "0000000000.000, 0000000000.000,   00.0,   00.0\r\n\r\nTime, Ia, Va\r\n";
+const std::string kGoodRow = "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F";
+const std::string kGoodRepaired =
+    "12.5000, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, 9.00, 10.00, T, F";
+const std::string kZeroDataRow =
+    " 0.0000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
+// The repaired copy of an empty data file: every line it reads is empty.
+const std::string kRepairedEmpty =
+    "Repaired \r\n   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n"
+    "\r\n\r\n" +
+    kZeroDataRow + "\r\n";
+
+// How a repair ended: completed, refused, or the message of the error that ended it.
+struct Ending {
+    bool completed = false;
+    std::string message;
+};
+
+Ending RepairAsAFrontEndDoes(const std::string& input, const std::string& output) {
+    Ending ending;
+    try {
+        TextReader reader = TextReader::Open(input);
+        TextWriter writer = CreateRepairedFile(output, reader, ExistingOutput::Replace);
+        RepairProgress silent;
+        try {
+            RepairOutcome outcome = RepairFile(reader, writer, silent);
+            ending.completed = outcome == RepairOutcome::Completed;
+            ending.message = RefusalMessage(outcome);
+        } catch (...) {
+            writer.CloseAfterError();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        ending.message = e.what();
+    }
+    return ending;
+}
+
+// A file's size, a hash of its bytes and its modification time, to show that it was left
+// alone. Hashed in pieces, so that a file of hundreds of megabytes costs the test no memory.
+struct FileState {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    timespec modified{};
+
+    static FileState Of(const std::string& path) {
+        FileState state;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            return state;
+        }
+        state.modified = info.st_mtim;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> piece(1 << 20);
+        state.hash = 14695981039346656037ull;  // FNV-1a
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
+               in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i) {
+                state.hash = (state.hash ^ static_cast<unsigned char>(piece[i])) * 1099511628211ull;
+            }
+            state.size += static_cast<std::uint64_t>(in.gcount());
+        }
+        return state;
+    }
+    bool operator==(const FileState& other) const {
+        return size == other.size && hash == other.hash &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+class FaultInjection : public ::testing::Test {
+  protected:
+    void SetUp() override { descriptors_ = OpenDescriptorCount(); }
+    void TearDown() override {
+        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a file stayed open";
+    }
+
+    // Writes the data file with an old modification time, so that any write would show.
+    std::string DataFile(const std::string& bytes, const std::string& name = "Day1.csv") {
+        std::string path = dir_.File(name);
+        WriteBytes(path, bytes);
+        const timespec old[2] = {{1'000'000'000, 123'456'789}, {1'000'000'000, 123'456'789}};
+        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+        return path;
+    }
+
+    TempDir dir_;
+    int descriptors_ = 0;
+};
+
+struct FaultCase {
+    std::string name;
+    std::string input;
+    std::string output;
+    std::string message;
+    // What the repaired file holds afterwards (not checked on a device).
+    std::string written;
+};
+
+// The repaired file was never created: the fault came before it.
+const std::string kNotCreated = "(not created)";
+
+TEST_F(FaultInjection, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
+    std::string small = DataFile(kHeader + kGoodRow + "\r\n", "small.csv");
+    std::string rows;
+    for (int i = 0; i < 20'000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    std::string large = DataFile(kHeader + rows, "large.csv");
+    std::string overflow =
+        DataFile(kHeader + kGoodRow + "\r\n0000001.000, 9" + std::string(400, '0') + ", 1\r\n",
+                 "overflow.csv");
+    std::string gone = DataFile("chosen, then removed", "gone.csv");
+    std::remove(gone.c_str());
+    ASSERT_EQ(::mkdir(dir_.File("folder.csv").c_str(), 0755), 0);
+
+    const FaultCase cases[] = {
+        // The disk fills when the last of the output is written out at the close...
+        {"full disk at the close", small, "/dev/full", "I/O error 28", ""},
+        // ...or halfway through, when the writer's buffer first fills.
+        {"full disk during the run", large, "/dev/full", "I/O error 28", ""},
+        {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"), "I/O error 21",
+         ""},
+        {"the output's folder does not exist", small, dir_.File("missing/out.csv"),
+         "Cannot create " + dir_.File("missing/out.csv"), kNotCreated},
+        {"the data file disappeared after it was chosen", gone, dir_.File("b.csv"),
+         "File not found", kNotCreated},
+        {"the data file's folder disappeared", dir_.File("gone/Day1.csv"), dir_.File("c.csv"),
+         "File not found", kNotCreated},
+        {"a number beyond a double", overflow, dir_.File("d.csv"), "Floating point overflow",
+         kRepairedHeader + kGoodRepaired + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        FileState before = FileState::Of(c.input);
+        Ending ending = RepairAsAFrontEndDoes(c.input, c.output);
+        EXPECT_FALSE(ending.completed) << c.name;
+        EXPECT_EQ(ending.message, c.message) << c.name;
+        EXPECT_TRUE(FileState::Of(c.input) == before) << c.name << ": the data file changed";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.name << ": a file stayed open";
+        if (c.written == kNotCreated) {
+            EXPECT_FALSE(std::ifstream(c.output).good()) << c.name << ": created anyway";
+        } else if (c.output != "/dev/full") {
+            // The repaired file keeps everything written before the error, and nothing after.
+            EXPECT_EQ(ReadBytes(c.output), c.written) << c.name;
+        }
+    }
+}
+
+TEST_F(FaultInjection, ADataFileReplacedAfterOpeningIsStillReadWhole) {
+    // Between opening and reading, the name is given to another file and then removed: the
+    // run reads the file that was opened, to its end, and changes none of it.
+    std::string data = DataFile(kHeader + kGoodRow + "\r\n");
+    TextReader reader = TextReader::Open(data);
+    WriteBytes(dir_.File("other.csv"), "Translated\r\n");
+    ASSERT_EQ(::rename(dir_.File("other.csv").c_str(), data.c_str()), 0);
+    ASSERT_EQ(::unlink(data.c_str()), 0);
+    TextWriter writer = CreateRepairedFile(dir_.File("out.csv"), reader, ExistingOutput::Keep);
+    RepairProgress silent;
+    EXPECT_EQ(RepairFile(reader, writer, silent), RepairOutcome::Completed);
+    EXPECT_EQ(ReadBytes(dir_.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");
+}
+
+struct BytesCase {
+    std::string name;
+    std::string input;
+    std::string repaired;
+};
+
+TEST_F(FaultInjection, FilesOfNothingButControlBytesRepairWithoutError) {
+    // A megabyte and more, so that the runs of control bytes cross the reader's refills.
+    const std::size_t size = 3 * 1024 * 1024 + 17;
+    const BytesCase cases[] = {
+        // Every line begins with 0x1A: the first line reads as empty and skips the whole rest.
+        {"only 0x1A", std::string(size, '\x1A'), kRepairedEmpty},
+        // A CR that no LF follows is dropped: one empty line without a line end.
+        {"only CR", std::string(size, '\r'), kRepairedEmpty},
+        // NUL is an ordinary byte of the title line (a blank elsewhere).
+        {"only NUL", std::string(size, '\0'),
+         "Repaired " + std::string(size, '\0') + kRepairedEmpty.substr(9)},
+        {"data rows of 0x1A", kHeader + std::string(size, '\x1A'),
+         kRepairedHeader + kZeroDataRow + "\r\n"},
+        {"data rows of CR", kHeader + std::string(size, '\r'),
+         kRepairedHeader + kZeroDataRow + "\r\n"},
+        {"data rows of NUL", kHeader + std::string(size, '\0'),
+         kRepairedHeader + kZeroDataRow + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string data = DataFile(c.input);
+        FileState before = FileState::Of(data);
+        std::string output = dir_.File("out.csv");
+        Ending ending = RepairAsAFrontEndDoes(data, output);
+        EXPECT_TRUE(ending.completed) << c.name << ": " << ending.message;
+        EXPECT_TRUE(ReadBytes(output) == c.repaired) << c.name;
+        EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.name << ": a file stayed open";
+    }
+}
+
+TEST_F(FaultInjection, ANumberedSectionThatNeverEndsBecomesZeroRowsToTheEnd) {
+    // No empty line ever closes the section: every line to the end becomes a zero row, and the
+    // heading and the data rows are read past the end, as empty lines.
+    const int rows = 200'000;
+    std::string input = "T\r\ni\r\nc1\r\nc2\r\nc3\r\n";
+    std::string repaired = "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\nc1\r\nc2\r\nc3\r\n";
+    for (int n = 1; n <= rows; ++n) {
+        input += std::to_string(n) + ", 12.5, 3\r\n";
+        std::string zero;
+        AppendZeroRow(zero, n);
+        repaired += zero + "\r\n";
+    }
+    for (const std::string& end : {std::string(), std::string("9, 1")}) {
+        std::string expected = repaired;
+        if (!end.empty()) {
+            std::string zero;
+            AppendZeroRow(zero, 9);
+            expected += zero + "\r\n";
+        }
+        expected += "\r\n\r\n" + kZeroDataRow + "\r\n";
+        std::string data = DataFile(input + end);
+        FileState before = FileState::Of(data);
+        Ending ending = RepairAsAFrontEndDoes(data, dir_.File("out.csv"));
+        EXPECT_TRUE(ending.completed) << ending.message;
+        EXPECT_TRUE(ReadBytes(dir_.File("out.csv")) == expected) << "ending with '" << end << "'";
+        EXPECT_TRUE(FileState::Of(data) == before);
+    }
+}
+
+struct DigitsCase {
+    std::string name;
+    std::string row;
+    // The repaired row, or empty when the run ends with an overflow.
+    std::string repaired;
+};
+
+TEST_F(FaultInjection, NumbersOfThousandsOfDigitsConvertByValueOrOverflow) {
+    const std::string ones(4000, '1');
+    const DigitsCase cases[] = {
+        // Lead is extended: 4,000 digits fit and print in exponent form.
+        {"a Lead of 4,000 digits", ones + ".5, 1, 2, 3, 4, 5, 6, 7, 8",
+         "1.11111111111111111E3999, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, "
+         "0.00, 0.00, F, F"},
+        // Numbers 5 and 9 are dropped before they are stored: never an overflow there.
+        {"a dropped number of 4,000 digits", "0000001.000, 1, 2, 3, " + ones + ", 5, 6, 7, " + ones,
+         " 1.0000, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, 0.00, 0.00, F, F"},
+        // Thousands of zeros around a small number are only its value.
+        {"thousands of zeros",
+         "0000001.000, " + std::string(6000, '0') + "42.5, 0." + std::string(6000, '0') +
+             "1, 1, 0, 2",
+         " 1.0000, 2.000, 0.0000, 1.0000, 2.0, 42.500, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F"},
+        {"a stored number of 4,000 digits", "0000001.000, " + ones + ", 1, 1, 1, 1, 1, 1, 1", ""},
+        {"a Lead beyond the extended range", std::string(5000, '9') + ".5, 1, 2", ""},
+    };
+    for (const auto& c : cases) {
+        std::string data = DataFile(kHeader + kGoodRow + "\r\n" + c.row + "\r\n");
+        FileState before = FileState::Of(data);
+        std::string output = dir_.File("out.csv");
+        Ending ending = RepairAsAFrontEndDoes(data, output);
+        if (c.repaired.empty()) {
+            EXPECT_EQ(ending.message, "Floating point overflow") << c.name;
+            EXPECT_EQ(ReadBytes(output), kRepairedHeader + kGoodRepaired + "\r\n") << c.name;
+        } else {
+            EXPECT_TRUE(ending.completed) << c.name << ": " << ending.message;
+            EXPECT_EQ(ReadBytes(output),
+                      kRepairedHeader + kGoodRepaired + "\r\n" + c.repaired + "\r\n")
+                << c.name;
+        }
+        EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.name << ": a file stayed open";
+    }
+}
+
+// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
+// holds the long line.
+void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
+                   const std::string& suffix) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << prefix;
+    const std::string piece(1 << 20, fill);
+    for (std::size_t left = size; left > 0;) {
+        std::size_t n = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out << suffix;
+}
+
+// A field of /proc/self/status in kilobytes, e.g. VmHWM (the peak resident memory).
+long StatusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.starts_with(prefix)) {
+            return std::stol(line.substr(prefix.size()));
+        }
+    }
+    return -1;
+}
+
+struct Measured {
+    std::string message;  // "completed" or the error's message
+    long growthKilobytes = -1;
+};
+
+// Repairs in a child process, whose peak resident memory then shows what the run itself took.
+Measured RepairMeasuringMemory(const std::string& input, const std::string& output) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return {};
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        // Start the peak afresh from what the child holds now (the kernel resets it on "5").
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long before = StatusKilobytes("VmHWM");
+        Ending ending = RepairAsAFrontEndDoes(input, output);
+        std::string report = std::to_string(StatusKilobytes("VmHWM") - before) + " " +
+                             (ending.completed ? "completed" : ending.message);
+        ssize_t written = ::write(pipe[1], report.data(), report.size());
+        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Measured measured;
+    std::size_t space = report.find(' ');
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && space != std::string::npos) {
+        measured.growthKilobytes = std::stol(report.substr(0, space));
+        measured.message = report.substr(space + 1);
+    }
+    return measured;
+}
+
+TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
+    const std::size_t size = 100 * 1024 * 1024;
+    struct LongLineCase {
+        std::string name;
+        std::string prefix;
+        char fill;
+        std::string suffix;
+        std::string message;
+    };
+    const LongLineCase cases[] = {
+        {"a title line", "", 'x', "\r\ni\r\n", "completed"},
+        {"an info line", "T\r\na b c d, ", 'y', "\r\n", "completed"},
+        {"a data row of separators", kHeader + "0000001.000, ", ' ', "1\r\n", "completed"},
+        {"a data row of one long number", kHeader + "0000001.000, ", '7', "",
+         "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        std::string data = dir_.File("long.csv");
+        WriteLongLine(data, c.prefix, size, c.fill, c.suffix);
+        FileState before = FileState::Of(data);
+        Measured measured = RepairMeasuringMemory(data, dir_.File("out.csv"));
+        EXPECT_EQ(measured.message, c.message) << c.name;
+        // One line in memory at a time, with room for the string's growth and one copy of it:
+        // never the whole file, nor a copy per field.
+        const long lineKilobytes = static_cast<long>(size / 1024);
+        EXPECT_GE(measured.growthKilobytes, 0) << c.name;
+        EXPECT_LE(measured.growthKilobytes, 3 * lineKilobytes) << c.name;
+        EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+        std::remove(data.c_str());
+        std::remove(dir_.File("out.csv").c_str());
+        std::printf("%s: peak memory grew by %ld MB for a %zu MB line\n", c.name.c_str(),
+                    measured.growthKilobytes / 1024, size >> 20);
+    }
+}
+
+}  // namespace
+}  // namespace tolvex
