@@ -1,3 +1,5 @@
 # The Debian packages each job needs; sourced by the other scripts.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
                 libgl-dev fonts-dejavu-core)
+# Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
