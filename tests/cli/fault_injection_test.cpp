@@ -256,6 +256,12 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kAllowedLines = 4;
+#else
+constexpr long kAllowedLines = 3;
+#endif
+
 TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
     const std::size_t size = 100 * 1024 * 1024;
     // What the program itself takes, on a small file.
@@ -280,9 +286,10 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         FileState before = FileState::Of(data);
         ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
-        // One line in memory at a time, with room for the string's growth and one copy.
+        // One line in memory at a time, with room for the string's growth and one copy (and,
+        // under AddressSanitizer, for the freed blocks it keeps resident for a while).
         const long growth = run.peakKilobytes - baseline.peakKilobytes;
-        EXPECT_LE(growth, 3 * static_cast<long>(size / 1024)) << c.name;
+        EXPECT_LE(growth, kAllowedLines * static_cast<long>(size / 1024)) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
         std::remove(data.c_str());
         std::remove(dir_.File("long.out").c_str());

@@ -337,6 +337,15 @@ long StatusKilobytes(const char* field) {
     return -1;
 }
 
+// The peak may grow by this many times the line: the line, the room its string grows into, and
+// one copy. AddressSanitizer also keeps freed blocks resident for a while (its quarantine),
+// and the blocks the string grew out of are among them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kAllowedLines = 4;
+#else
+constexpr long kAllowedLines = 3;
+#endif
+
 struct Measured {
     std::string message;  // "completed" or the error's message
     long growthKilobytes = -1;
@@ -404,7 +413,7 @@ TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         // never the whole file, nor a copy per field.
         const long lineKilobytes = static_cast<long>(size / 1024);
         EXPECT_GE(measured.growthKilobytes, 0) << c.name;
-        EXPECT_LE(measured.growthKilobytes, 3 * lineKilobytes) << c.name;
+        EXPECT_LE(measured.growthKilobytes, kAllowedLines * lineKilobytes) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
         std::remove(data.c_str());
         std::remove(dir_.File("out.csv").c_str());
