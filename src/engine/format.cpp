@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tolvex {
 namespace {
@@ -121,8 +122,187 @@ void AppendFixedExact(std::string& out, long double value, int width, int decima
     PadLeft(out, start, width);
 }
 
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+constexpr int kMaxPower = 19;
+constexpr int kMaxFastDecimals = 8;
+constexpr long double kNegligible[kMaxFastDecimals + 1] = {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L,
+                                                           1e-6L, 1e-7L, 1e-8L, 1e-9L};
+
+// An extended value's bits: the value is significand * 2^(exponent - 16383 - 63), with the
+// integer bit explicit in the significand.
+struct ExtendedBits {
+    std::uint64_t significand;
+    int biasedExponent;
+    bool negative;
+};
+
+ExtendedBits BitsOf(long double value) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    ExtendedBits bits;
+    std::memcpy(&bits.significand, bytes, 8);
+    std::uint16_t top;
+    std::memcpy(&top, bytes + 8, 2);
+    bits.biasedExponent = top & 0x7FFF;
+    bits.negative = (top & 0x8000) != 0;
+    return bits;
+}
+
+// Writes (units * 10^zeros) * 10^-decimals, with at least one integer digit, so that it ends
+// at `end`; returns where the text starts.
+char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
+    char* p = end;
+    auto nextDigit = [&] {
+        if (zeros > 0) {
+            --zeros;
+            return '0';
+        }
+        char digit = static_cast<char>('0' + units % 10);
+        units /= 10;
+        return digit;
+    };
+    for (int i = 0; i < decimals; ++i) {
+        *--p = nextDigit();
+    }
+    if (decimals > 0) {
+        *--p = '.';
+    }
+    do {
+        *--p = nextDigit();
+    } while (units != 0 || zeros > 0);
+    return p;
+}
+
+// The printed magnitude in units of 10^-decimals, computed with integer arithmetic; false when
+// the shortcut cannot prove it equals the two roundings of the exact path.
+//
+// Write |value| = M * 2^-s (M the 64-bit significand). With P digits wanted after the point,
+// X = M * 10^P is exact in 128 bits (M < 2^64, 10^P < 2^64 for P <= 19), so
+// floor(|value| * 10^P) = X >> s and the bits shifted out are the exact remainder: ties are
+// seen exactly, and the rounding to 18 significant digits (ties to even) is exact.
+//
+// Let E = floor(log10 |value|); the 18 digits reach 10^(E-17). When P = 17 - E <= 19 the
+// digit string D = round_even(|value| * 10^P) is computed exactly, then rounded to `decimals`
+// places half away from zero by its own digits, as the exact path does.
+//
+// For |value| < 10^-2 the 18th digit lies below 10^-19. Then P = 19 and only floor(|value| *
+// 10^19) = Q is known. The first rounding moves the value by less than 10^(E-17) / 2 <
+// 10^-19 / 2, and it can only change the result when it carries the value onto the next
+// rounding boundary h = (u + 1/2) * 10^-decimals from below. h is a multiple of 10^-19, so that
+// needs |value| in [h - 10^-19 / 2, h), that is Q = h * 10^19 - 1: the digits below the
+// last place then read 4999...9, and only then is the exact path asked.
+bool FastUnits(long double value, int decimals, std::uint64_t& units, int& zeros) {
+    ExtendedBits bits = BitsOf(value);
+    // Zeros, subnormals, infinities and NaN go to the exact path (the first two are rare here).
+    if (bits.biasedExponent == 0 || bits.biasedExponent == 0x7FFF ||
+        (bits.significand >> 63) == 0) {
+        return false;
+    }
+    int binaryExponent = bits.biasedExponent - 16383;  // 2^b <= |value| < 2^(b+1)
+    int s = 63 - binaryExponent;
+    if (s <= 0 || s > 127) {
+        return false;  // |value| >= 2^63, or far too small to have any digit here
+    }
+    // floor(b * log10(2)), exact for |b| < 1650 (here |b| < 64); E is this or one more.
+    int estimate = (binaryExponent * 78913) >> 18;
+    int power = 17 - estimate;
+    if (power < 1) {
+        return false;  // 10^17 or more: the rounding might reach the exponent form
+    }
+    power = std::min(power, kMaxPower);
+    for (;;) {
+        unsigned __int128 x =
+            static_cast<unsigned __int128>(bits.significand) * kPowersOfTen[power];
+        std::uint64_t q = static_cast<std::uint64_t>(x >> s);
+        if (q >= kPowersOfTen[18]) {
+            // E was one more than estimated: one digit fewer after the point.
+            if (--power < 1) {
+                return false;
+            }
+            continue;
+        }
+        // q has 18 digits exactly when P = 17 - E; fewer only when P was capped at 19.
+        const bool allDigits = q >= kPowersOfTen[17];
+        unsigned __int128 remainder = x & ((static_cast<unsigned __int128>(1) << s) - 1);
+        unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        int extra = power - decimals;  // digits below the last printed place
+        if (extra < 0) {
+            // All 18 digits are printed and the places below them are zeros.
+            units = q + (remainder > half || (remainder == half && (q & 1) != 0));
+            zeros = -extra;
+            return true;
+        }
+        std::uint64_t digits = q;
+        if (allDigits) {
+            // Round to 18 significant digits, ties to even. 10^18 itself still fits.
+            if (remainder > half || (remainder == half && (q & 1) != 0)) {
+                ++digits;
+            }
+        } else if (extra > 0 && digits % kPowersOfTen[extra] == 5 * kPowersOfTen[extra - 1] - 1) {
+            return false;
+        }
+        if (extra == 0) {
+            units = digits;
+            return true;
+        }
+        units = digits / kPowersOfTen[extra];
+        if (digits % kPowersOfTen[extra] >= 5 * kPowersOfTen[extra - 1]) {
+            ++units;
+        }
+        return true;
+    }
+}
+
+}  // namespace
+
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
-    AppendFixedExact(out, value, width, decimals);
+    std::uint64_t units = 0;
+    int zeros = 0;
+    if (decimals < 0 || decimals > kMaxFastDecimals) {
+        AppendFixedExact(out, value, width, decimals);
+        return;
+    }
+    // Below 10^-(decimals+1) both roundings give zero: the first moves the value by less than
+    // a part in 10^17, far from the half unit that the second would need.
+    if (std::fabs(value) >= kNegligible[decimals] && !FastUnits(value, decimals, units, zeros)) {
+        AppendFixedExact(out, value, width, decimals);
+        return;
+    }
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* start = PrintUnits(end, units, zeros, decimals);
+    // Minus only for a value that does not print as zero, like the exact path.
+    if (units != 0 && std::signbit(value)) {
+        *--start = '-';
+    }
+    std::size_t length = static_cast<std::size_t>(end - start);
+    if (width > 0 && length < static_cast<std::size_t>(width)) {
+        out.append(static_cast<std::size_t>(width) - length, ' ');
+    }
+    out.append(start, length);
 }
 
 std::string FormatFixed(long double value, int width, int decimals) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "errors.h"
@@ -97,14 +98,71 @@ long double ConvertRealExact(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// 10^0 to 10^27, each exact: 10^k = 5^k * 2^k and 5^27 < 2^64 fits the 64-bit significand.
+constexpr long double kExactPowersOfTen[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+constexpr int kMaxExactPower = 27;
+constexpr int kMaxFastDigits = 19;  // 10^19 - 1 < 2^64
+
+}  // namespace
+
+// The shortcut: a number of at most 19 significant digits and at most 27 decimals is w / 10^q
+// with w < 2^64 and 10^q both exact extended values, so the one x87 division below, rounded to
+// nearest-even at 64 bits (the precision the x87 runs at on this platform), is the correctly
+// rounded value of the decimal number, exactly what strtold gives. Everything else (more
+// digits, more decimals, anything that is not a plain decimal number) takes the exact path.
 long double ConvertReal(std::string_view text) {
-    return ConvertRealExact(text);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = p != end && *p == '-';
+    p += negative;
+    std::uint64_t w = 0;
+    int significant = 0;  // digits counted from the first non-zero one
+    int decimals = 0;
+    bool digit = false;
+    bool point = false;
+    for (; p != end; ++p) {
+        unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d <= 9) {
+            digit = true;
+            decimals += point;
+            if (w != 0 || d != 0) {
+                if (++significant > kMaxFastDigits) {
+                    return ConvertRealExact(text);
+                }
+                w = w * 10 + d;
+            }
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return ConvertRealExact(text);
+        }
+    }
+    if (!digit || decimals > kMaxExactPower) {
+        return ConvertRealExact(text);
+    }
+    long double value = static_cast<long double>(w) / kExactPowersOfTen[decimals];
+    return negative ? -value : value;
 }
 
 long double CutReal(std::string_view& line) {
-    DropLeading(line, [](char c) { return !IsDigit(c) && c != '-'; });
-    return ConvertReal(
-        TakeLeading(line, [](char c) { return IsDigit(c) || c == '.' || c == '-'; }));
+    // Plain loops rather than the helpers above: this runs eleven times per data row.
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p != end && !IsDigit(*p) && *p != '-') {
+        ++p;
+    }
+    const char* start = p;
+    while (p != end && (IsDigit(*p) || *p == '.' || *p == '-')) {
+        ++p;
+    }
+    line = std::string_view(p, static_cast<std::size_t>(end - p));
+    return ConvertReal(std::string_view(start, static_cast<std::size_t>(p - start)));
 }
 
 }  // namespace tolvex

@@ -1,0 +1,319 @@
+// The shortcuts in number reading and printing against the exact paths they stand in for, on
+// millions of random and boundary values. TOLVEX_FAST_PATH_CHECKS scales the random counts
+// (default 1; sanitizer builds run a twentieth of them).
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/format.h"
+#include "engine/strops.h"
+
+namespace tolvex {
+namespace {
+
+int Checks(int base) {
+    double scale = 1.0;
+    if (const char* text = std::getenv("TOLVEX_FAST_PATH_CHECKS")) {
+        scale = std::atof(text);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    scale /= 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    scale /= 20;
+#endif
+#endif
+    return std::max(1, static_cast<int>(base * scale));
+}
+
+// Same value and the same sign of zero: the ten bytes that matter of an extended value.
+bool SameExtended(long double a, long double b) {
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
+
+std::string Hex(long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
+void ExpectSameConversion(const std::string& text) {
+    long double fast = ConvertReal(text);
+    long double exact = ConvertRealExact(text);
+    ASSERT_TRUE(SameExtended(fast, exact))
+        << '"' << text << "\" gives " << Hex(fast) << ", exactly " << Hex(exact);
+}
+
+// `text` with `insert` put in at `at`; built by appending, which GCC 12 does not misread as an
+// overlapping copy the way it does std::string::insert.
+std::string InsertAt(const std::string& text, std::size_t at, const std::string& insert) {
+    std::string result;
+    result.append(text, 0, at);
+    result.append(insert);
+    result.append(text, at, std::string::npos);
+    return result;
+}
+
+std::string RandomDigits(std::mt19937_64& random, int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    return digits;
+}
+
+TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
+    std::mt19937_64 random(20260314);
+    for (int i = Checks(3'000'000); i > 0; --i) {
+        // Up to 24 digits around the 19-digit limit, the point anywhere, at most 30 decimals.
+        int count = 1 + static_cast<int>(random() % 24);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        std::string digits = RandomDigits(random, count);
+        if (random() % 8 == 0) {
+            digits = InsertAt(digits, 0,
+                              std::string(random() % 12, '0'));  // leading zeros are not digits
+        }
+        std::size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size()) {
+            digits = InsertAt(digits, point, ".");
+        }
+        if (random() % 16 == 0) {
+            digits.append(std::string(random() % 12, '0'));  // trailing zeros still count
+        }
+        ExpectSameConversion(text + digits);
+    }
+}
+
+TEST(ConvertRealFastPath, MatchesTheExactPathAtItsLimits) {
+    const std::string fixed[] = {
+        "0",
+        "-0",
+        "-0.000",
+        ".5",
+        "5.",
+        "-.5",
+        ".",
+        "-",
+        "",
+        "1.2.3",
+        "1-2",
+        "--1",
+        "-1-",
+        // The largest counts of digits and decimals the shortcut takes, and one more.
+        "9999999999999999999",
+        "10000000000000000000",
+        "18446744073709551615",
+        "18446744073709551616",
+        "0.000000000000000000000000001",
+        "0.0000000000000000000000000001",
+        "1.000000000000000000000000000",
+        "1.0000000000000000000000000000",
+        "9223372036854775807.5",
+        "0.1",
+        "0.2",
+        "0.3",
+        "2.675",
+        "12.34565",
+        "1e5",
+        "1,5",
+        // Halfway between neighbouring extended values near 2^64 and 2^63.
+        "18446744073709551617",
+        "9223372036854775808.5",
+        "9223372036854775807.25",
+        // The double and extended limits (these take the exact path).
+        "179769313486231570000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000000000000000000000000000000000",
+    };
+    for (const std::string& text : fixed) {
+        ExpectSameConversion(text);
+    }
+    // Every power of ten the shortcut can divide by, with every digit count it takes.
+    std::mt19937_64 random(7);
+    for (int decimals = 0; decimals <= 29; ++decimals) {
+        for (int count = 1; count <= 20; ++count) {
+            for (int k = 0; k < 50; ++k) {
+                std::string digits = RandomDigits(random, count);
+                if (k == 0) {
+                    digits = std::string(count, '9');
+                }
+                if (k == 1) {
+                    digits.assign(static_cast<std::size_t>(count), '0');
+                    digits[0] = '1';
+                }
+                std::string text = digits.size() > static_cast<std::size_t>(decimals)
+                                       ? digits.substr(0, digits.size() - decimals) + "." +
+                                             digits.substr(digits.size() - decimals)
+                                       : "0." + std::string(decimals - digits.size(), '0') + digits;
+                ExpectSameConversion(text);
+                ExpectSameConversion("-" + text);
+            }
+        }
+    }
+}
+
+TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
+    // The token CutReal takes: skip what is neither a digit nor "-", then take digits, "."
+    // and "-"; written out here the slow way.
+    auto reference = [](std::string_view& line) {
+        std::size_t start = 0;
+        while (start < line.size() && !IsDigit(line[start]) && line[start] != '-') {
+            ++start;
+        }
+        std::size_t stop = start;
+        while (stop < line.size() &&
+               (IsDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
+            ++stop;
+        }
+        std::string_view token = line.substr(start, stop - start);
+        line.remove_prefix(stop);
+        return ConvertRealExact(token);
+    };
+    static constexpr char kAlphabet[] = "0123456789..--,, aT\t\x80";
+    std::mt19937_64 random(99);
+    for (int i = Checks(300'000); i > 0; --i) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 40); n > 0; --n) {
+            text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+        }
+        std::string_view fast = text;
+        std::string_view slow = text;
+        while (!slow.empty()) {
+            long double expected = reference(slow);
+            long double got = CutReal(fast);
+            ASSERT_TRUE(SameExtended(got, expected)) << '"' << text << '"';
+            ASSERT_EQ(fast.data(), slow.data()) << '"' << text << '"';
+        }
+    }
+}
+
+void ExpectSamePrinting(long double value, int width, int decimals) {
+    std::string fast;
+    std::string exact;
+    AppendFixed(fast, value, width, decimals);
+    AppendFixedExact(exact, value, width, decimals);
+    ASSERT_EQ(fast, exact) << Hex(value) << " with " << decimals << " decimals";
+}
+
+// The widths and decimals the data rows print with, and a few beyond them.
+constexpr int kDecimals[] = {0, 1, 2, 3, 4, 5, 8, 9};
+
+TEST(AppendFixedFastPath, MatchesTheExactPathOnRandomValues) {
+    std::mt19937_64 random(31415);
+    const std::int64_t pow10[] = {1,      10,      100,      1000,      10000,
+                                  100000, 1000000, 10000000, 100000000, 1000000000};
+    for (int i = Checks(1'500'000); i > 0; --i) {
+        long double value = 0;
+        int decimals = kDecimals[random() % std::size(kDecimals)];
+        switch (random() % 4) {
+            case 0: {
+                // Measured values as the data rows hold them: read, then stored into doubles.
+                std::string text = RandomDigits(random, 1 + static_cast<int>(random() % 20));
+                text = InsertAt(text, random() % text.size(), ".");
+                value = random() % 2 == 0 ? ConvertRealExact(text)
+                                          : static_cast<double>(ConvertRealExact(text));
+                break;
+            }
+            case 1:
+                // Dyadic values k / 2^j: exact ties at the last decimal and at the 18th digit.
+                value = std::ldexp(static_cast<long double>(random() >> (random() % 64)),
+                                   -static_cast<int>(random() % 80));
+                break;
+            case 2: {
+                // Any bit pattern of a normal extended value from 2^-80 to 2^70.
+                std::uint64_t significand = random() | (1ULL << 63);
+                value = std::ldexp(static_cast<long double>(significand),
+                                   static_cast<int>(random() % 150) - 80 - 63);
+                break;
+            }
+            default: {
+                // Right next to a tie at the printed decimals: (n + 1/2) * 10^-d and its
+                // neighbours, half of them below 10^-2 where fewer digits are computed.
+                std::uint64_t limit = random() % 2 == 0
+                                          ? 100000000
+                                          : std::max<std::int64_t>(10, pow10[decimals] / 100);
+                long double tie = (static_cast<long double>(random() % limit) + 0.5L) /
+                                  static_cast<long double>(pow10[decimals]);
+                int steps = static_cast<int>(random() % 5) - 2;
+                for (; steps > 0; --steps) {
+                    tie = std::nextafter(tie, HUGE_VALL);
+                }
+                for (; steps < 0; ++steps) {
+                    tie = std::nextafter(tie, 0.0L);
+                }
+                value = tie;
+                break;
+            }
+        }
+        if (random() % 3 == 0) {
+            value = -value;
+        }
+        ExpectSamePrinting(value, static_cast<int>(random() % 9), decimals);
+    }
+}
+
+TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
+    std::vector<long double> values = {
+        0.0L,
+        -0.0L,
+        LDBL_MAX,
+        -LDBL_MAX,
+        LDBL_MIN,
+        LDBL_TRUE_MIN,
+        DBL_MAX,
+        DBL_MIN,
+        DBL_TRUE_MIN,
+        0.05L,
+        0.5L,
+        0.25L,
+        0.125L,
+        2.675,
+        2.675L,
+        999.96L,
+        9.9999L,
+        std::ldexp(1.0L, 63),
+        std::ldexp(1.0L, 64),
+        std::ldexp(1.0L, 63) - 1,
+        1e-5L,
+        1e-9L,
+        // Ties at the 18th significant digit: odd / 2^18 in [1, 10) has 19 digits ending in 5.
+        std::ldexp(262145.0L, -18),
+        std::ldexp(2621439.0L, -18),
+        std::ldexp(786433.0L, -18),
+    };
+    // Every power of ten from 10^-30 to 10^30 and its neighbours: the switch to exponent form
+    // at 10^18 and the capped digit count below 10^-2.
+    for (int e = -30; e <= 30; ++e) {
+        long double p = std::pow(10.0L, static_cast<long double>(e));
+        for (long double v : {p, 5 * p, p / 2}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0L));
+            values.push_back(std::nextafter(v, HUGE_VALL));
+            values.push_back(static_cast<double>(v));
+        }
+    }
+    // 10^18 - 1/2 and friends: values that round onto 10^18 at the 18th digit.
+    for (long double v = 1e18L - 64; v <= 1e18L + 64; v += 0.5L) {
+        values.push_back(v);
+    }
+    for (long double value : values) {
+        for (int decimals = 0; decimals <= 10; ++decimals) {
+            for (int width : {0, 7}) {
+                ExpectSamePrinting(value, width, decimals);
+                ExpectSamePrinting(-value, width, decimals);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvex
