@@ -22,7 +22,9 @@ double StoreDouble(long double value) {
     return stored;
 }
 
-double CutStoredReal(std::string_view& line) { return StoreDouble(CutReal(line)); }
+double CutStoredReal(std::string_view& line) {
+    return StoreDouble(CutReal(line));
+}
 
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
 double ClampedProduct(double a, double b) {
@@ -73,25 +75,25 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
 void AppendDataRow(std::string& out, const DataRow& r) {
     AppendFixed(out, r.Lead, 7, 4);
     out += ", ";
-    AppendFixed(out, r.A1, 4, 3);
+    AppendFixedDouble(out, r.A1, 4, 3);
     out += ", ";
-    AppendFixed(out, r.A2, 2, 4);
+    AppendFixedDouble(out, r.A2, 2, 4);
     out += ", ";
-    AppendFixed(out, r.A3, 4, 4);
+    AppendFixedDouble(out, r.A3, 4, 4);
     out += ", ";
-    AppendFixed(out, r.A4, 3, 1);
+    AppendFixedDouble(out, r.A4, 3, 1);
     out += ", ";
-    AppendFixed(out, r.B1, 4, 3);
+    AppendFixedDouble(out, r.B1, 4, 3);
     out += ", ";
-    AppendFixed(out, r.B2, 2, 4);
+    AppendFixedDouble(out, r.B2, 2, 4);
     out += ", ";
-    AppendFixed(out, r.B3, 4, 4);
+    AppendFixedDouble(out, r.B3, 4, 4);
     out += ", ";
-    AppendFixed(out, r.B4, 3, 1);
+    AppendFixedDouble(out, r.B4, 3, 1);
     out += ", ";
-    AppendFixed(out, r.X1, 2, 2);
+    AppendFixedDouble(out, r.X1, 2, 2);
     out += ", ";
-    AppendFixed(out, r.X2, 2, 2);
+    AppendFixedDouble(out, r.X2, 2, 2);
     out += r.F1 ? ", T" : ", F";
     out += r.F2 ? ", T" : ", F";
 }

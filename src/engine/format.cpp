@@ -148,8 +148,6 @@ constexpr std::uint64_t kPowersOfTen[] = {
 };
 constexpr int kMaxPower = 19;
 constexpr int kMaxFastDecimals = 8;
-constexpr long double kNegligible[kMaxFastDecimals + 1] = {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L,
-                                                           1e-6L, 1e-7L, 1e-8L, 1e-9L};
 
 // An extended value's bits: the value is significand * 2^(exponent - 16383 - 63), with the
 // integer bit explicit in the significand.
@@ -169,6 +167,63 @@ ExtendedBits BitsOf(long double value) {
     bits.biasedExponent = top & 0x7FFF;
     bits.negative = (top & 0x8000) != 0;
     return bits;
+}
+
+// A double's bits in the same form: its 53-bit significand moved to the top of 64 bits. The
+// value is unchanged, so it prints exactly as the extended value it converts to.
+ExtendedBits BitsOf(double value) {
+    std::uint64_t raw;
+    std::memcpy(&raw, &value, sizeof raw);
+    ExtendedBits bits;
+    bits.negative = (raw >> 63) != 0;
+    int exponent = static_cast<int>((raw >> 52) & 0x7FF);
+    std::uint64_t fraction = raw & ((1ULL << 52) - 1);
+    if (exponent == 0 && fraction == 0) {
+        bits.significand = 0;
+        bits.biasedExponent = 0;
+    } else if (exponent == 0 || exponent == 0x7FF) {
+        // Subnormal, infinite or NaN: marked as such for the exact path.
+        bits.significand = fraction;
+        bits.biasedExponent = exponent == 0 ? 0 : 0x7FFF;
+    } else {
+        bits.significand = ((1ULL << 52) | fraction) << 11;
+        bits.biasedExponent = exponent - 1023 + 16383;
+    }
+    return bits;
+}
+
+// digits / 10^extra rounded half away from zero, with the divisor a constant in every case so
+// that no hardware division is needed.
+std::uint64_t RoundOffDigits(std::uint64_t digits, int extra) {
+    switch (extra) {
+#define TOLVEX_ROUND_OFF(n)                                                          \
+    case n: {                                                                        \
+        constexpr std::uint64_t kDivisor = kPowersOfTen[n];                          \
+        return digits / kDivisor + (digits % kDivisor >= kDivisor / 10 * 5 ? 1 : 0); \
+    }
+        TOLVEX_ROUND_OFF(1)
+        TOLVEX_ROUND_OFF(2)
+        TOLVEX_ROUND_OFF(3)
+        TOLVEX_ROUND_OFF(4)
+        TOLVEX_ROUND_OFF(5)
+        TOLVEX_ROUND_OFF(6)
+        TOLVEX_ROUND_OFF(7)
+        TOLVEX_ROUND_OFF(8)
+        TOLVEX_ROUND_OFF(9)
+        TOLVEX_ROUND_OFF(10)
+        TOLVEX_ROUND_OFF(11)
+        TOLVEX_ROUND_OFF(12)
+        TOLVEX_ROUND_OFF(13)
+        TOLVEX_ROUND_OFF(14)
+        TOLVEX_ROUND_OFF(15)
+        TOLVEX_ROUND_OFF(16)
+        TOLVEX_ROUND_OFF(17)
+        TOLVEX_ROUND_OFF(18)
+        TOLVEX_ROUND_OFF(19)
+#undef TOLVEX_ROUND_OFF
+        default:
+            return digits;
+    }
 }
 
 // Writes (units * 10^zeros) * 10^-decimals, with at least one integer digit, so that it ends
@@ -214,14 +269,24 @@ char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
 // rounding boundary h = (u + 1/2) * 10^-decimals from below. h is a multiple of 10^-19, so that
 // needs |value| in [h - 10^-19 / 2, h), that is Q = h * 10^19 - 1: the digits below the
 // last place then read 4999...9, and only then is the exact path asked.
-bool FastUnits(long double value, int decimals, std::uint64_t& units, int& zeros) {
-    ExtendedBits bits = BitsOf(value);
-    // Zeros, subnormals, infinities and NaN go to the exact path (the first two are rare here).
+bool FastUnits(const ExtendedBits& bits, int decimals, std::uint64_t& units, int& zeros) {
+    if (bits.biasedExponent == 0 && bits.significand == 0) {
+        units = 0;
+        return true;
+    }
+    // Subnormals, infinities, NaN and the unnormal encodings go to the exact path.
     if (bits.biasedExponent == 0 || bits.biasedExponent == 0x7FFF ||
         (bits.significand >> 63) == 0) {
         return false;
     }
     int binaryExponent = bits.biasedExponent - 16383;  // 2^b <= |value| < 2^(b+1)
+    if (binaryExponent < -4 * (decimals + 1)) {
+        // |value| < 16^-(decimals+1) < 10^-(decimals+1): both roundings give zero, the first
+        // moving the value by less than a part in 10^17, far from the half unit the second
+        // would need.
+        units = 0;
+        return true;
+    }
     int s = 63 - binaryExponent;
     if (s <= 0 || s > 127) {
         return false;  // |value| >= 2^63, or far too small to have any digit here
@@ -268,34 +333,23 @@ bool FastUnits(long double value, int decimals, std::uint64_t& units, int& zeros
             units = digits;
             return true;
         }
-        units = digits / kPowersOfTen[extra];
-        if (digits % kPowersOfTen[extra] >= 5 * kPowersOfTen[extra - 1]) {
-            ++units;
-        }
+        units = RoundOffDigits(digits, extra);
         return true;
     }
 }
 
-}  // namespace
-
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
+// The fast printing of `bits`; false, with nothing appended, when the exact path must print.
+bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decimals) {
     std::uint64_t units = 0;
     int zeros = 0;
-    if (decimals < 0 || decimals > kMaxFastDecimals) {
-        AppendFixedExact(out, value, width, decimals);
-        return;
-    }
-    // Below 10^-(decimals+1) both roundings give zero: the first moves the value by less than
-    // a part in 10^17, far from the half unit that the second would need.
-    if (std::fabs(value) >= kNegligible[decimals] && !FastUnits(value, decimals, units, zeros)) {
-        AppendFixedExact(out, value, width, decimals);
-        return;
+    if (decimals < 0 || decimals > kMaxFastDecimals || !FastUnits(bits, decimals, units, zeros)) {
+        return false;
     }
     char buffer[48];
     char* end = buffer + sizeof buffer;
     char* start = PrintUnits(end, units, zeros, decimals);
     // Minus only for a value that does not print as zero, like the exact path.
-    if (units != 0 && std::signbit(value)) {
+    if (units != 0 && bits.negative) {
         *--start = '-';
     }
     std::size_t length = static_cast<std::size_t>(end - start);
@@ -303,6 +357,21 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
         out.append(static_cast<std::size_t>(width) - length, ' ');
     }
     out.append(start, length);
+    return true;
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+    if (!AppendFast(out, BitsOf(value), width, decimals)) {
+        AppendFixedExact(out, value, width, decimals);
+    }
+}
+
+void AppendFixedDouble(std::string& out, double value, int width, int decimals) {
+    if (!AppendFast(out, BitsOf(value), width, decimals)) {
+        AppendFixedExact(out, value, width, decimals);
+    }
 }
 
 std::string FormatFixed(long double value, int width, int decimals) {

@@ -12,6 +12,9 @@ namespace tolvex {
 // Takes a shortcut for the common values and falls back to AppendFixedExact whenever the
 // shortcut cannot prove its digits, so the two always print the same bytes.
 void AppendFixed(std::string& out, long double value, int width, int decimals);
+// The same text as AppendFixed for the extended value a double converts to (exactly), without
+// the detour through the x87 registers.
+void AppendFixedDouble(std::string& out, double value, int width, int decimals);
 // The reference printing, with no shortcut.
 void AppendFixedExact(std::string& out, long double value, int width, int decimals);
 std::string FormatFixed(long double value, int width, int decimals);

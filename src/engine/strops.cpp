@@ -116,38 +116,59 @@ constexpr int kMaxFastDigits = 19;  // 10^19 - 1 < 2^64
 // nearest-even at 64 bits (the precision the x87 runs at on this platform), is the correctly
 // rounded value of the decimal number, exactly what strtold gives. Everything else (more
 // digits, more decimals, anything that is not a plain decimal number) takes the exact path.
-long double ConvertReal(std::string_view text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    bool negative = p != end && *p == '-';
+//
+// Scans the text once: `*end` is where the number stops, which is text.end() when the caller
+// has already cut the text, or the first byte that is not a digit, "." or "-".
+template <bool kStopAtOtherBytes>
+long double ConvertNumber(const char* p, const char*& end) {
+    const char* start = p;
+    const char* limit = end;
+    bool negative = p != limit && *p == '-';
     p += negative;
     std::uint64_t w = 0;
     int significant = 0;  // digits counted from the first non-zero one
     int decimals = 0;
     bool digit = false;
     bool point = false;
-    for (; p != end; ++p) {
+    bool plain = true;  // a decimal number the shortcut can take
+    for (; p != limit; ++p) {
         unsigned d = static_cast<unsigned char>(*p) - '0';
         if (d <= 9) {
             digit = true;
             decimals += point;
             if (w != 0 || d != 0) {
-                if (++significant > kMaxFastDigits) {
-                    return ConvertRealExact(text);
-                }
-                w = w * 10 + d;
+                ++significant;
+                w = w * 10 + d;  // wraps past 19 digits, but then the exact path is taken
             }
         } else if (*p == '.' && !point) {
             point = true;
+        } else if (kStopAtOtherBytes && *p != '.' && *p != '-') {
+            break;
         } else {
-            return ConvertRealExact(text);
+            plain = false;
+            if (!kStopAtOtherBytes) {
+                break;
+            }
         }
     }
-    if (!digit || decimals > kMaxExactPower) {
-        return ConvertRealExact(text);
+    end = p;
+    if (!kStopAtOtherBytes && !plain) {
+        return 0.0L;  // the caller sees where it stopped and asks the exact path
+    }
+    if (!plain || !digit || significant > kMaxFastDigits || decimals > kMaxExactPower) {
+        return ConvertRealExact(std::string_view(start, static_cast<std::size_t>(p - start)));
     }
     long double value = static_cast<long double>(w) / kExactPowersOfTen[decimals];
     return negative ? -value : value;
+}
+
+long double ConvertReal(std::string_view text) {
+    const char* end = text.data() + text.size();
+    const char* start = text.data();
+    const char* stop = end;
+    long double value = ConvertNumber<false>(start, stop);
+    // A text the shortcut stopped early in is not a plain number: the exact path decides.
+    return stop == end ? value : ConvertRealExact(text);
 }
 
 long double CutReal(std::string_view& line) {
@@ -157,12 +178,10 @@ long double CutReal(std::string_view& line) {
     while (p != end && !IsDigit(*p) && *p != '-') {
         ++p;
     }
-    const char* start = p;
-    while (p != end && (IsDigit(*p) || *p == '.' || *p == '-')) {
-        ++p;
-    }
-    line = std::string_view(p, static_cast<std::size_t>(end - p));
-    return ConvertReal(std::string_view(start, static_cast<std::size_t>(p - start)));
+    const char* stop = end;
+    long double value = ConvertNumber<true>(p, stop);
+    line = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return value;
 }
 
 }  // namespace tolvex

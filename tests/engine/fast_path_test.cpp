@@ -202,6 +202,13 @@ void ExpectSamePrinting(long double value, int width, int decimals) {
     AppendFixed(fast, value, width, decimals);
     AppendFixedExact(exact, value, width, decimals);
     ASSERT_EQ(fast, exact) << Hex(value) << " with " << decimals << " decimals";
+    double stored = static_cast<double>(value);
+    if (stored == value) {
+        // The double shortcut reads the same value from a double's bits.
+        std::string fromDouble;
+        AppendFixedDouble(fromDouble, stored, width, decimals);
+        ASSERT_EQ(fromDouble, exact) << Hex(value) << " as a double, " << decimals << " decimals";
+    }
 }
 
 // The widths and decimals the data rows print with, and a few beyond them.
@@ -229,6 +236,14 @@ TEST(AppendFixedFastPath, MatchesTheExactPathOnRandomValues) {
                                    -static_cast<int>(random() % 80));
                 break;
             case 2: {
+                // Any normal double from 2^-80 to 2^70, then (below) any extended value.
+                if (random() % 2 == 0) {
+                    std::uint64_t bits = (random() >> 12) | ((1023ULL - 80 + random() % 150) << 52);
+                    double d;
+                    std::memcpy(&d, &bits, sizeof d);
+                    value = d;
+                    break;
+                }
                 // Any bit pattern of a normal extended value from 2^-80 to 2^70.
                 std::uint64_t significand = random() | (1ULL << 63);
                 value = std::ldexp(static_cast<long double>(significand),
