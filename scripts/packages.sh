@@ -3,3 +3,5 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-ba
                 libgl-dev fonts-dejavu-core)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark and awk.
+BENCH_PACKAGES=(cmake g++ make libbenchmark-dev mawk)
