@@ -13,7 +13,17 @@ namespace tolvex::ui {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+// The labels size themselves to their captions, like the original's, but never below the size
+// they were laid out with: the fonts that stand in for a missing family are often wider, and a
+// caption is never cut.
+void FitToCaption(QLabel& label) {
+    if (!label.wordWrap()) {
+        label.resize(label.size().expandedTo(label.sizeHint()));
+    }
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                  bool wrapsWords = false) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(FormFont(QStringLiteral("MS Sans Serif"), 18));
@@ -21,6 +31,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRe
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     label->setGeometry(geometry);
+    label->setWordWrap(wrapsWords);
+    FitToCaption(*label);
     return label;
 }
 
@@ -54,9 +66,8 @@ TAboutBox::TAboutBox(QWidget* parent, BuildNumberSource readBuildNumber)
     Copyright =
         MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00A9 2026 Tolvex Instruments"),
                   QRect(8, 74, 313, 24));
-    Comments =
-        MakeLabel(Panel1, "Comments", QStringLiteral("Bergen, Norway"), QRect(8, 104, 151, 24));
-    Comments->setWordWrap(true);
+    Comments = MakeLabel(Panel1, "Comments", QStringLiteral("Bergen, Norway"),
+                         QRect(8, 104, 151, 24), true);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -72,6 +83,7 @@ void TAboutBox::FormCreate(const BuildNumberSource& readBuildNumber) {
     std::optional<std::string> build = readBuildNumber ? readBuildNumber() : std::nullopt;
     if (build) {
         Version->setText(QStringLiteral("Build ") + QString::fromStdString(*build));
+        FitToCaption(*Version);
     }
 }
 

@@ -47,12 +47,19 @@ TEST(AboutBox, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
         auto* widget = box.findChild<QWidget*>(QLatin1String(c.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget(), c.parent);
-        EXPECT_EQ(widget->geometry(), c.geometry);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // Never smaller than laid out, larger only as far as a wider font needs.
+            EXPECT_EQ(label->pos(), c.geometry.topLeft());
+            EXPECT_EQ(label->size(), c.geometry.size().expandedTo(
+                                         label->wordWrap() ? QSize() : label->sizeHint()));
+            EXPECT_TRUE(box.Panel1->contentsRect().contains(label->geometry()));
             EXPECT_EQ(label->text(), c.caption);
             EXPECT_EQ(label->font().pixelSize(), 18);
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::black));
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        } else {
+            EXPECT_EQ(widget->geometry(), c.geometry);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
             EXPECT_EQ(button->text(), c.caption);
             EXPECT_TRUE(button->isDefault());
         }
