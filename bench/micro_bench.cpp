@@ -1,0 +1,121 @@
+// Google Benchmark cases for the pieces a data row goes through: the field scanners, the
+// number printing (each shortcut beside the exact path it stands in for) and RepairDataRow.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data_row.h"
+#include "engine/format.h"
+#include "engine/strops.h"
+
+namespace {
+
+const std::vector<std::string> kNumbers = {"0000012.500", "-41.2150", "236.50318", "0.000049440",
+                                           "2089.0568",   "7.5",      "-9.363",    "8112.565"};
+const std::vector<long double> kValues = {12.5L,     -41.215,    236.50318, 4.944e-5,
+                                          2089.0568, 2008972.87, 0.0,       -9.363};
+const std::string kRow =
+    "0000001.250, 60.8718, 1264.72765, 1132.45003, 681.2941, 2836.3640, 7154.65219, "
+    "7416.71222, -44.4106, 867.432, 610.590, F, F";
+
+void BM_ConvertReal(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : kNumbers) {
+            benchmark::DoNotOptimize(tolvex::ConvertReal(text));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kNumbers.size()));
+}
+BENCHMARK(BM_ConvertReal);
+
+void BM_ConvertRealExact(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : kNumbers) {
+            benchmark::DoNotOptimize(tolvex::ConvertRealExact(text));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kNumbers.size()));
+}
+BENCHMARK(BM_ConvertRealExact);
+
+void BM_CutRealAcrossARow(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string_view rest = kRow;
+        for (int i = 0; i < 11; ++i) {
+            benchmark::DoNotOptimize(tolvex::CutReal(rest));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 11);
+}
+BENCHMARK(BM_CutRealAcrossARow);
+
+void BM_CutToken(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string_view rest = kRow;
+        while (!rest.empty()) {
+            benchmark::DoNotOptimize(tolvex::CutToken(rest));
+            if (!rest.empty()) {
+                rest.remove_prefix(1);
+            }
+        }
+    }
+}
+BENCHMARK(BM_CutToken);
+
+template <void (*Append)(std::string&, long double, int, int)>
+void BM_Append(benchmark::State& state) {
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        for (long double value : kValues) {
+            Append(out, value, 4, 4);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kValues.size()));
+}
+BENCHMARK(BM_Append<tolvex::AppendFixed>)->Name("BM_AppendFixed");
+BENCHMARK(BM_Append<tolvex::AppendFixedExact>)->Name("BM_AppendFixedExact");
+
+void BM_AppendFixedDouble(benchmark::State& state) {
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        for (long double value : kValues) {
+            tolvex::AppendFixedDouble(out, static_cast<double>(value), 4, 4);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kValues.size()));
+}
+BENCHMARK(BM_AppendFixedDouble);
+
+void BM_AppendInteger(benchmark::State& state) {
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        tolvex::AppendInteger(out, 123456, 0, 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_AppendInteger);
+
+void BM_RepairDataRow(benchmark::State& state) {
+    long double lead = 0;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        tolvex::AppendRepairedDataRow(out, kRow, lead);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(kRow.size()));
+}
+BENCHMARK(BM_RepairDataRow);
+
+}  // namespace
+
+BENCHMARK_MAIN();
