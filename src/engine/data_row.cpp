@@ -73,6 +73,8 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
 }
 
 void AppendDataRow(std::string& out, const DataRow& r) {
+    // Room for a row of ordinary values up front, so that none of the appends below allocates.
+    out.reserve(out.size() + 256);
     AppendFixed(out, r.Lead, 7, 4);
     out += ", ";
     AppendFixedDouble(out, r.A1, 4, 3);

@@ -251,6 +251,45 @@ char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
     return p;
 }
 
+// The way taken for nearly every value: round |value| = M * 2^-s straight to `decimals`
+// places, and prove that the first rounding, to 18 significant digits, cannot change that.
+//
+// v' = |value| * 10^d = (M * 10^d) / 2^s, and M * 10^d < 2^64 * 10^8 < 2^91 is exact, so
+// q = floor(v') and the remainder are exact. Let h = q + 1/2 be the next rounding boundary.
+// With q < 10^16, h * 10^-d = (10q + 5) * 10^-(d+1) has at most 18 significant digits, so the
+// first rounding keeps it, and being monotonic it keeps every value on its side of it, except
+// those it moves onto it. It moves a value by at most half a unit of the 18th digit:
+// 10^(E-17) / 2 <= v' * 10^-17 / 2 < (q + 1) * 2^-57 in units of 10^-d (as 10^-17 < 2^-56).
+//   - v' >= h: the rounded digits are >= h too, and the result is q + 1 (the next boundary
+//     up is a whole unit away, far beyond what the first rounding can move).
+//   - h - v' > (q + 1) * 2^-57: the rounded digits stay below h, and the result is q (they
+//     cannot fall below q - 1/2, a boundary that is kept).
+//   - otherwise v' lies within reach of h: undecided, the digits are computed in full.
+// |value| < 10^16 also keeps the exponent form, from 10^18, out of reach.
+bool DirectUnits(std::uint64_t significand, int s, int decimals, std::uint64_t& units) {
+    unsigned __int128 y = static_cast<unsigned __int128>(significand) * kPowersOfTen[decimals];
+    unsigned __int128 whole = y >> s;
+    if (whole >= kPowersOfTen[16]) {
+        return false;
+    }
+    std::uint64_t q = static_cast<std::uint64_t>(whole);
+    unsigned __int128 remainder = y & ((static_cast<unsigned __int128>(1) << s) - 1);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+    if (remainder >= half) {
+        units = q + 1;
+        return true;
+    }
+    // (q + 1) * 2^-57 in units of 2^-s, rounded up; q + 1 < 2^54 and s <= 127 keep it within
+    // 128 bits.
+    unsigned __int128 reach =
+        s >= 57 ? static_cast<unsigned __int128>(q + 1) << (s - 57) : ((q + 1) >> (57 - s)) + 1;
+    if (half - remainder > reach) {
+        units = q;
+        return true;
+    }
+    return false;
+}
+
 // The printed magnitude in units of 10^-decimals, computed with integer arithmetic; false when
 // the shortcut cannot prove it equals the two roundings of the exact path.
 //
@@ -290,6 +329,9 @@ bool FastUnits(const ExtendedBits& bits, int decimals, std::uint64_t& units, int
     int s = 63 - binaryExponent;
     if (s <= 0 || s > 127) {
         return false;  // |value| >= 2^63, or far too small to have any digit here
+    }
+    if (DirectUnits(bits.significand, s, decimals, units)) {
+        return true;
     }
     // floor(b * log10(2)), exact for |b| < 1650 (here |b| < 64); E is this or one more.
     int estimate = (binaryExponent * 78913) >> 18;
@@ -345,7 +387,9 @@ bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decim
     if (decimals < 0 || decimals > kMaxFastDecimals || !FastUnits(bits, decimals, units, zeros)) {
         return false;
     }
-    char buffer[48];
+    // At most 20 integer digits with the zeros, a point, 8 decimals and a sign: 30 bytes; the
+    // rest is room for the usual widths' padding, so that one append does it all.
+    char buffer[64];
     char* end = buffer + sizeof buffer;
     char* start = PrintUnits(end, units, zeros, decimals);
     // Minus only for a value that does not print as zero, like the exact path.
@@ -354,7 +398,14 @@ bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decim
     }
     std::size_t length = static_cast<std::size_t>(end - start);
     if (width > 0 && length < static_cast<std::size_t>(width)) {
-        out.append(static_cast<std::size_t>(width) - length, ' ');
+        std::size_t padding = static_cast<std::size_t>(width) - length;
+        if (padding <= static_cast<std::size_t>(start - buffer)) {
+            start -= padding;
+            std::memset(start, ' ', padding);
+            length += padding;
+        } else {
+            out.append(padding, ' ');
+        }
     }
     out.append(start, length);
     return true;

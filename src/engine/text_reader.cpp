@@ -15,6 +15,24 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kEndOfText = 0x1A;
 
+// The offset of the first LF, CR or 0x1A in the `size` bytes at `data`, or `size`. Three
+// library searches (vectorised) rather than one loop over three bytes: an LF ends nearly every
+// line, so the CR and 0x1A searches only look at the bytes before it.
+std::size_t FindLineBreak(const char* data, std::size_t size) {
+    const void* lf = std::memchr(data, '\n', size);
+    std::size_t stop =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+    const void* cr = std::memchr(data, '\r', stop);
+    if (cr != nullptr) {
+        stop = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    }
+    const void* eot = std::memchr(data, kEndOfText, stop);
+    if (eot != nullptr) {
+        stop = static_cast<std::size_t>(static_cast<const char*>(eot) - data);
+    }
+    return stop;
+}
+
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
@@ -117,11 +135,7 @@ void TextReader::ReadLine(std::string& line) {
     line.clear();
     while (HasByte()) {
         const char* data = buffer_.get();
-        std::size_t stop = pos_;
-        while (stop < end_ && data[stop] != '\n' && data[stop] != '\r' &&
-               data[stop] != kEndOfText) {
-            ++stop;
-        }
+        std::size_t stop = FindLineBreak(data + pos_, end_ - pos_) + pos_;
         line.append(data + pos_, stop - pos_);
         pos_ = stop;
         if (stop == end_) {
