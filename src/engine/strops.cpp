@@ -125,37 +125,42 @@ long double ConvertNumber(const char* p, const char*& end) {
     const char* limit = end;
     bool negative = p != limit && *p == '-';
     p += negative;
+    // Digits, then a point and digits: two tight loops. w wraps past 19 digits, but then the
+    // count below sends the text to the exact path.
     std::uint64_t w = 0;
-    int significant = 0;  // digits counted from the first non-zero one
+    const char* digits = p;
+    while (p != limit && IsDigit(*p)) {
+        w = w * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    int count = static_cast<int>(p - digits);
     int decimals = 0;
-    bool digit = false;
-    bool point = false;
-    bool plain = true;  // a decimal number the shortcut can take
-    for (; p != limit; ++p) {
-        unsigned d = static_cast<unsigned char>(*p) - '0';
-        if (d <= 9) {
-            digit = true;
-            decimals += point;
-            if (w != 0 || d != 0) {
-                ++significant;
-                w = w * 10 + d;  // wraps past 19 digits, but then the exact path is taken
-            }
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else if (kStopAtOtherBytes && *p != '.' && *p != '-') {
-            break;
-        } else {
-            plain = false;
-            if (!kStopAtOtherBytes) {
-                break;
-            }
+    if (p != limit && *p == '.') {
+        const char* fraction = ++p;
+        while (p != limit && IsDigit(*p)) {
+            w = w * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        decimals = static_cast<int>(p - fraction);
+        count += decimals;
+    }
+    bool plain = true;  // the whole token is a plain decimal number
+    if (p != limit && (!kStopAtOtherBytes || *p == '.' || *p == '-')) {
+        // A second point or an inner "-": not a number the shortcut reads. CutReal's token
+        // goes on through every digit, "." and "-".
+        plain = false;
+        if (!kStopAtOtherBytes) {
+            end = p;
+            return 0.0L;  // the caller sees where it stopped and asks the exact path
+        }
+        while (p != limit && (IsDigit(*p) || *p == '.' || *p == '-')) {
+            ++p;
         }
     }
     end = p;
-    if (!kStopAtOtherBytes && !plain) {
-        return 0.0L;  // the caller sees where it stopped and asks the exact path
-    }
-    if (!plain || !digit || significant > kMaxFastDigits || decimals > kMaxExactPower) {
+    // Leading zeros count here too, so a few long numbers with many of them take the exact
+    // path although the shortcut could read them; it keeps this loop free of a test per digit.
+    if (!plain || count == 0 || count > kMaxFastDigits || decimals > kMaxExactPower) {
         return ConvertRealExact(std::string_view(start, static_cast<std::size_t>(p - start)));
     }
     long double value = static_cast<long double>(w) / kExactPowersOfTen[decimals];
