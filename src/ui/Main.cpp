@@ -49,16 +49,30 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& ti
 // Shows a run's progress. The caption follows every row, but drawing it takes longer than
 // repairing a row, so the label is repainted at most about sixty times a second, and always at
 // the end: the user sees the same rising count and the final figure. The message loop is not
-// serviced meanwhile (no processEvents), so no second command can start inside this one.
+// serviced meanwhile (no processEvents), so no second command can start inside this one; and
+// since nothing could draw the updates a caption change asks for, the label takes none while
+// the run lasts (setting a caption then costs a fraction of a row's repair).
 class TMainForm::Progress : public RepairProgress {
   public:
     explicit Progress(TMainForm& form) : form_(form) {}
+    // However the run ends, the label takes its updates again.
+    ~Progress() override { form_.Label1->setUpdatesEnabled(true); }
 
     void RunStarted() override { form_.StartButton->hide(); }
-    void RowsStarted() override { form_.Label1->show(); }
+    void RowsStarted() override {
+        form_.Label1->setUpdatesEnabled(false);
+        form_.Label1->show();
+    }
     void RowRead(std::int64_t count) override {
-        form_.Label1->setText(QString::fromStdString(FormatInteger(count, 6, 0)) +
-                              QLatin1String(" Points repaired"));
+        // "%6.0d Points repaired", built in a buffer that lives as long as the run.
+        caption_.clear();
+        AppendInteger(caption_, count, 6, 0);
+        caption_ += " Points repaired";
+        form_.Label1->setText(QString::fromLatin1(caption_));
+        // The clock is read every few dozen rows, well under a millisecond apart.
+        if (count % kRowsPerClockRead != 1) {
+            return;
+        }
         auto now = Clock::now();
         if (!painted_ || now - lastPaint_ >= kRepaintInterval) {
             form_.RepaintLabel();
@@ -74,8 +88,10 @@ class TMainForm::Progress : public RepairProgress {
   private:
     using Clock = std::chrono::steady_clock;
     static constexpr auto kRepaintInterval = std::chrono::microseconds(1000000 / 60);
+    static constexpr std::int64_t kRowsPerClockRead = 64;
 
     TMainForm& form_;
+    std::string caption_;
     bool painted_ = false;
     Clock::time_point lastPaint_;
 };
@@ -116,7 +132,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Label1 = new QLabel(client);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(FormFont(QStringLiteral("Tahoma"), 19));
-    Label1->setGeometry(128, 16, 6, 23);
+    Label1->move(128, 16);
+    Label1->setFixedSize(6, 23);
+    // A count is never markup: spares the rich-text test on every row.
+    Label1->setTextFormat(Qt::PlainText);
     Label1->hide();
 
     OpenDialog1 =
@@ -158,8 +177,15 @@ void TMainForm::About1Click() {
 }
 
 void TMainForm::RepaintLabel() {
-    Label1->adjustSize();
+    // A fixed size, so that a caption change asks no layout of the window.
+    Label1->setFixedSize(Label1->sizeHint());
+    // Screen readers are told the count at the rate it is drawn: a label with a name of its
+    // own announces nothing when its caption changes, which would otherwise happen every row.
+    Label1->setAccessibleName(Label1->text());
+    const bool updates = Label1->updatesEnabled();
+    Label1->setUpdatesEnabled(true);
     Label1->repaint();
+    Label1->setUpdatesEnabled(updates);
 }
 
 void TMainForm::Open1Click() {

@@ -397,6 +397,7 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         EXPECT_EQ(box.buttons, QStringList{"OK"});
         EXPECT_TRUE(form_.StartButton->isVisible());
         EXPECT_TRUE(form_.Label1->isVisible());
+        EXPECT_TRUE(form_.Label1->updatesEnabled());
         const int count =
             form_.Label1->text().section(' ', 0, 0, QString::SectionSkipEmpty).toInt();
         if (c.rowsBeforeError > 0) {
@@ -422,6 +423,42 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
             EXPECT_TRUE(form_.StartButton->isVisible());
         }
     }
+}
+
+// Records the caption each time the label is drawn.
+class PaintRecorder : public QObject {
+  public:
+    explicit PaintRecorder(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &label_ && event->type() == QEvent::Paint) {
+            painted << label_.text();
+        }
+        return false;
+    }
+    QStringList painted;
+
+  private:
+    QLabel& label_;
+};
+
+// The count is drawn as it rises, far less often than once a row, and always at the end.
+TEST_F(MainFormTest, TheLabelIsDrawnRisingAndWithTheFinalCount) {
+    const std::string row =
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F\r\n";
+    const std::string data = dir_.File("many.csv");
+    WriteBytes(data, DataFile(sample_, 50000, row));
+    PaintRecorder recorder(*form_.Label1);
+    ModalScript script = Script(data, dir_.File("many.repaired.csv"), false);
+    RunCommand(script);
+    ASSERT_FALSE(recorder.painted.isEmpty());
+    EXPECT_EQ(recorder.painted.front(), "     1 Points repaired");
+    EXPECT_EQ(recorder.painted.back(), " 50000 Points repaired");
+    EXPECT_LT(recorder.painted.size(), 5000);
+    for (qsizetype i = 1; i < recorder.painted.size(); ++i) {
+        EXPECT_LE(recorder.painted[i - 1].trimmed().section(' ', 0, 0).toInt(),
+                  recorder.painted[i].trimmed().section(' ', 0, 0).toInt());
+    }
+    EXPECT_TRUE(form_.Label1->updatesEnabled());
 }
 
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
