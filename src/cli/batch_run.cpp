@@ -37,14 +37,6 @@ std::string Identity(const std::string& path) {
     return error ? std::filesystem::absolute(path).lexically_normal().string() : resolved.string();
 }
 
-// The same file reached by two names, hard links included.
-bool SameExistingFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 std::uint64_t SizeOf(const std::string& path) {
     struct stat info {};
     if (path == kStandardStream || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -106,21 +98,39 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
         }
     }
     // Another input's copy must not replace an input that is still to be read; a file's own
-    // input is refused later, by CreateRepairedFile, like in the single form.
+    // input is refused later, by CreateRepairedFile, like in the single form. Inputs are
+    // indexed by path and by device and inode (hard links), for thousands of files.
+    std::map<std::string, const PlannedFile*> inputPaths;
+    std::map<std::pair<dev_t, ino_t>, const PlannedFile*> inputFiles;
+    for (const PlannedFile& file : plan) {
+        if (file.input == kStandardStream) {
+            continue;
+        }
+        inputPaths.emplace(Identity(file.input), &file);
+        struct stat info {};
+        if (::stat(file.input.c_str(), &info) == 0) {
+            inputFiles.emplace(std::make_pair(info.st_dev, info.st_ino), &file);
+        }
+    }
     for (const PlannedFile& file : plan) {
         if (file.output == kStandardStream) {
             continue;
         }
-        for (const PlannedFile& other : plan) {
-            if (&other == &file || other.input == kStandardStream) {
-                continue;
+        const PlannedFile* other = nullptr;
+        auto byPath = inputPaths.find(Identity(file.output));
+        if (byPath != inputPaths.end()) {
+            other = byPath->second;
+        }
+        struct stat info {};
+        if (other == nullptr && ::stat(file.output.c_str(), &info) == 0) {
+            auto byFile = inputFiles.find(std::make_pair(info.st_dev, info.st_ino));
+            if (byFile != inputFiles.end()) {
+                other = byFile->second;
             }
-            if (Identity(other.input) == Identity(file.output) ||
-                SameExistingFile(other.input, file.output)) {
-                problem =
-                    file.input + " would be written to " + file.output + ", which is an input";
-                return false;
-            }
+        }
+        if (other != nullptr && other != &file) {
+            problem = file.input + " would be written to " + file.output + ", which is an input";
+            return false;
         }
     }
     return true;
