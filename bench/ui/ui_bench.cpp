@@ -4,6 +4,7 @@
 //
 //   tolvex-bench-ui [--rows N] [--runs N]   (defaults: 1000000 rows, 5 runs of each)
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -38,8 +39,14 @@ int Spawn(const std::vector<std::string>& args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    // The programs' own result lines would only interleave with the figures.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
         return -1;
     }
     int status = 0;
@@ -103,6 +110,14 @@ class Answerer {
     bool failed_ = false;
 };
 
+// The offscreen screen warns, for every dialog, that it cannot pass size limits to a window
+// manager; there is none to pass them to.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.contains(QLatin1String("does not support propagateSizeHints"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
 int Usage() {
     std::fputs("Usage: tolvex-bench-ui [--rows N] [--runs N]\n", stderr);
     return 2;
@@ -113,6 +128,7 @@ int Usage() {
 int main(int argc, char** argv) {
     // The window is real but drawn offscreen, so the benchmark runs anywhere.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
 
     long rows = 1000000;
