@@ -270,6 +270,29 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 
+TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminal) {
+    // script(1) runs the program on a pseudo-terminal and records everything it shows.
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    auto onTerminal = [&](const std::string& options) {
+        std::string screen = dir_.File(".screen");
+        std::string command = "cd '" + dir_.path() +
+                              "' && script -qec \"'" TOLVEX_REPAIR_PROGRAM
+                              "' Day1.csv Day2.CSV --out-dir out --force " +
+                              options + "\" /dev/null >'" + screen + "' 2>&1 </dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::string shown = ReadBytes(screen);
+        std::remove(screen.c_str());
+        return shown;
+    };
+    std::string shown = onTerminal("");
+    EXPECT_NE(shown.find(" rows  "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+    EXPECT_EQ(onTerminal("--quiet"), "");
+}
+
 TEST_F(BatchFolder, QuietPrintsOnlyErrors) {
     ProgramRun run = RunProgram({"Day1.csv", "Translated.csv", "--quiet"}, dir_);
     EXPECT_EQ(run.status, 3);
