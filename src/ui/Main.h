@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <chrono>
 #include <cstdint>
 
 #include "engine/repair_progress.h"
