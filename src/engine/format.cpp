@@ -258,8 +258,9 @@ char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
 // q = floor(v') and the remainder are exact. Let h = q + 1/2 be the next rounding boundary.
 // With q < 10^16, h * 10^-d = (10q + 5) * 10^-(d+1) has at most 18 significant digits, so the
 // first rounding keeps it, and being monotonic it keeps every value on its side of it, except
-// those it moves onto it. It moves a value by at most half a unit of the 18th digit:
-// 10^(E-17) / 2 <= v' * 10^-17 / 2 < (q + 1) * 2^-57 in units of 10^-d (as 10^-17 < 2^-56).
+// those it moves onto it. It moves a value by at most half a unit of the 18th digit, with
+// E = floor(log10 |value|) so that 10^(E+d) <= v': 10^(E-17) / 2 <= v' * 10^-17 / 2 < (q + 1) *
+// 2^-57 in units of 10^-d (as 10^-17 < 2^-56).
 //   - v' >= h: the rounded digits are >= h too, and the result is q + 1 (the next boundary
 //     up is a whole unit away, far beyond what the first rounding can move).
 //   - h - v' > (q + 1) * 2^-57: the rounded digits stay below h, and the result is q (they
