@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "About.h"
@@ -32,12 +34,16 @@ TEST(Startup, ShowsTheAboutBoxBeforeTheMainWindowThenRunsUntilExit) {
     bool mainWindowExisted = false;
     bool mainWindowShown = true;
     QString build;
+    int offCentre = -1;
     ModalScript script;
     script.Then([&](QWidget& window) {
         auto& box = dynamic_cast<TAboutBox&>(window);
         mainWindowExisted = qobject_cast<TMainForm*>(box.parentWidget()) != nullptr;
         mainWindowShown = VisibleMainForm() != nullptr;
         build = box.Version->text();
+        offCentre =
+            (box.frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center())
+                .manhattanLength();
         box.OKButton->click();
     });
 
@@ -62,6 +68,9 @@ TEST(Startup, ShowsTheAboutBoxBeforeTheMainWindowThenRunsUntilExit) {
     EXPECT_TRUE(mainWindowExisted);
     EXPECT_FALSE(mainWindowShown);
     EXPECT_EQ(build, "Build 1.0.0.4");
+    // With no main window shown yet to centre on, the box is centred on the screen.
+    EXPECT_GE(offCentre, 0);
+    EXPECT_LE(offCentre, 2);
     EXPECT_TRUE(exited);
 }
 
