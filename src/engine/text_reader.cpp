@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "errors.h"
@@ -17,11 +18,15 @@ constexpr char kEndOfText = 0x1A;
 
 // The offset of the first LF, CR or 0x1A in the `size` bytes at `data`, or `size`. Three
 // library searches (vectorised) rather than one loop over three bytes: an LF ends nearly every
-// line, so the CR and 0x1A searches only look at the bytes before it.
-std::size_t FindLineBreak(const char* data, std::size_t size) {
-    const void* lf = std::memchr(data, '\n', size);
-    std::size_t stop =
-        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+// line, so the CR and 0x1A searches only look at the bytes before it. `lf` is the offset of the
+// first LF (or `size`) when the caller already knows it, else npos; it is set on return.
+std::size_t FindLineBreak(const char* data, std::size_t size, std::size_t& lf) {
+    if (lf == std::string::npos) {
+        const void* found = std::memchr(data, '\n', size);
+        lf = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
+                              : size;
+    }
+    std::size_t stop = lf;
     const void* cr = std::memchr(data, '\r', stop);
     if (cr != nullptr) {
         stop = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
@@ -133,12 +138,19 @@ void TextReader::SkipThroughLineEnd() {
 
 void TextReader::ReadLine(std::string& line) {
     line.clear();
+    // Where the buffer's next LF stands, kept while the buffer lasts: after each lone CR the
+    // search goes on from the CR, and looking for the LF again over the rest of the buffer
+    // every time would make a run of lone CRs cost the buffer's size per CR.
+    std::size_t lf = std::string::npos;
     while (HasByte()) {
         const char* data = buffer_.get();
-        std::size_t stop = FindLineBreak(data + pos_, end_ - pos_) + pos_;
+        std::size_t lfFromHere = lf == std::string::npos ? lf : lf - pos_;
+        std::size_t stop = FindLineBreak(data + pos_, end_ - pos_, lfFromHere) + pos_;
+        lf = lfFromHere + pos_;
         line.append(data + pos_, stop - pos_);
         pos_ = stop;
         if (stop == end_) {
+            lf = std::string::npos;  // the buffer is refilled
             continue;
         }
         char c = data[stop];
@@ -151,6 +163,9 @@ void TextReader::ReadLine(std::string& line) {
             return;
         }
         // A CR ends the line only when LF follows; otherwise it is dropped.
+        if (pos_ == end_) {
+            lf = std::string::npos;  // the buffer is refilled
+        }
         if (HasByte() && buffer_[pos_] == '\n') {
             ++pos_;
             return;

@@ -4,6 +4,7 @@
 // data file keeps its bytes and its modification time, and no descriptor stays open.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,6 +266,67 @@ TEST_F(FaultInjection, ANumberedSectionThatNeverEndsBecomesZeroRowsToTheEnd) {
     }
 }
 
+// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
+// holds the long line.
+void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
+                   const std::string& suffix) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << prefix;
+    const std::string piece(1 << 20, fill);
+    for (std::size_t left = size; left > 0;) {
+        std::size_t n = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out << suffix;
+}
+
+// Repairs in a child process that the kernel stops after `seconds` of processor time; true
+// when the run completed in time.
+bool RepairsWithin(int seconds, const std::string& input, const std::string& output) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
+        ::setrlimit(RLIMIT_CPU, &limit);
+        ::_exit(RepairAsAFrontEndDoes(input, output).completed ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FaultInjection, LoneCrsDoNotHangTheReader) {
+    // Lone CRs are dropped and end no line, so each means another search for the line's end.
+    // The search must go on from the CR, not over the rest of the buffer again: that costs a
+    // second per megabyte of CRs, and a large file of CR line ends would never finish. This is
+    // no speed target: the run takes a fraction of a second, and only a hang exceeds the limit.
+    const std::size_t size = 64 * 1024 * 1024;
+    const struct {
+        std::string name;
+        std::string prefix;
+        char fill;
+    } cases[] = {
+        {"only CRs", "", '\r'},
+        {"data rows ended by CR alone", kHeader, '\r'},
+    };
+    for (const auto& c : cases) {
+        std::string data = dir_.File("cr.csv");
+        if (c.prefix.empty()) {
+            WriteLongLine(data, "", size, c.fill, "");
+        } else {
+            // Rows of the old line-end convention: "row\r" again and again, never an LF.
+            std::ofstream out(data, std::ios::binary);
+            out << c.prefix;
+            const std::string row = kGoodRow + "\r";
+            for (std::size_t written = 0; written < size; written += row.size()) {
+                out << row;
+            }
+        }
+        EXPECT_TRUE(RepairsWithin(20, data, dir_.File("out.csv"))) << c.name;
+        std::remove(data.c_str());
+    }
+}
+
 struct DigitsCase {
     std::string name;
     std::string row;
@@ -307,21 +369,6 @@ TEST_F(FaultInjection, NumbersOfThousandsOfDigitsConvertByValueOrOverflow) {
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
         EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.name << ": a file stayed open";
     }
-}
-
-// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
-// holds the long line.
-void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
-                   const std::string& suffix) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << prefix;
-    const std::string piece(1 << 20, fill);
-    for (std::size_t left = size; left > 0;) {
-        std::size_t n = std::min(left, piece.size());
-        out.write(piece.data(), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-    out << suffix;
 }
 
 // A field of /proc/self/status in kilobytes, e.g. VmHWM (the peak resident memory).
