@@ -230,6 +230,33 @@ std::uint64_t RoundOffDigits(std::uint64_t digits, int extra) {
 // at `end`; returns where the text starts.
 char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
     char* p = end;
+    if (zeros == 0) {
+        // The usual case: the decimals, then the integer digits two at a time.
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        for (int i = 0; i < decimals; ++i) {
+            *--p = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0) {
+            *--p = '.';
+        }
+        while (units >= 100) {
+            std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
+            units /= 100;
+            *--p = kPairs[pair + 1];
+            *--p = kPairs[pair];
+        }
+        if (units >= 10) {
+            *--p = kPairs[units * 2 + 1];
+            *--p = kPairs[units * 2];
+        } else {
+            *--p = static_cast<char>('0' + units);
+        }
+        return p;
+    }
     auto nextDigit = [&] {
         if (zeros > 0) {
             --zeros;
