@@ -116,11 +116,10 @@ TEST(AboutBox, IsModalWithoutTitleBarButtons) {
 
     ModalScript script;
     bool wasActiveModal = false;
-    script.Then([&](QWidget& window) {
+    script.Then([&](QWidget&) {
         wasActiveModal = QApplication::activeModalWidget() == &box;
-        window.close();
+        box.OKButton->click();
     });
-    QTimer::singleShot(200, &box, [&box] { box.OKButton->click(); });
     script.Run([&] { box.exec(); });
     ASSERT_EQ(script.seen().size(), 1u);
     EXPECT_TRUE(script.seen()[0].modal);
