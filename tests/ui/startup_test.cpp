@@ -57,7 +57,9 @@ TEST(Startup, ShowsTheAboutBoxBeforeTheMainWindowThenRunsUntilExit) {
         }
     });
     waitForWindow.start();
-    QTimer::singleShot(10000, [] { QApplication::exit(7); });
+    // Should Exit fail to end the loop, this ends it with another code (and never outlives
+    // the test: the timer goes with `waitForWindow`).
+    QTimer::singleShot(10000, &waitForWindow, [] { QApplication::exit(7); });
 
     int code = -1;
     script.Run([&] { code = RunTolvexRecover(); });
