@@ -384,6 +384,11 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         std::filesystem::remove(output);
         WriteBytes(data, c.data);
         if (c.toFullDevice) {
+            // Without the device, the link would create a plain file in its place.
+            if (!std::filesystem::is_character_file("/dev/full")) {
+                ADD_FAILURE() << "this machine has no /dev/full";
+                continue;
+            }
             // Named with a suffix, so that the save dialog adds none.
             std::filesystem::create_symlink("/dev/full", output);
         }
