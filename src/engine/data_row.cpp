@@ -73,31 +73,39 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
 }
 
 void AppendDataRow(std::string& out, const DataRow& r) {
-    // Room for a row of ordinary values up front, so that none of the appends below allocates.
-    out.reserve(out.size() + 256);
-    AppendFixed(out, r.Lead, 7, 4);
-    out += ", ";
-    AppendFixedDouble(out, r.A1, 4, 3);
-    out += ", ";
-    AppendFixedDouble(out, r.A2, 2, 4);
-    out += ", ";
-    AppendFixedDouble(out, r.A3, 4, 4);
-    out += ", ";
-    AppendFixedDouble(out, r.A4, 3, 1);
-    out += ", ";
-    AppendFixedDouble(out, r.B1, 4, 3);
-    out += ", ";
-    AppendFixedDouble(out, r.B2, 2, 4);
-    out += ", ";
-    AppendFixedDouble(out, r.B3, 4, 4);
-    out += ", ";
-    AppendFixedDouble(out, r.B4, 3, 1);
-    out += ", ";
-    AppendFixedDouble(out, r.X1, 2, 2);
-    out += ", ";
-    AppendFixedDouble(out, r.X2, 2, 2);
-    out += r.F1 ? ", T" : ", F";
-    out += r.F2 ? ", T" : ", F";
+    // The row is laid out in a buffer of its own and appended once. Room: each value's
+    // kFixedRoom + width + decimals (at most 7 + 4) and its ", " or flags.
+    char buffer[11 * (kFixedRoom + 11 + 3) + 8];
+    char* p = buffer;
+    auto separator = [&p] {
+        std::memcpy(p, ", ", 2);
+        p += 2;
+    };
+    p = PrintFixed(p, r.Lead, 7, 4);
+    separator();
+    p = PrintFixedDouble(p, r.A1, 4, 3);
+    separator();
+    p = PrintFixedDouble(p, r.A2, 2, 4);
+    separator();
+    p = PrintFixedDouble(p, r.A3, 4, 4);
+    separator();
+    p = PrintFixedDouble(p, r.A4, 3, 1);
+    separator();
+    p = PrintFixedDouble(p, r.B1, 4, 3);
+    separator();
+    p = PrintFixedDouble(p, r.B2, 2, 4);
+    separator();
+    p = PrintFixedDouble(p, r.B3, 4, 4);
+    separator();
+    p = PrintFixedDouble(p, r.B4, 3, 1);
+    separator();
+    p = PrintFixedDouble(p, r.X1, 2, 2);
+    separator();
+    p = PrintFixedDouble(p, r.X2, 2, 2);
+    std::memcpy(p, r.F1 ? ", T" : ", F", 3);
+    std::memcpy(p + 3, r.F2 ? ", T" : ", F", 3);
+    p += 6;
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {

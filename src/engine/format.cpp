@@ -147,6 +147,12 @@ constexpr std::uint64_t kPowersOfTen[] = {
     10000000000000000000ULL,
 };
 constexpr int kMaxPower = 19;
+
+// "00" to "99": the digits of a number below 100, two bytes per entry.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 constexpr int kMaxFastDecimals = 8;
 
 // An extended value's bits: the value is significand * 2^(exponent - 16383 - 63), with the
@@ -232,10 +238,6 @@ char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
     char* p = end;
     if (zeros == 0) {
         // The usual case: the decimals, then the integer digits two at a time.
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
         for (int i = 0; i < decimals; ++i) {
             *--p = static_cast<char>('0' + units % 10);
             units /= 10;
@@ -294,7 +296,8 @@ char* PrintUnits(char* end, std::uint64_t units, int zeros, int decimals) {
 //     cannot fall below q - 1/2, a boundary that is kept).
 //   - otherwise v' lies within reach of h: undecided, the digits are computed in full.
 // |value| < 10^16 also keeps the exponent form, from 10^18, out of reach.
-bool DirectUnits(std::uint64_t significand, int s, int decimals, std::uint64_t& units) {
+inline __attribute__((always_inline)) bool DirectUnits(std::uint64_t significand, int s,
+                                                       int decimals, std::uint64_t& units) {
     unsigned __int128 y = static_cast<unsigned __int128>(significand) * kPowersOfTen[decimals];
     unsigned __int128 whole = y >> s;
     if (whole >= kPowersOfTen[16]) {
@@ -336,7 +339,8 @@ bool DirectUnits(std::uint64_t significand, int s, int decimals, std::uint64_t& 
 // rounding boundary h = (u + 1/2) * 10^-decimals from below. h is a multiple of 10^-19, so that
 // needs |value| in [h - 10^-19 / 2, h), that is Q = h * 10^19 - 1: the digits below the
 // last place then read 4999...9, and only then is the exact path asked.
-bool FastUnits(const ExtendedBits& bits, int decimals, std::uint64_t& units, int& zeros) {
+inline __attribute__((always_inline)) bool FastUnits(const ExtendedBits& bits, int decimals,
+                                                     std::uint64_t& units, int& zeros) {
     if (bits.biasedExponent == 0 && bits.significand == 0) {
         units = 0;
         return true;
@@ -439,7 +443,127 @@ bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decim
     return true;
 }
 
+// The number of decimal digits of `value`, at least one.
+int DigitCount(std::uint64_t value) {
+    // floor(log10(2^bits)) from the bit length (1233 / 4096 just above log10(2)), then one more
+    // when the value reaches the next power of ten.
+    int bits = 64 - __builtin_clzll(value | 1);
+    int estimate = (bits * 1233) >> 12;
+    int count = estimate + (value >= kPowersOfTen[estimate] ? 1 : 0);
+    return count == 0 ? 1 : count;
+}
+
+// Writes units * 10^-kDecimals at `at`, with at least one integer digit, a "-" when `negative`
+// and padded on the left to `width`; returns the end. The text is laid out forward once its
+// length is known, so each byte is written once, straight into the caller's buffer.
+template <int kDecimals>
+char* WriteUnits(char* at, std::uint64_t units, bool negative, int width) {
+    constexpr std::uint64_t kScale = kPowersOfTen[kDecimals];
+    std::uint64_t integer = units / kScale;
+    auto fraction = static_cast<std::uint32_t>(units % kScale);
+    int length = (negative ? 1 : 0) + DigitCount(integer) + (kDecimals > 0 ? kDecimals + 1 : 0);
+    if (width > length) {
+        std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        at += width - length;
+    }
+    char* end = at + length;
+    char* p = end;
+    for (int i = 0; i < kDecimals / 2; ++i) {
+        p -= 2;
+        std::memcpy(p, kPairs + (fraction % 100) * 2, 2);
+        fraction /= 100;
+    }
+    if constexpr (kDecimals % 2 != 0) {
+        *--p = static_cast<char>('0' + fraction);
+    }
+    if constexpr (kDecimals > 0) {
+        *--p = '.';
+    }
+    while (integer >= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + (integer % 100) * 2, 2);
+        integer /= 100;
+    }
+    if (integer >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + integer * 2, 2);
+    } else {
+        *--p = static_cast<char>('0' + integer);
+    }
+    if (negative) {
+        *--p = '-';
+    }
+    return end;
+}
+
+// Copies `text` to `at`, padded on the left to `width`; returns the end.
+char* CopyPadded(char* at, const char* text, std::size_t length, int width) {
+    if (width > 0 && length < static_cast<std::size_t>(width)) {
+        std::size_t padding = static_cast<std::size_t>(width) - length;
+        std::memset(at, ' ', padding);
+        at += padding;
+    }
+    std::memcpy(at, text, length);
+    return at + length;
+}
+
+// PrintFixed with the decimals known when compiled, so that every division by a power of ten
+// becomes a multiplication. The shortcut and the exact path are the ones AppendFixed takes.
+template <int kDecimals, typename Value>
+char* PrintFixedWith(char* at, Value value, int width) {
+    ExtendedBits bits = BitsOf(value);
+    std::uint64_t units = 0;
+    int zeros = 0;
+    if (FastUnits(bits, kDecimals, units, zeros)) {
+        if (zeros == 0) {
+            return WriteUnits<kDecimals>(at, units, units != 0 && bits.negative, width);
+        }
+        // 10^17 or more: rare enough to print the general way.
+        char buffer[64];
+        char* end = buffer + sizeof buffer;
+        char* start = PrintUnits(end, units, zeros, kDecimals);
+        if (units != 0 && bits.negative) {
+            *--start = '-';
+        }
+        return CopyPadded(at, start, static_cast<std::size_t>(end - start), width);
+    }
+    std::string text;
+    AppendFixedExact(text, value, width, kDecimals);
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+template <typename Value>
+char* PrintFixedAny(char* at, Value value, int width, int decimals) {
+    switch (decimals) {
+        case 0:
+            return PrintFixedWith<0>(at, value, width);
+        case 1:
+            return PrintFixedWith<1>(at, value, width);
+        case 2:
+            return PrintFixedWith<2>(at, value, width);
+        case 3:
+            return PrintFixedWith<3>(at, value, width);
+        case 4:
+            return PrintFixedWith<4>(at, value, width);
+        default: {
+            std::string text;
+            AppendFixed(text, static_cast<long double>(value), width, decimals);
+            std::memcpy(at, text.data(), text.size());
+            return at + text.size();
+        }
+    }
+}
+
 }  // namespace
+
+char* PrintFixed(char* at, long double value, int width, int decimals) {
+    return PrintFixedAny(at, value, width, decimals);
+}
+
+char* PrintFixedDouble(char* at, double value, int width, int decimals) {
+    return PrintFixedAny(at, value, width, decimals);
+}
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
     if (!AppendFast(out, BitsOf(value), width, decimals)) {

@@ -15,6 +15,13 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 // The same text as AppendFixed for the extended value a double converts to (exactly), without
 // the detour through the x87 registers.
 void AppendFixedDouble(std::string& out, double value, int width, int decimals);
+// The same text as AppendFixed and AppendFixedDouble, written at `at` for callers that build a
+// line in a buffer of their own; returns the end of the text. With 0 or more decimals the buffer
+// needs room for kFixedRoom + width + decimals bytes: the fixed form has at most 19 integer digits
+// and the exponent form at most 27 bytes beside the decimals' zeros.
+constexpr int kFixedRoom = 40;
+char* PrintFixed(char* at, long double value, int width, int decimals);
+char* PrintFixedDouble(char* at, double value, int width, int decimals);
 // The reference printing, with no shortcut.
 void AppendFixedExact(std::string& out, long double value, int width, int decimals);
 std::string FormatFixed(long double value, int width, int decimals);

@@ -202,12 +202,20 @@ void ExpectSamePrinting(long double value, int width, int decimals) {
     AppendFixed(fast, value, width, decimals);
     AppendFixedExact(exact, value, width, decimals);
     ASSERT_EQ(fast, exact) << Hex(value) << " with " << decimals << " decimals";
+    // The same text written into a caller's buffer, whose room the header promises.
+    std::vector<char> buffer(static_cast<std::size_t>(kFixedRoom + width + decimals));
+    char* end = PrintFixed(buffer.data(), value, width, decimals);
+    ASSERT_EQ(std::string(buffer.data(), end), exact)
+        << Hex(value) << " into a buffer, " << decimals << " decimals";
     double stored = static_cast<double>(value);
     if (stored == value) {
         // The double shortcut reads the same value from a double's bits.
         std::string fromDouble;
         AppendFixedDouble(fromDouble, stored, width, decimals);
         ASSERT_EQ(fromDouble, exact) << Hex(value) << " as a double, " << decimals << " decimals";
+        end = PrintFixedDouble(buffer.data(), stored, width, decimals);
+        ASSERT_EQ(std::string(buffer.data(), end), exact)
+            << Hex(value) << " as a double into a buffer, " << decimals << " decimals";
     }
 }
 
@@ -314,6 +322,20 @@ TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
             values.push_back(std::nextafter(v, 0.0L));
             values.push_back(std::nextafter(v, HUGE_VALL));
             values.push_back(static_cast<double>(v));
+        }
+    }
+    // Integer parts on either side of every count of digits and of every bit length: the
+    // printed length is worked out before the digits are written.
+    for (int k = 0; k <= 19; ++k) {
+        long double p = std::pow(10.0L, static_cast<long double>(k));
+        for (long double v : {p - 1, p, p + 1, p - 0.5L, p - 0.00005L}) {
+            values.push_back(v);
+        }
+    }
+    for (int j = 0; j <= 64; ++j) {
+        long double p = std::ldexp(1.0L, j);
+        for (long double v : {p - 1, p, p + 1}) {
+            values.push_back(v);
         }
     }
     // 10^18 - 1/2 and friends: values that round onto 10^18 at the 18th digit.
