@@ -9,18 +9,18 @@ namespace tolvex {
 // A failed read, write, open or close. It ends the current run at once and is never handled
 // inside the engine: the front ends turn it into the user's error report.
 class IoFailure : public std::runtime_error {
-public:
+  public:
     explicit IoFailure(int code);
     // The system's error number (errno) behind the failure.
     int code() const noexcept { return code_; }
 
-private:
+  private:
     int code_;
 };
 
 // A number too large for the field it is stored in. Ends the run like an I/O failure.
 class FloatingPointOverflow : public std::runtime_error {
-public:
+  public:
     FloatingPointOverflow();
 };
 

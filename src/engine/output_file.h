@@ -10,12 +10,12 @@ namespace tolvex {
 
 // The repaired file could not be created. The message is "Cannot create " and the path.
 class CannotCreate : public std::runtime_error {
-public:
+  public:
     CannotCreate(const std::string& path, int code);
     // The system's error number; EEXIST when an existing file was to be kept.
     int code() const noexcept { return code_; }
 
-private:
+  private:
     int code_;
 };
 

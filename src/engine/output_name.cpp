@@ -1,6 +1,5 @@
 #include "output_name.h"
 
-
 namespace tolvex {
 namespace {
 

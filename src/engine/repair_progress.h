@@ -7,7 +7,7 @@ namespace tolvex {
 // What a repair run tells its caller, in this order: RunStarted, RowsStarted, RowRead once per
 // data row (counting from 1), RunFinished. A refused file gets no notification at all.
 class RepairProgress {
-public:
+  public:
     virtual ~RepairProgress() = default;
     // The title line passed both checks; nothing has been written yet.
     virtual void RunStarted() {}

@@ -35,7 +35,9 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     return *this;
 }
 
-TextWriter::~TextWriter() { CloseAfterError(); }
+TextWriter::~TextWriter() {
+    CloseAfterError();
+}
 
 void TextWriter::Write(std::string_view text) {
     if (text.size() > kBufferSize - used_) {

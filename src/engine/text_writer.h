@@ -9,7 +9,7 @@ namespace tolvex {
 // Writes the repaired file in pieces through one buffer. Ending a line writes CR LF.
 // A failed system write throws IoFailure with the system's error number.
 class TextWriter {
-public:
+  public:
     // Writes to an already open descriptor; the writer closes it only when `owns` is set.
     TextWriter(int fd, bool owns);
     TextWriter(TextWriter&& other) noexcept;
@@ -34,7 +34,7 @@ public:
     bool IsOpen() const noexcept { return fd_ >= 0; }
     int Descriptor() const noexcept { return fd_; }
 
-private:
+  private:
     void Flush();
     void WriteOut(const char* data, std::size_t size);
 

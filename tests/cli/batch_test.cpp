@@ -25,8 +25,8 @@ using tolvex::testing::ReadBytes;
 using tolvex::testing::TempDir;
 using tolvex::testing::WriteBytes;
 
-const std::string kSample = TOLVEX_TEST_DATA "/../../examples/Day1.csv";
-const std::string kRepairedSample = TOLVEX_TEST_DATA "/../../examples/Day1.repaired.csv";
+const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
+const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
 // A data row whose second number is beyond a double: the run fails at that row.
 const std::string kOverflowing =
     "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n";

@@ -40,8 +40,8 @@ ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
     return run;
 }
 
-const std::string kSample = TOLVEX_TEST_DATA "/../../examples/Day1.csv";
-const std::string kRepairedSample = TOLVEX_TEST_DATA "/../../examples/Day1.repaired.csv";
+const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
+const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
 
 TEST(TolvexRepair, RepairsAFile) {
     TempDir dir;

@@ -34,8 +34,9 @@ TEST(RepairDataRow, RewritesEachRowInFixedWidths) {
         // A row without any point fails the shape test.
         {7, "1234567890, 1, 2", " 7.0000" + kZeroTail, 7},
         // The first point exactly at position 8 passes; at position 7 it fails.
-        {0, "1234567.5, 1", "1234567.5000, 0.000, 0.0000, 0.0000, 0.0, 1.000, 0.0000, 0.0000, "
-                            "0.0, 0.00, 0.00, F, F",
+        {0, "1234567.5, 1",
+         "1234567.5000, 0.000, 0.0000, 0.0000, 0.0, 1.000, 0.0000, 0.0000, "
+         "0.0, 0.00, 0.00, F, F",
          1234567.5L},
         {4, "123456.5, 1", " 4.0000" + kZeroTail, 4},
         // A good row may set Lead to zero.
@@ -54,9 +55,15 @@ TEST(RepairDataRow, ReadsFlagsOnlyAsTheExactTokenT) {
     const std::string body =
         " 1.0000, 1.000, 1.0000, 1.0000, 1.0, 1.000, 1.0000, 1.0000, 1.0, 2.00, 3.00";
     const std::pair<std::string, std::string> cases[] = {
-        {", T, T", ", T, T"},   {", T, F", ", T, F"},     {", t, T", ", F, T"},
-        {", true, TRUE", ", F, F"}, {", T", ", T, F"},   {"", ", F, F"},
-        {", T, T, extra, 1.5", ", T, T"}, {",,T", ", T, F"}, {", TT, T", ", F, T"},
+        {", T, T", ", T, T"},
+        {", T, F", ", T, F"},
+        {", t, T", ", F, T"},
+        {", true, TRUE", ", F, F"},
+        {", T", ", T, F"},
+        {"", ", F, F"},
+        {", T, T, extra, 1.5", ", T, T"},
+        {",,T", ", T, F"},
+        {", TT, T", ", F, T"},
     };
     for (const auto& [flags, expected] : cases) {
         long double lead = 0;
@@ -95,8 +102,8 @@ TEST(RepairDataRow, MinusZeroProductPassesTheClampAndPrintsUnsigned) {
     long double lead = 0;
     // A1 = 0 (number 6) times A3 = -4 is minus zero; B1 = -2 times B3 = 3 is negative.
     std::string out = RepairDataRow("0000001.000, -2, 1, -4, 0, 0, 1, 3, 0", lead);
-    EXPECT_EQ(out,
-              " 1.0000, 0.000, 1.0000, -4.0000, 0.0, -2.000, 1.0000, 3.0000, 0.0, 0.00, 0.00, F, F");
+    EXPECT_EQ(
+        out, " 1.0000, 0.000, 1.0000, -4.0000, 0.0, -2.000, 1.0000, 3.0000, 0.0, 0.00, 0.00, F, F");
 }
 
 TEST(RepairDataRow, WideValuesWidenTheLine) {
@@ -135,9 +142,8 @@ TEST(RepairDataRow, ADoubleJustBelowItsLimitDoesNotOverflow) {
     long double lead = 0;
     // 1.7976931348623158e308 lies below the midpoint between the largest double and 2^1024,
     // in extended precision too, so both roundings land on the largest double.
-    EXPECT_NO_THROW(RepairDataRow("0000001.000, 179769313486231580" + std::string(291, '0') +
-                                      ", 1, 1, 1, 1, 1, 1, 1",
-                                  lead));
+    EXPECT_NO_THROW(RepairDataRow(
+        "0000001.000, 179769313486231580" + std::string(291, '0') + ", 1, 1, 1, 1, 1, 1, 1", lead));
 }
 
 }  // namespace

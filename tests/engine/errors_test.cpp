@@ -27,9 +27,9 @@ TEST(ErrorReportText, EndsTheMessageWithAFullStop) {
     const std::pair<std::string, std::string> cases[] = {
         {"File not found", "File not found."},
         {"Done.", "Done."},
-        {"Odd!", "Odd!"},          // "!" sorts below "."
+        {"Odd!", "Odd!"},  // "!" sorts below "."
         {"Dash-", "Dash-"},
-        {"Slash/", "Slash/."},     // "/" sorts above "."
+        {"Slash/", "Slash/."},  // "/" sorts above "."
         {"", ""},
         {"Trailing ", "Trailing "},
     };

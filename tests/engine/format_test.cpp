@@ -21,7 +21,7 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
         {0.25L, 0, 1, "0.3"},
         {0.125L, 0, 2, "0.13"},
         {-0.125L, 0, 2, "-0.13"},
-        {2.675, 0, 2, "2.67"},  // the double nearest 2.675 lies below it
+        {2.675, 0, 2, "2.67"},   // the double nearest 2.675 lies below it
         {2.675L, 0, 2, "2.68"},  // the extended one lies above
         {12.34565L, 7, 4, "12.3457"},
         {static_cast<double>(12.34565L), 7, 4, "12.3456"},

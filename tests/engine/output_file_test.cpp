@@ -17,7 +17,7 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 class CreateRepairedFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WriteBytes(data, "original\r\n"); }
 
     // Expects creating `path` to fail with "Cannot create" and leave the data file whole.

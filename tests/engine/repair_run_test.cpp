@@ -21,7 +21,7 @@ using testing::WriteBytes;
 
 // Records every notification as a word, RowRead with its count.
 class RecordingProgress : public RepairProgress {
-public:
+  public:
     void RunStarted() override { events.push_back("RunStarted"); }
     void RowsStarted() override { events.push_back("RowsStarted"); }
     void RowRead(std::int64_t count) override {
@@ -124,11 +124,13 @@ TEST(RepairFile, RepairsWholeFilesByteForByte) {
     const FileCase cases[] = {
         {"good and bad rows", kHeader + kGoodRow + "\r\n12.5, 1.0, 2.0\r\n",
          kRepairedHeader + kGoodRepaired + "\r\n" + kBadRepaired + "\r\n", 2},
-        {"LF line ends", "Title 3\np, q r s, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, rest, more\nc1\n"
-                         "c2\nc3\n7, 12.5, 3\n  4, 1\nTotal, 5\n\nheading\n" + kGoodRow + "\n",
+        {"LF line ends",
+         "Title 3\np, q r s, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, rest, more\nc1\n"
+         "c2\nc3\n7, 12.5, 3\n  4, 1\nTotal, 5\n\nheading\n" +
+             kGoodRow + "\n",
          kRepairedHeader + kGoodRepaired + "\r\n", 1},
-        {"last row without a line end", kHeader + kGoodRow, kRepairedHeader + kGoodRepaired + "\r\n",
-         1},
+        {"last row without a line end", kHeader + kGoodRow,
+         kRepairedHeader + kGoodRepaired + "\r\n", 1},
         {"two line ends at the end", kHeader + kGoodRow + "\r\n\r\n",
          kRepairedHeader + kGoodRepaired + "\r\n" + kBadRepaired + "\r\n", 2},
         {"ends with the heading line", kHeader, kRepairedHeader + kZeroDataRow + "\r\n", 1},
@@ -136,14 +138,20 @@ TEST(RepairFile, RepairsWholeFilesByteForByte) {
          kRepairedHeader + kZeroDataRow + "\r\n", 1},
         {"0x1A inside the data rows", kHeader + kGoodRow + "\r\n\x1Arest\r\n" + kGoodRow,
          kRepairedHeader + kGoodRepaired + "\r\n", 1},
-        {"0x1A within a data row", kHeader + "0000012.500, 1.0, 2.0\x1A" "3.0\r\n" + kGoodRow,
+        {"0x1A within a data row",
+         kHeader +
+             "0000012.500, 1.0, 2.0\x1A"
+             "3.0\r\n" +
+             kGoodRow,
          kRepairedHeader +
              "12.5000, 0.000, 2.0000, 0.0000, 0.0, 1.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F"
              "\r\n" +
              kGoodRepaired + "\r\n",
          2},
         {"0x1A line before the data rows reads as empty",
-         "T\r\ni\r\n\x1A" "c1\r\nc2\r\nc3\r\n\r\nheading\r\n" + kGoodRow,
+         "T\r\ni\r\n\x1A"
+         "c1\r\nc2\r\nc3\r\n\r\nheading\r\n" +
+             kGoodRow,
          "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\nc2\r\nc3\r\n\r\nheading\r\n" +
              kGoodRepaired + "\r\n",
          1},
@@ -161,8 +169,8 @@ TEST(RepairFile, RepairsWholeFilesByteForByte) {
          1},
         {"empty file", "",
          "Repaired \r\n" + kEmptyInfo + "\r\n\r\n\r\n\r\n\r\n\r\n" + kZeroDataRow + "\r\n", 1},
-        {"CR alone inside lines", "Ti\rtle\r\ni\r\nc1\rx\r\nc2\r\nc3\r\n\r\nhead\r\n" + kGoodRow +
-                                      "\r",
+        {"CR alone inside lines",
+         "Ti\rtle\r\ni\r\nc1\rx\r\nc2\r\nc3\r\n\r\nhead\r\n" + kGoodRow + "\r",
          "Repaired Title\r\ni   , , , , , , 0, , , , , 0.00, \r\nc1x\r\nc2\r\nc3\r\n\r\nhead\r\n" +
              kGoodRepaired + "\r\n",
          1},
@@ -208,7 +216,7 @@ TEST(RepairFile, RefusesTranslatedAndRepairedFilesWritingNothing) {
 }
 
 TEST(RepairFile, RepairsTheBundledSample) {
-    const std::string folder = TOLVEX_TEST_DATA "/../../examples/";
+    const std::string folder = TOLVEX_EXAMPLES "/";
     RunResult result = RunOn(ReadBytes(folder + "Day1.csv"));
     EXPECT_EQ(result.outcome, RepairOutcome::Completed);
     EXPECT_EQ(result.output, ReadBytes(folder + "Day1.repaired.csv"));
@@ -227,8 +235,8 @@ TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {
     EXPECT_TRUE(writer.IsOpen());
     writer.CloseAfterError();
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"RunStarted", "RowsStarted", "RowRead 1",
-                                                         "RowRead 2"}));
+    EXPECT_EQ(progress.events,
+              (std::vector<std::string>{"RunStarted", "RowsStarted", "RowRead 1", "RowRead 2"}));
 }
 
 TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {

@@ -54,7 +54,11 @@ TEST(CutInteger, ReadsTheNextRunOfDigits) {
         {"", 0, ""},
         {"  ", 0, ""},
         {"7, 12.5, 3", 7, ", 12.5, 3"},
-        {"\x80" "5", 0, "\x80" "5"},
+        {"\x80"
+         "5",
+         0,
+         "\x80"
+         "5"},
         {"Total, 5", 0, "Total, 5"},
     };
     for (const auto& c : cases) {

@@ -45,13 +45,19 @@ TEST(TextReader, SplitsLinesByTheRules) {
         {"a\r\nb\nc", {"a", "b", "c"}},
         {"a\n\n", {"a", ""}},
         {"a\r\n\r\n", {"a", ""}},
-        {"a\rb\r\n", {"ab"}},             // a lone CR is dropped and does not end the line
+        {"a\rb\r\n", {"ab"}},  // a lone CR is dropped and does not end the line
         {"a\r\r\nb", {"a", "b"}},
         {"a\r", {"a"}},
-        {"a\n\r", {"a", ""}},             // a CR left at the end is a byte: one more, empty line
-        {"ab\x1A" "cd\r\nef\n", {"ab", "ef"}},  // 0x1A ends the text of its line
-        {"ab\x1A" "cd", {"ab"}},
-        {"a\n\x1A" "b\nc\n", {"a"}},        // the end test stops before a line that begins with 0x1A
+        {"a\n\r", {"a", ""}},  // a CR left at the end is a byte: one more, empty line
+        {"ab\x1A"
+         "cd\r\nef\n",
+         {"ab", "ef"}},  // 0x1A ends the text of its line
+        {"ab\x1A"
+         "cd",
+         {"ab"}},
+        {"a\n\x1A"
+         "b\nc\n",
+         {"a"}},  // the end test stops before a line that begins with 0x1A
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
         {"\xff\x80\n", {"\xff\x80"}},
     };
@@ -62,7 +68,9 @@ TEST(TextReader, SplitsLinesByTheRules) {
 
 TEST(TextReader, ReadsPastALineThatBeginsWithEndOfText) {
     TempDir dir;
-    WriteBytes(dir.File("in"), "a\n\x1A" "skipped\r\nb\n");
+    WriteBytes(dir.File("in"),
+               "a\n\x1A"
+               "skipped\r\nb\n");
     TextReader reader = TextReader::Open(dir.File("in"));
     std::string line;
     reader.ReadLine(line);
