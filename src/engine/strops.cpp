@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "errors.h"
@@ -107,7 +108,55 @@ constexpr long double kExactPowersOfTen[] = {
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
 };
 constexpr int kMaxExactPower = 27;
+constexpr std::uint64_t kPowersOfTenInteger[] = {1,     10,     100,     1000,
+                                                 10000, 100000, 1000000, 10000000};
 constexpr int kMaxFastDigits = 19;  // 10^19 - 1 < 2^64
+
+// The value of eight digit bytes already reduced to 0 to 9, the first byte (the lowest in
+// memory, so the lowest in a little-endian load) the most significant digit: neighbouring
+// digits are paired (10a + b), then pairs of pairs (100ab + cd), then the two halves
+// (10^4 abcd + efgh). No lane overflows its width at any step, as each holds at most 9,999.
+std::uint64_t EightDigitsValue(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8);
+    constexpr std::uint64_t kLanes = 0x000000FF000000FF;
+    constexpr std::uint64_t kHigh = 100 + (1000000ULL << 32);
+    constexpr std::uint64_t kLow = 1 + (10000ULL << 32);
+    return ((digits & kLanes) * kHigh + ((digits >> 16) & kLanes) * kLow) >> 32;
+}
+
+// Reads the run of digits at `p` (it may be empty) into w (w * 10^count + their value, modulo
+// 2^64) and returns where the run stops. Eight bytes at a time while eight remain before
+// `limit`, so that no byte beyond the text is read, then one at a time.
+inline __attribute__((always_inline)) const char* ScanDigits(const char* p, const char* limit,
+                                                             std::uint64_t& w) {
+    while (limit - p >= 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        // A digit byte (0x30 to 0x39) becomes 0 to 9. Any other byte keeps or gains its top
+        // bit: either it had it (128 and up), or its low seven bits are 10 or more and adding
+        // 0x76 reaches 0x80. That sum stays below 0x100, so no lane carries into the next.
+        std::uint64_t digits = chunk ^ 0x3030303030303030ULL;
+        std::uint64_t other =
+            (digits | ((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL)) &
+            0x8080808080808080ULL;
+        if (other == 0) {
+            w = w * 100000000 + EightDigitsValue(digits);
+            p += 8;
+            continue;
+        }
+        int count = __builtin_ctzll(other) / 8;  // the digits before the first other byte
+        if (count > 0) {
+            // Shifting the count digits to the top leaves zeros, leading zero digits, below.
+            w = w * kPowersOfTenInteger[count] + EightDigitsValue(digits << (8 * (8 - count)));
+        }
+        return p + count;
+    }
+    while (p != limit && IsDigit(*p)) {
+        w = w * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+    }
+    return p;
+}
 
 }  // namespace
 
@@ -129,18 +178,12 @@ long double ConvertNumber(const char* p, const char*& end) {
     // count below sends the text to the exact path.
     std::uint64_t w = 0;
     const char* digits = p;
-    while (p != limit && IsDigit(*p)) {
-        w = w * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
-    }
+    p = ScanDigits(p, limit, w);
     int count = static_cast<int>(p - digits);
     int decimals = 0;
     if (p != limit && *p == '.') {
         const char* fraction = ++p;
-        while (p != limit && IsDigit(*p)) {
-            w = w * 10 + static_cast<unsigned>(*p - '0');
-            ++p;
-        }
+        p = ScanDigits(p, limit, w);
         decimals = static_cast<int>(p - fraction);
         count += decimals;
     }

@@ -161,23 +161,24 @@ TEST(ConvertRealFastPath, MatchesTheExactPathAtItsLimits) {
     }
 }
 
+// The token CutReal takes: skip what is neither a digit nor "-", then take digits, "." and
+// "-"; written out here the slow way.
+long double CutRealSlowly(std::string_view& line) {
+    std::size_t start = 0;
+    while (start < line.size() && !IsDigit(line[start]) && line[start] != '-') {
+        ++start;
+    }
+    std::size_t stop = start;
+    while (stop < line.size() && (IsDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
+        ++stop;
+    }
+    std::string_view token = line.substr(start, stop - start);
+    line.remove_prefix(stop);
+    return ConvertRealExact(token);
+}
+
 TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
-    // The token CutReal takes: skip what is neither a digit nor "-", then take digits, "."
-    // and "-"; written out here the slow way.
-    auto reference = [](std::string_view& line) {
-        std::size_t start = 0;
-        while (start < line.size() && !IsDigit(line[start]) && line[start] != '-') {
-            ++start;
-        }
-        std::size_t stop = start;
-        while (stop < line.size() &&
-               (IsDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
-            ++stop;
-        }
-        std::string_view token = line.substr(start, stop - start);
-        line.remove_prefix(stop);
-        return ConvertRealExact(token);
-    };
+    auto reference = CutRealSlowly;
     static constexpr char kAlphabet[] = "0123456789..--,, aT\t\x80";
     std::mt19937_64 random(99);
     for (int i = Checks(300'000); i > 0; --i) {
@@ -192,6 +193,36 @@ TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
             long double got = CutReal(fast);
             ASSERT_TRUE(SameExtended(got, expected)) << '"' << text << '"';
             ASSERT_EQ(fast.data(), slow.data()) << '"' << text << '"';
+        }
+    }
+}
+
+TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
+    // Digits are read eight bytes at a time while eight remain: every byte value ends runs of
+    // every length within and across such blocks, with the line ending right there or later.
+    std::mt19937_64 random(8);
+    for (int whole = 0; whole <= 17; ++whole) {
+        for (int fraction = -1; fraction <= 17; ++fraction) {
+            std::string number = RandomDigits(random, whole);
+            if (fraction >= 0) {
+                number += '.';
+                number += RandomDigits(random, fraction);
+            }
+            for (int byte = 0; byte < 256; ++byte) {
+                for (const char* after : {"", "7, 12345678"}) {
+                    std::string text = number;
+                    text += static_cast<char>(byte);
+                    text += after;
+                    std::string_view fast = text;
+                    std::string_view slow = text;
+                    while (!slow.empty()) {
+                        long double expected = CutRealSlowly(slow);
+                        long double got = CutReal(fast);
+                        ASSERT_TRUE(SameExtended(got, expected)) << '"' << text << '"';
+                        ASSERT_EQ(fast.data(), slow.data()) << '"' << text << '"';
+                    }
+                }
+            }
         }
     }
 }
@@ -336,6 +367,16 @@ TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
         long double p = std::ldexp(1.0L, j);
         for (long double v : {p - 1, p, p + 1}) {
             values.push_back(v);
+        }
+    }
+    // Doubles at the ends of every binade around the range a double's digits are found in
+    // 64-bit arithmetic, 2^-11 to 2^52, and their neighbours in double precision.
+    for (int j = -20; j <= 60; ++j) {
+        double p = std::ldexp(1.0, j);
+        for (double v : {p, 1.5 * p}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0));
+            values.push_back(std::nextafter(v, HUGE_VAL));
         }
     }
     // 10^18 - 1/2 and friends: values that round onto 10^18 at the 18th digit.
