@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace tolvex {
 namespace {
@@ -412,6 +413,47 @@ inline __attribute__((always_inline)) bool FastUnits(const ExtendedBits& bits, i
     }
 }
 
+// DirectUnits for a double, in 64-bit arithmetic where it can be. Write |value| = m * 2^-t with
+// m its 53-bit significand (integer bit included). For 1 <= t <= 63 the bits of m * 10^d
+// below its binary point are the low t bits of the product's low 64-bit half, so the
+// remainder, the half and the reach all fit 64 bits; the floor is the two halves shifted
+// together, and is known to fit 64 bits once the high half shifted by t is zero. The tests are
+// the ones proved for DirectUnits, counted in units of 2^-t: the reach (q + 1) * 2^-57 in units
+// of 10^-d is (q + 1) * 2^(t-57) of them, rounded up when t < 57. Everything else, and every
+// undecided value, goes on to FastUnits.
+inline __attribute__((always_inline)) bool DirectUnitsOfDouble(std::uint64_t raw, int decimals,
+                                                               std::uint64_t& units) {
+    int exponent = static_cast<int>((raw >> 52) & 0x7FF);
+    int t = 1075 - exponent;  // 52 - (exponent - 1023)
+    if (exponent == 0 || t < 1 || t > 63) {
+        return false;  // zero, subnormal, or outside [2^-11, 2^52): the general way
+    }
+    std::uint64_t m = (raw & ((1ULL << 52) - 1)) | (1ULL << 52);
+    unsigned __int128 y = static_cast<unsigned __int128>(m) * kPowersOfTen[decimals];
+    auto low = static_cast<std::uint64_t>(y);
+    auto high = static_cast<std::uint64_t>(y >> 64);
+    if ((high >> t) != 0) {
+        return false;
+    }
+    std::uint64_t q = (low >> t) | (high << (64 - t));
+    if (q >= kPowersOfTen[16]) {
+        return false;
+    }
+    std::uint64_t remainder = low & ((1ULL << t) - 1);
+    std::uint64_t half = 1ULL << (t - 1);
+    if (remainder >= half) {
+        units = q + 1;
+        return true;
+    }
+    // q + 1 <= 10^16 < 2^54, so shifting it left by at most 6 stays below 2^60.
+    std::uint64_t reach = t >= 57 ? (q + 1) << (t - 57) : ((q + 1) >> (57 - t)) + 1;
+    if (half - remainder > reach) {
+        units = q;
+        return true;
+    }
+    return false;
+}
+
 // The fast printing of `bits`; false, with nothing appended, when the exact path must print.
 bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decimals) {
     std::uint64_t units = 0;
@@ -457,7 +499,8 @@ int DigitCount(std::uint64_t value) {
 // and padded on the left to `width`; returns the end. The text is laid out forward once its
 // length is known, so each byte is written once, straight into the caller's buffer.
 template <int kDecimals>
-char* WriteUnits(char* at, std::uint64_t units, bool negative, int width) {
+inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t units, bool negative,
+                                                       int width) {
     constexpr std::uint64_t kScale = kPowersOfTen[kDecimals];
     std::uint64_t integer = units / kScale;
     auto fraction = static_cast<std::uint32_t>(units % kScale);
@@ -511,8 +554,15 @@ char* CopyPadded(char* at, const char* text, std::size_t length, int width) {
 // becomes a multiplication. The shortcut and the exact path are the ones AppendFixed takes.
 template <int kDecimals, typename Value>
 char* PrintFixedWith(char* at, Value value, int width) {
-    ExtendedBits bits = BitsOf(value);
     std::uint64_t units = 0;
+    if constexpr (std::is_same_v<Value, double>) {
+        std::uint64_t raw;
+        std::memcpy(&raw, &value, sizeof raw);
+        if (DirectUnitsOfDouble(raw, kDecimals, units)) {
+            return WriteUnits<kDecimals>(at, units, units != 0 && (raw >> 63) != 0, width);
+        }
+    }
+    ExtendedBits bits = BitsOf(value);
     int zeros = 0;
     if (FastUnits(bits, kDecimals, units, zeros)) {
         if (zeros == 0) {
