@@ -169,7 +169,7 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
 // Scans the text once: `*end` is where the number stops, which is text.end() when the caller
 // has already cut the text, or the first byte that is not a digit, "." or "-".
 template <bool kStopAtOtherBytes>
-long double ConvertNumber(const char* p, const char*& end) {
+inline __attribute__((always_inline)) long double ConvertNumber(const char* p, const char*& end) {
     const char* start = p;
     const char* limit = end;
     bool negative = p != limit && *p == '-';
