@@ -553,7 +553,7 @@ char* CopyPadded(char* at, const char* text, std::size_t length, int width) {
 // PrintFixed with the decimals known when compiled, so that every division by a power of ten
 // becomes a multiplication. The shortcut and the exact path are the ones AppendFixed takes.
 template <int kDecimals, typename Value>
-char* PrintFixedWith(char* at, Value value, int width) {
+inline __attribute__((always_inline)) char* PrintFixedWith(char* at, Value value, int width) {
     std::uint64_t units = 0;
     if constexpr (std::is_same_v<Value, double>) {
         std::uint64_t raw;
@@ -614,6 +614,16 @@ char* PrintFixed(char* at, long double value, int width, int decimals) {
 char* PrintFixedDouble(char* at, double value, int width, int decimals) {
     return PrintFixedAny(at, value, width, decimals);
 }
+
+template <int kDecimals>
+char* PrintFixedDoubleWith(char* at, double value, int width) {
+    return PrintFixedWith<kDecimals>(at, value, width);
+}
+template char* PrintFixedDoubleWith<0>(char* at, double value, int width);
+template char* PrintFixedDoubleWith<1>(char* at, double value, int width);
+template char* PrintFixedDoubleWith<2>(char* at, double value, int width);
+template char* PrintFixedDoubleWith<3>(char* at, double value, int width);
+template char* PrintFixedDoubleWith<4>(char* at, double value, int width);
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
     if (!AppendFast(out, BitsOf(value), width, decimals)) {

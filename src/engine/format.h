@@ -22,6 +22,15 @@ void AppendFixedDouble(std::string& out, double value, int width, int decimals);
 constexpr int kFixedRoom = 40;
 char* PrintFixed(char* at, long double value, int width, int decimals);
 char* PrintFixedDouble(char* at, double value, int width, int decimals);
+// PrintFixedDouble with 0 to 4 decimals fixed when compiled, for callers that always print a
+// value the same way: no choice is made on the decimals while running.
+template <int kDecimals>
+char* PrintFixedDoubleWith(char* at, double value, int width);
+extern template char* PrintFixedDoubleWith<0>(char* at, double value, int width);
+extern template char* PrintFixedDoubleWith<1>(char* at, double value, int width);
+extern template char* PrintFixedDoubleWith<2>(char* at, double value, int width);
+extern template char* PrintFixedDoubleWith<3>(char* at, double value, int width);
+extern template char* PrintFixedDoubleWith<4>(char* at, double value, int width);
 // The reference printing, with no shortcut.
 void AppendFixedExact(std::string& out, long double value, int width, int decimals);
 std::string FormatFixed(long double value, int width, int decimals);

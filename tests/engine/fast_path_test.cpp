@@ -247,6 +247,15 @@ void ExpectSamePrinting(long double value, int width, int decimals) {
         end = PrintFixedDouble(buffer.data(), stored, width, decimals);
         ASSERT_EQ(std::string(buffer.data(), end), exact)
             << Hex(value) << " as a double into a buffer, " << decimals << " decimals";
+        using Printer = char* (*)(char*, double, int);
+        const Printer withDecimals[] = {PrintFixedDoubleWith<0>, PrintFixedDoubleWith<1>,
+                                        PrintFixedDoubleWith<2>, PrintFixedDoubleWith<3>,
+                                        PrintFixedDoubleWith<4>};
+        if (decimals >= 0 && decimals < static_cast<int>(std::size(withDecimals))) {
+            end = withDecimals[decimals](buffer.data(), stored, width);
+            ASSERT_EQ(std::string(buffer.data(), end), exact)
+                << Hex(value) << " as a double, decimals fixed when compiled: " << decimals;
+        }
     }
 }
 
