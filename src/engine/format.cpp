@@ -487,8 +487,9 @@ bool AppendFast(std::string& out, const ExtendedBits& bits, int width, int decim
 
 // The number of decimal digits of `value`, at least one.
 int DigitCount(std::uint64_t value) {
-    // floor(log10(2^bits)) from the bit length (1233 / 4096 just above log10(2)), then one more
-    // when the value reaches the next power of ten.
+    // With b the bit length and t = floor(b * 1233 / 4096) (1233 / 4096 a little below
+    // log10(2)), 10^(t-1) <= 2^(b-1) <= value < 2^b <= 10^(t+1) for every b from 1 to 64
+    // (checked one by one), so the value has t or t + 1 digits: t + 1 once it reaches 10^t.
     int bits = 64 - __builtin_clzll(value | 1);
     int estimate = (bits * 1233) >> 12;
     int count = estimate + (value >= kPowersOfTen[estimate] ? 1 : 0);
