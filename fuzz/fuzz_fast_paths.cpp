@@ -1,5 +1,6 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
-// ConvertRealExact (or overflow with it), and AppendFixed the very bytes of AppendFixedExact.
+// ConvertRealExact (or overflow with it), and every printer (AppendFixed, AppendFixedDouble and
+// the buffer printers PrintFixed*) the very bytes of AppendFixedExact.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -65,6 +66,40 @@ void CompareConversions(std::string_view input, long double& value, bool& conver
     converted = exactConverted;
 }
 
+// The text a buffer printer writes, into an exactly sized heap buffer of the room it promises,
+// so that a write past that room is caught.
+template <typename Print>
+std::string PrintedInto(int width, int decimals, Print print) {
+    const std::size_t room = static_cast<std::size_t>(tolvex::kFixedRoom + width + decimals);
+    std::unique_ptr<char[]> buffer(new char[room]);
+    char* end = print(buffer.get());
+    return "x, " + std::string(buffer.get(), end);
+}
+
+// PrintFixedDoubleWith<d> for the decimals the data rows print; empty for the others.
+std::string PrintedWithFixedDecimals(double value, int width, int decimals) {
+    auto with = [&](auto print) { return PrintedInto(width, decimals, print); };
+    switch (decimals) {
+        case 0:
+            return with(
+                [&](char* at) { return tolvex::PrintFixedDoubleWith<0>(at, value, width); });
+        case 1:
+            return with(
+                [&](char* at) { return tolvex::PrintFixedDoubleWith<1>(at, value, width); });
+        case 2:
+            return with(
+                [&](char* at) { return tolvex::PrintFixedDoubleWith<2>(at, value, width); });
+        case 3:
+            return with(
+                [&](char* at) { return tolvex::PrintFixedDoubleWith<3>(at, value, width); });
+        case 4:
+            return with(
+                [&](char* at) { return tolvex::PrintFixedDoubleWith<4>(at, value, width); });
+        default:
+            return {};
+    }
+}
+
 void ComparePrinting(std::string_view text, long double value, int width, int decimals) {
     // Behind other text, as a row is built: the width counts from where the number starts.
     std::string fast = "x, ";
@@ -73,6 +108,33 @@ void ComparePrinting(std::string_view text, long double value, int width, int de
     tolvex::AppendFixedExact(exact, value, width, decimals);
     if (fast != exact) {
         Mismatch("AppendFixed", text, value, width, decimals, fast, exact);
+    }
+    std::string printed = PrintedInto(
+        width, decimals, [&](char* at) { return tolvex::PrintFixed(at, value, width, decimals); });
+    if (printed != exact) {
+        Mismatch("PrintFixed", text, value, width, decimals, printed, exact);
+    }
+}
+
+// The double printers, for a value that is exactly a double.
+void CompareDoublePrinting(std::string_view text, double value, int width, int decimals) {
+    ComparePrinting(text, value, width, decimals);
+    std::string exact = "x, ";
+    tolvex::AppendFixedExact(exact, value, width, decimals);
+    std::string appended = "x, ";
+    tolvex::AppendFixedDouble(appended, value, width, decimals);
+    if (appended != exact) {
+        Mismatch("AppendFixedDouble", text, value, width, decimals, appended, exact);
+    }
+    std::string printed = PrintedInto(width, decimals, [&](char* at) {
+        return tolvex::PrintFixedDouble(at, value, width, decimals);
+    });
+    if (printed != exact) {
+        Mismatch("PrintFixedDouble", text, value, width, decimals, printed, exact);
+    }
+    std::string fixed = PrintedWithFixedDecimals(value, width, decimals);
+    if (!fixed.empty() && fixed != exact) {
+        Mismatch("PrintFixedDoubleWith", text, value, width, decimals, fixed, exact);
     }
 }
 
@@ -111,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ComparePrinting(text, value, width, decimals);
             double stored = static_cast<double>(value);
             if (std::isfinite(stored)) {
-                ComparePrinting(text, stored, width, decimals);
+                CompareDoublePrinting(text, stored, width, decimals);
             }
         }
     }
@@ -120,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double value;
         std::memcpy(&value, raw.data(), sizeof value);
         if (std::isfinite(value)) {
-            ComparePrinting("(raw double)", value, width, decimals);
+            CompareDoublePrinting("(raw double)", value, width, decimals);
         }
     }
     if (raw.size() >= 10) {
