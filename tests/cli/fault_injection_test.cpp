@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "file_state.h"
 #include "temp_dir.h"
 
 namespace tolvex {
 namespace {
 
+using testing::FileState;
 using testing::OpenDescriptorCount;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -72,39 +74,6 @@ ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
     std::remove(err.c_str());
     return run;
 }
-
-// A file's size, a hash of its bytes and its modification time, to show that it was left
-// alone. Hashed in pieces, so that a file of hundreds of megabytes costs the test no memory.
-struct FileState {
-    std::uint64_t size = 0;
-    std::uint64_t hash = 0;
-    timespec modified{};
-
-    static FileState Of(const std::string& path) {
-        FileState state;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            return state;
-        }
-        state.modified = info.st_mtim;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> piece(1 << 20);
-        state.hash = 14695981039346656037ull;  // FNV-1a
-        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) ||
-               in.gcount() > 0) {
-            for (std::streamsize i = 0; i < in.gcount(); ++i) {
-                state.hash = (state.hash ^ static_cast<unsigned char>(piece[i])) * 1099511628211ull;
-            }
-            state.size += static_cast<std::uint64_t>(in.gcount());
-        }
-        return state;
-    }
-    bool operator==(const FileState& other) const {
-        return size == other.size && hash == other.hash &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
 
 const std::string kHeader = "Title\r\ninfo\r\nc1\r\nc2\r\nc3\r\n1, 2.5, 3\r\n\r\nTime, Ia, Va\r\n";
 const std::string kRepairedHeader =
