@@ -87,7 +87,12 @@ long double ConvertRealExact(std::string_view text) {
     // glibc's strtold rounds correctly to the nearest extended value for any number of digits;
     // the text holds nothing but a sign, digits and a point, so no exponent, hexadecimal or
     // infinity syntax can reach it, and the C locale keeps "." the decimal point.
-    thread_local std::string terminated;
+    // Short texts reuse one buffer per thread; a rare number of thousands of digits gets one of
+    // its own, so that its memory goes back as soon as it is converted.
+    constexpr std::size_t kReusedBufferLimit = 4096;
+    thread_local std::string reused;
+    std::string huge;
+    std::string& terminated = text.size() < kReusedBufferLimit ? reused : huge;
     terminated.assign(text);
     errno = 0;
     long double value = strtold_l(terminated.c_str(), nullptr, ClassicLocale());
