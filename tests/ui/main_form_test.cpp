@@ -42,13 +42,18 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The paths under `folder` that this process still has open.
+// The files under `folder` that this process still has open. Folders are left out: the file
+// dialogs list them from a background thread of their own, which may still hold one open for a
+// moment after the dialog has closed, and that is not a file the repair command opened.
 std::vector<std::string> OpenFilesUnder(const std::string& folder) {
     std::vector<std::string> open;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (!error && target.string().rfind(folder, 0) == 0) {
+        if (error || target.string().rfind(folder, 0) != 0) {
+            continue;
+        }
+        if (!std::filesystem::is_directory(target, error)) {
             open.push_back(target.string());
         }
     }
