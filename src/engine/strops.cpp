@@ -129,6 +129,72 @@ std::uint64_t EightDigitsValue(std::uint64_t digits) {
     return ((digits & kLanes) * kHigh + ((digits >> 16) & kLanes) * kLow) >> 32;
 }
 
+// Eight bytes XORed with "0" each: a digit byte (0x30 to 0x39) has become 0 to 9. Returns the
+// bytes that were not digits, marked by their top bit. Any such byte keeps or gains its top
+// bit: either it had it (128 and up), or its low seven bits are 10 or more and adding 0x76
+// reaches 0x80. That sum stays below 0x100, so no lane carries into the next.
+inline std::uint64_t OtherBytes(std::uint64_t digits) {
+    return (digits | ((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL)) &
+           0x8080808080808080ULL;
+}
+
+// The usual number, digits with at most one point and at most 15 digits in all, read from the
+// 16 bytes at `p` at once, without a loop: the first byte that is not a digit ends the integer
+// digits, and when it is a point the next one ends the decimals. The point is taken out, the
+// digits are moved to the end of the window, leading zeros in front, and read as two groups
+// of eight. False, with nothing read, when fewer than 16 bytes remain before `limit`, when the
+// number does not end inside the window, has no digit, or goes on with a second point or a "-";
+// the caller then scans the usual way.
+inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
+                                                      std::uint64_t& w, int& count, int& decimals,
+                                                      const char*& stop) {
+    if (limit - p < 16) {
+        return false;
+    }
+    std::uint64_t first;
+    std::uint64_t second;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&second, p + 8, 8);
+    const std::uint64_t firstDigits = first ^ 0x3030303030303030ULL;
+    const std::uint64_t secondDigits = second ^ 0x3030303030303030ULL;
+    const std::uint64_t firstOthers = OtherBytes(firstDigits);
+    if (firstOthers == 0) {
+        return false;  // eight integer digits or more
+    }
+    const int integerDigits = __builtin_ctzll(firstOthers) / 8;
+    const bool point = p[integerDigits] == '.';
+    int end = integerDigits;
+    if (point) {
+        const std::uint64_t laterOthers = firstOthers & (firstOthers - 1);
+        const std::uint64_t secondOthers = OtherBytes(secondDigits);
+        if (laterOthers != 0) {
+            end = __builtin_ctzll(laterOthers) / 8;
+        } else if (secondOthers != 0) {
+            end = 8 + __builtin_ctzll(secondOthers) / 8;
+        } else {
+            return false;
+        }
+    }
+    const int digitCount = end - (point ? 1 : 0);
+    if (digitCount == 0 || p[end] == '.' || p[end] == '-') {
+        return false;
+    }
+    unsigned __int128 window = firstDigits | (static_cast<unsigned __int128>(secondDigits) << 64);
+    if (point) {
+        const unsigned __int128 before =
+            (static_cast<unsigned __int128>(1) << (8 * integerDigits)) - 1;
+        window = (window & before) | ((window >> 8) & ~before);
+    }
+    // Bytes past the digits leave at the top; zeros, which read as leading zeros, come in below.
+    window <<= 8 * (16 - digitCount);
+    w = EightDigitsValue(static_cast<std::uint64_t>(window)) * 100000000 +
+        EightDigitsValue(static_cast<std::uint64_t>(window >> 64));
+    count = digitCount;
+    decimals = point ? end - integerDigits - 1 : 0;
+    stop = p + end;
+    return true;
+}
+
 // Reads the run of digits at `p` (it may be empty) into w (w * 10^count + their value, modulo
 // 2^64) and returns where the run stops. Eight bytes at a time while eight remain before
 // `limit`, so that no byte beyond the text is read, then one at a time.
@@ -141,9 +207,7 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
         // bit: either it had it (128 and up), or its low seven bits are 10 or more and adding
         // 0x76 reaches 0x80. That sum stays below 0x100, so no lane carries into the next.
         std::uint64_t digits = chunk ^ 0x3030303030303030ULL;
-        std::uint64_t other =
-            (digits | ((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL)) &
-            0x8080808080808080ULL;
+        std::uint64_t other = OtherBytes(digits);
         if (other == 0) {
             w = w * 100000000 + EightDigitsValue(digits);
             p += 8;
@@ -165,22 +229,28 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
 
 }  // namespace
 
-// The shortcut: a number of at most 19 significant digits and at most 27 decimals is w / 10^q
-// with w < 2^64 and 10^q both exact extended values, so the one x87 division below, rounded to
-// nearest-even at 64 bits (the precision the x87 runs at on this platform), is the correctly
-// rounded value of the decimal number, exactly what strtold gives. Everything else (more
-// digits, more decimals, anything that is not a plain decimal number) takes the exact path.
-//
-// Scans the text once: `*end` is where the number stops, which is text.end() when the caller
-// has already cut the text, or the first byte that is not a digit, "." or "-".
+// Scans a number text once, up to `end`: `end` is text.end() when the caller has already cut
+// the text, and then a text that is not a plain number stops early (`end` is where it
+// stopped); otherwise the scan stops at the first byte that is not a digit, "." or "-", and
+// `end` is moved there. Leading zeros count as digits too, so a few long numbers with many of
+// them are not simple although they could be; it keeps the digit loops free of a test per byte.
 template <bool kStopAtOtherBytes>
-inline __attribute__((always_inline)) long double ConvertNumber(const char* p, const char*& end) {
+inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, const char*& end) {
     const char* start = p;
     const char* limit = end;
-    bool negative = p != limit && *p == '-';
-    p += negative;
-    // Digits, then a point and digits: two tight loops. w wraps past 19 digits, but then the
-    // count below sends the text to the exact path.
+    ScannedReal number;
+    number.negative = p != limit && *p == '-';
+    p += number.negative;
+    if constexpr (kStopAtOtherBytes) {
+        int count = 0;
+        if (ScanWindow(p, limit, number.digits, count, number.decimals, end)) {
+            number.text = std::string_view(start, static_cast<std::size_t>(end - start));
+            number.simple = true;
+            return number;
+        }
+    }
+    // Digits, then a point and digits: two tight loops. The digits wrap past 19 of them, but
+    // then the count below keeps the number from being simple.
     std::uint64_t w = 0;
     const char* digits = p;
     p = ScanDigits(p, limit, w);
@@ -194,37 +264,49 @@ inline __attribute__((always_inline)) long double ConvertNumber(const char* p, c
     }
     bool plain = true;  // the whole token is a plain decimal number
     if (p != limit && (!kStopAtOtherBytes || *p == '.' || *p == '-')) {
-        // A second point or an inner "-": not a number the shortcut reads. CutReal's token
-        // goes on through every digit, "." and "-".
+        // A second point or an inner "-": not a simple number. CutReal's token goes on
+        // through every digit, "." and "-".
         plain = false;
-        if (!kStopAtOtherBytes) {
-            end = p;
-            return 0.0L;  // the caller sees where it stopped and asks the exact path
-        }
-        while (p != limit && (IsDigit(*p) || *p == '.' || *p == '-')) {
-            ++p;
+        if constexpr (kStopAtOtherBytes) {
+            while (p != limit && (IsDigit(*p) || *p == '.' || *p == '-')) {
+                ++p;
+            }
         }
     }
     end = p;
-    // Leading zeros count here too, so a few long numbers with many of them take the exact
-    // path although the shortcut could read them; it keeps this loop free of a test per digit.
-    if (!plain || count == 0 || count > kMaxFastDigits || decimals > kMaxExactPower) {
-        return ConvertRealExact(std::string_view(start, static_cast<std::size_t>(p - start)));
-    }
-    long double value = static_cast<long double>(w) / kExactPowersOfTen[decimals];
-    return negative ? -value : value;
+    number.text = std::string_view(start, static_cast<std::size_t>(p - start));
+    number.digits = w;
+    number.decimals = decimals;
+    number.simple = plain && count != 0 && count <= kMaxFastDigits && decimals <= kMaxExactPower;
+    return number;
+}
+
+// The shortcut: a simple number is w / 10^q with w < 2^64 and 10^q both exact extended values,
+// so the one x87 division below, rounded to nearest-even at 64 bits (the precision the x87 runs
+// at on this platform), is the correctly rounded value of the decimal number, exactly what
+// strtold gives. Everything else (more digits, more decimals, anything that is not a plain
+// decimal number) takes the exact path.
+inline __attribute__((always_inline)) long double SimpleValue(const ScannedReal& number) {
+    long double value =
+        static_cast<long double>(number.digits) / kExactPowersOfTen[number.decimals];
+    return number.negative ? -value : value;
+}
+
+long double ValueOf(const ScannedReal& number) {
+    return number.simple ? SimpleValue(number) : ConvertRealExact(number.text);
 }
 
 long double ConvertReal(std::string_view text) {
     const char* end = text.data() + text.size();
-    const char* start = text.data();
-    const char* stop = end;
-    long double value = ConvertNumber<false>(start, stop);
-    // A text the shortcut stopped early in is not a plain number: the exact path decides.
-    return stop == end ? value : ConvertRealExact(text);
+    ScannedReal number = ScanNumber<false>(text.data(), end);
+    // A text the scan stopped early in is not a plain number: the exact path decides.
+    if (end != text.data() + text.size() || !number.simple) {
+        return ConvertRealExact(text);
+    }
+    return SimpleValue(number);
 }
 
-long double CutReal(std::string_view& line) {
+ScannedReal ScanReal(std::string_view& line) {
     // Plain loops rather than the helpers above: this runs eleven times per data row.
     const char* p = line.data();
     const char* end = p + line.size();
@@ -232,9 +314,13 @@ long double CutReal(std::string_view& line) {
         ++p;
     }
     const char* stop = end;
-    long double value = ConvertNumber<true>(p, stop);
+    ScannedReal number = ScanNumber<true>(p, stop);
     line = std::string_view(stop, static_cast<std::size_t>(end - stop));
-    return value;
+    return number;
+}
+
+long double CutReal(std::string_view& line) {
+    return ValueOf(ScanReal(line));
 }
 
 }  // namespace tolvex

@@ -36,6 +36,24 @@ std::int32_t CutInteger(std::string_view& line);
 // FloatingPointOverflow when the number's value lies beyond the extended range.
 long double CutReal(std::string_view& line);
 
+// A number text as CutReal collects it, before it is converted. When `simple`, the text is a
+// plain decimal number of at most 19 digits and 27 decimals, and its value is exactly
+// (negative ? -1 : 1) * digits / 10^decimals: callers that only print a number can print it
+// from its digits without converting it.
+struct ScannedReal {
+    std::string_view text;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    bool negative = false;
+    bool simple = false;
+};
+
+// Takes the next number off the line exactly as CutReal does, without converting it.
+ScannedReal ScanReal(std::string_view& line);
+
+// The value CutReal gives for a scanned number; throws as CutReal does.
+long double ValueOf(const ScannedReal& number);
+
 // Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
 // the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot
 // prove its answer, so the two always agree.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,7 +164,7 @@ TEST(ConvertRealFastPath, MatchesTheExactPathAtItsLimits) {
 
 // The token CutReal takes: skip what is neither a digit nor "-", then take digits, "." and
 // "-"; written out here the slow way.
-long double CutRealSlowly(std::string_view& line) {
+std::string_view TokenSlowly(std::string_view& line) {
     std::size_t start = 0;
     while (start < line.size() && !IsDigit(line[start]) && line[start] != '-') {
         ++start;
@@ -174,11 +175,58 @@ long double CutRealSlowly(std::string_view& line) {
     }
     std::string_view token = line.substr(start, stop - start);
     line.remove_prefix(stop);
-    return ConvertRealExact(token);
+    return token;
+}
+
+// What a scan that calls a token simple promises: a plain decimal number, an optional "-",
+// digits and at most one point, of at most 19 digits and 27 decimals, that `number` holds
+// exactly.
+void ExpectSimpleNumberHolds(std::string_view token, const ScannedReal& number) {
+    bool negative = !token.empty() && token.front() == '-';
+    std::string_view unsigned_ = token.substr(negative ? 1 : 0);
+    std::size_t point = unsigned_.find('.');
+    std::string digits(unsigned_.substr(0, point));
+    int decimals = 0;
+    if (point != std::string_view::npos) {
+        std::string_view fraction = unsigned_.substr(point + 1);
+        digits += fraction;
+        decimals = static_cast<int>(fraction.size());
+    }
+    ASSERT_FALSE(digits.empty()) << '"' << token << '"';
+    ASSERT_LE(digits.size(), 19u) << '"' << token << '"';
+    ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << '"' << token << '"';
+    ASSERT_EQ(number.negative, negative) << '"' << token << '"';
+    ASSERT_EQ(number.decimals, decimals) << '"' << token << '"';
+    ASSERT_EQ(number.digits, std::strtoull(digits.c_str(), nullptr, 10)) << '"' << token << '"';
+}
+
+// Cuts numbers off a line with CutReal and with ScanReal, against the slow token rules, until
+// the line is used up: the same tokens, the same values, the same rest of the line. The line
+// is an exactly sized heap copy, so that a sanitizer build catches a read past its end.
+void ExpectSameScan(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    std::string_view line(copy.get(), text.size());
+    std::string_view slow = line;
+    std::string_view cut = line;
+    std::string_view scanned = line;
+    while (!slow.empty()) {
+        std::string_view token = TokenSlowly(slow);
+        long double expected = ConvertRealExact(token);
+        ASSERT_TRUE(SameExtended(CutReal(cut), expected)) << '"' << text << '"';
+        ASSERT_EQ(cut.data(), slow.data()) << '"' << text << '"';
+        ScannedReal number = ScanReal(scanned);
+        ASSERT_EQ(scanned.data(), slow.data()) << '"' << text << '"';
+        ASSERT_EQ(number.text.data(), token.data()) << '"' << text << '"';
+        ASSERT_EQ(number.text.size(), token.size()) << '"' << text << '"';
+        ASSERT_TRUE(SameExtended(ValueOf(number), expected)) << '"' << text << '"';
+        if (number.simple) {
+            ExpectSimpleNumberHolds(token, number);
+        }
+    }
 }
 
 TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
-    auto reference = CutRealSlowly;
     static constexpr char kAlphabet[] = "0123456789..--,, aT\t\x80";
     std::mt19937_64 random(99);
     for (int i = Checks(300'000); i > 0; --i) {
@@ -186,20 +234,15 @@ TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
         for (int n = static_cast<int>(random() % 40); n > 0; --n) {
             text += kAlphabet[random() % (sizeof kAlphabet - 1)];
         }
-        std::string_view fast = text;
-        std::string_view slow = text;
-        while (!slow.empty()) {
-            long double expected = reference(slow);
-            long double got = CutReal(fast);
-            ASSERT_TRUE(SameExtended(got, expected)) << '"' << text << '"';
-            ASSERT_EQ(fast.data(), slow.data()) << '"' << text << '"';
-        }
+        ExpectSameScan(text);
     }
 }
 
 TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
-    // Digits are read eight bytes at a time while eight remain: every byte value ends runs of
-    // every length within and across such blocks, with the line ending right there or later.
+    // Digits are read eight bytes at a time while eight remain, and a short number in one
+    // sixteen-byte window while sixteen remain: every byte value ends runs of every length
+    // within and across such blocks, with the line ending right there, exactly at the end of
+    // the window, or later.
     std::mt19937_64 random(8);
     for (int whole = 0; whole <= 17; ++whole) {
         for (int fraction = -1; fraction <= 17; ++fraction) {
@@ -209,18 +252,16 @@ TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
                 number += RandomDigits(random, fraction);
             }
             for (int byte = 0; byte < 256; ++byte) {
-                for (const char* after : {"", "7, 12345678"}) {
-                    std::string text = number;
+                for (const char* sign : {"", "-"}) {
+                    std::string text = sign + number;
                     text += static_cast<char>(byte);
-                    text += after;
-                    std::string_view fast = text;
-                    std::string_view slow = text;
-                    while (!slow.empty()) {
-                        long double expected = CutRealSlowly(slow);
-                        long double got = CutReal(fast);
-                        ASSERT_TRUE(SameExtended(got, expected)) << '"' << text << '"';
-                        ASSERT_EQ(fast.data(), slow.data()) << '"' << text << '"';
+                    for (std::size_t length : {text.size(), std::max<std::size_t>(text.size(), 15),
+                                               std::max<std::size_t>(text.size(), 16),
+                                               std::max<std::size_t>(text.size(), 17)}) {
+                        std::string padded = text + std::string(length - text.size(), ' ');
+                        ASSERT_NO_FATAL_FAILURE(ExpectSameScan(padded));
                     }
+                    ASSERT_NO_FATAL_FAILURE(ExpectSameScan(text + "7, 12345678"));
                 }
             }
         }
