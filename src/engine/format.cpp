@@ -1,6 +1,7 @@
 #include "format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -500,14 +501,19 @@ int DigitCount(std::uint64_t value) {
 // and padded on the left to `width`; returns the end. The text is laid out forward once its
 // length is known, so each byte is written once, straight into the caller's buffer.
 template <int kDecimals>
-inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t units, bool negative,
-                                                       int width) {
+char* WriteLongUnits(char* at, std::uint64_t units, bool negative, int width) {
     constexpr std::uint64_t kScale = kPowersOfTen[kDecimals];
     std::uint64_t integer = units / kScale;
     auto fraction = static_cast<std::uint32_t>(units % kScale);
     int length = (negative ? 1 : 0) + DigitCount(integer) + (kDecimals > 0 ? kDecimals + 1 : 0);
     if (width > length) {
-        std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        // The usual few spaces as one fixed store, which the text then partly covers: the
+        // caller's room (kFixedRoom and more) always takes eight bytes.
+        if (width - length <= 8) {
+            std::memcpy(at, "        ", 8);
+        } else {
+            std::memset(at, ' ', static_cast<std::size_t>(width - length));
+        }
         at += width - length;
     }
     char* end = at + length;
@@ -538,6 +544,57 @@ inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t u
         *--p = '-';
     }
     return end;
+}
+
+// The eight digits of x < 10^8 as ASCII, the most significant first in memory (the lowest
+// byte of a little-endian word). The two halves of four digits go into 32-bit lanes, which are
+// split into 16-bit lanes of two digits and those into bytes of one, each division by 100 or 10
+// a multiplication: x * 10486 >> 20 is x / 100 below 10^4, and x * 103 >> 10 is x / 10 below
+// 100 (both checked for every x). No lane grows into its neighbour: 9,999 * 10,486 < 2^27 and
+// 99 * 103 < 2^14.
+inline std::uint64_t EightDigitBytes(std::uint32_t x) {
+    std::uint64_t v = (x / 10000) | (static_cast<std::uint64_t>(x % 10000) << 32);
+    std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+    v = hundreds | ((v - hundreds * 100) << 16);
+    std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+    v = tens | ((v - tens * 10) << 8);
+    return v | 0x3030303030303030ULL;
+}
+
+// WriteLongUnits for the usual units below 10^16 and widths of at most 16, without a branch on
+// the digits and without reading back what was just stored: all sixteen digits are made in two
+// registers, the leading zeros are shifted out, the sign is written whether it stays or not,
+// and fixed-size stores put the padding, the integer digits and the decimals in place. Each
+// store may reach past its own bytes, but never beyond 32 bytes from `at`, within the caller's
+// room (kFixedRoom and more), and what it wrote there is covered by the rest of the text or lies
+// beyond its end.
+template <int kDecimals>
+inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t units, bool negative,
+                                                       int width) {
+    if (units >= kPowersOfTen[16] || width > 16) {
+        return WriteLongUnits<kDecimals>(at, units, negative, width);
+    }
+    const std::uint64_t high = EightDigitBytes(static_cast<std::uint32_t>(units / 100000000));
+    const std::uint64_t low = EightDigitBytes(static_cast<std::uint32_t>(units % 100000000));
+    const int integerDigits = std::max(DigitCount(units), kDecimals + 1) - kDecimals;
+    const int length = (negative ? 1 : 0) + integerDigits + (kDecimals > 0 ? kDecimals + 1 : 0);
+    std::memcpy(at, "                ", 16);
+    char* p = at + std::max(width - length, 0);
+    *p = '-';
+    p += negative ? 1 : 0;
+    // The sixteen digits in memory order, the first byte lowest; the integer digits start after
+    // the leading zeros.
+    const unsigned __int128 all = high | (static_cast<unsigned __int128>(low) << 64);
+    const unsigned __int128 integer = all >> (8 * (16 - kDecimals - integerDigits));
+    std::memcpy(p, &integer, 16);
+    p += integerDigits;
+    if constexpr (kDecimals > 0) {
+        // The point and the last kDecimals digits, which sit at the top of `low`.
+        const std::uint64_t fraction = '.' | ((low >> (8 * (8 - kDecimals))) << 8);
+        std::memcpy(p, &fraction, 8);
+        p += kDecimals + 1;
+    }
+    return p;
 }
 
 // Copies `text` to `at`, padded on the left to `width`; returns the end.
@@ -625,6 +682,96 @@ template char* PrintFixedDoubleWith<1>(char* at, double value, int width);
 template char* PrintFixedDoubleWith<2>(char* at, double value, int width);
 template char* PrintFixedDoubleWith<3>(char* at, double value, int width);
 template char* PrintFixedDoubleWith<4>(char* at, double value, int width);
+
+// The number x = w * 10^-q is not converted at all. The exact path prints D, the 18 significant
+// digits of the value v it converts to, rounded to d decimals. When w < 10^15, D lies close
+// enough to x that rounding x itself gives the same result, except where x is a tie:
+//   v is x rounded to 64 bits, and for a double field once more to 53 bits, so |v - x| <=
+//   (2^-64 + 2^-53) |x| < 1.12 * 10^-16 |x|; with E = floor(log10 |x|), the 18 digits of v (at
+//   most 10^(E+1)) move it by at most 10^(E-16) / 2 more, so |D - x| < 1.17 * 10^(E-15).
+//   - q <= d: x is a multiple of 10^-d, and printing D gives x when |D - x| < 10^-d / 2. With
+//     x * 10^d < 10^14, E <= 13 - d and |D - x| < 1.17 * 10^(-2-d) is well inside that.
+//   - q > d: x is a multiple of 10^-q, and so is every rounding boundary t = (k + 1/2) * 10^-d.
+//     Unless x is one, |x - t| >= 10^-q, while |x| < 10^(15-q) gives E <= 14 - q and |D - x| <
+//     1.17 * 10^(-1-q): D lies strictly on the same side of every boundary as x. A tie is left
+//     to the exact path, since there the side v falls on decides.
+// Scaling w * 10^-q (q from 0 to 27, w below 10^15) to units of 10^-d (d from 0 to 4) as one
+// multiplication and shift: units = w * multiplier >> shift.
+//   - q <= d: the multiplier is 10^(d-q) and nothing is shifted; nothing is cut off, so the
+//     half is out of reach.
+//   - 1 <= q - d = k <= 15: with L = 50 + bits(10^k) and m = ceil(2^L / 10^k) (at most 2^51 + 1),
+//     w * m / 2^L exceeds w / 10^k by less than 2^50 * 10^k / (10^k * 2^L) <= 1 / 10^k, too
+//     little to reach the next integer, so units = floor(w / 10^k), and the digits cut off are
+//     w - units * 10^k, a tie when they are exactly half of 10^k.
+//   - k >= 16: w < 10^15 is far below half of 10^k; units are 0 and nothing is a tie.
+struct DecimalScaling {
+    std::uint64_t multiplier;
+    int shift;
+    std::uint64_t divisor;  // 10^k, or 0 when nothing is cut off
+    std::uint64_t half;     // divisor / 2, or a value no remainder reaches
+};
+
+constexpr DecimalScaling ScalingFor(int numberDecimals, int decimals) {
+    constexpr std::uint64_t kUnreachable = ~0ULL;
+    int k = numberDecimals - decimals;
+    if (k <= 0) {
+        return {kPowersOfTen[-k], 0, 0, kUnreachable};
+    }
+    if (k >= 16) {
+        return {0, 0, 0, kUnreachable};
+    }
+    std::uint64_t divisor = kPowersOfTen[k];
+    int shift = 50 + (64 - __builtin_clzll(divisor));
+    unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
+    auto multiplier = static_cast<std::uint64_t>((power + divisor - 1) / divisor);
+    return {multiplier, shift, divisor, divisor / 2};
+}
+
+constexpr int kMaxNumberDecimals = 27;
+
+template <int kDecimals>
+constexpr auto ScalingsFor() {
+    std::array<DecimalScaling, kMaxNumberDecimals + 1> scalings{};
+    for (int q = 0; q <= kMaxNumberDecimals; ++q) {
+        scalings[q] = ScalingFor(q, kDecimals);
+    }
+    return scalings;
+}
+
+// The number x = w * 10^-q is not converted at all. The exact path prints D, the 18 significant
+// digits of the value v it converts to, rounded to d decimals. When w < 10^15, D lies close
+// enough to x that rounding x itself gives the same result, except where x is a tie:
+//   v is x rounded to 64 bits, and for a double field once more to 53 bits, so |v - x| <=
+//   (2^-64 + 2^-53) |x| < 1.12 * 10^-16 |x|; with E = floor(log10 |x|), the 18 digits of v (at
+//   most 10^(E+1)) move it by at most 10^(E-16) / 2 more, so |D - x| < 1.17 * 10^(E-15).
+//   - q <= d: x is a multiple of 10^-d, and printing D gives x when |D - x| < 10^-d / 2. With
+//     x * 10^d < 10^14, E <= 13 - d and |D - x| < 1.17 * 10^(-2-d) is well inside that.
+//   - q > d: x is a multiple of 10^-q, and so is every rounding boundary t = (k + 1/2) * 10^-d.
+//     Unless x is one, |x - t| >= 10^-q, while |x| < 10^(15-q) gives E <= 14 - q and |D - x| <
+//     1.17 * 10^(-1-q): D lies strictly on the same side of every boundary as x. A tie is left
+//     to the exact path, since there the side v falls on decides.
+template <int kDecimals>
+char* PrintDecimalWith(char* at, std::uint64_t digits, int numberDecimals, bool negative,
+                       int width) {
+    static constexpr auto kScalings = ScalingsFor<kDecimals>();
+    if (digits >= kPowersOfTen[15] || numberDecimals < 0 || numberDecimals > kMaxNumberDecimals) {
+        return nullptr;
+    }
+    const DecimalScaling& scaling = kScalings[numberDecimals];
+    auto units = static_cast<std::uint64_t>(
+        (static_cast<unsigned __int128>(digits) * scaling.multiplier) >> scaling.shift);
+    std::uint64_t rest = digits - units * scaling.divisor;
+    if (units >= kPowersOfTen[14] || rest == scaling.half) {
+        return nullptr;
+    }
+    units += rest > scaling.half ? 1 : 0;
+    return WriteUnits<kDecimals>(at, units, units != 0 && negative, width);
+}
+template char* PrintDecimalWith<0>(char*, std::uint64_t, int, bool, int);
+template char* PrintDecimalWith<1>(char*, std::uint64_t, int, bool, int);
+template char* PrintDecimalWith<2>(char*, std::uint64_t, int, bool, int);
+template char* PrintDecimalWith<3>(char*, std::uint64_t, int, bool, int);
+template char* PrintDecimalWith<4>(char*, std::uint64_t, int, bool, int);
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
     if (!AppendFast(out, BitsOf(value), width, decimals)) {

@@ -31,6 +31,20 @@ extern template char* PrintFixedDoubleWith<1>(char* at, double value, int width)
 extern template char* PrintFixedDoubleWith<2>(char* at, double value, int width);
 extern template char* PrintFixedDoubleWith<3>(char* at, double value, int width);
 extern template char* PrintFixedDoubleWith<4>(char* at, double value, int width);
+// Prints a decimal number, (negative ? -1 : 1) * digits / 10^numberDecimals with 0 to 27
+// decimals as a text holds it, with kDecimals (0 to 4) decimals: the very text PrintFixed gives
+// for the extended value the number reads as, and PrintFixedDouble for that value stored in a
+// double, without converting it. The buffer needs the room PrintFixed asks for. Returns the
+// end of the text, or nullptr when the shortcut cannot prove it prints the same; then whatever
+// it wrote must be written over.
+template <int kDecimals>
+char* PrintDecimalWith(char* at, std::uint64_t digits, int numberDecimals, bool negative,
+                       int width);
+extern template char* PrintDecimalWith<0>(char*, std::uint64_t, int, bool, int);
+extern template char* PrintDecimalWith<1>(char*, std::uint64_t, int, bool, int);
+extern template char* PrintDecimalWith<2>(char*, std::uint64_t, int, bool, int);
+extern template char* PrintDecimalWith<3>(char*, std::uint64_t, int, bool, int);
+extern template char* PrintDecimalWith<4>(char*, std::uint64_t, int, bool, int);
 // The reference printing, with no shortcut.
 void AppendFixedExact(std::string& out, long double value, int width, int decimals);
 std::string FormatFixed(long double value, int width, int decimals);

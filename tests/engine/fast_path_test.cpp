@@ -443,5 +443,121 @@ TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
     }
 }
 
+// The text of the decimal number (negative ? -1 : 1) * digits / 10^decimals.
+std::string DecimalText(std::uint64_t digits, int decimals, bool negative) {
+    std::string text = std::to_string(digits);
+    if (static_cast<int>(text.size()) <= decimals) {
+        text.insert(0, static_cast<std::size_t>(decimals + 1) - text.size(), '0');
+    }
+    if (decimals > 0) {
+        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    return negative ? "-" + text : text;
+}
+
+using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
+constexpr DecimalPrinter kDecimalPrinters[] = {PrintDecimalWith<0>, PrintDecimalWith<1>,
+                                               PrintDecimalWith<2>, PrintDecimalWith<3>,
+                                               PrintDecimalWith<4>};
+
+// Prints a decimal number straight from its digits; when the shortcut takes it, the text must
+// be the exact printing of the extended value the number reads as, and of that value stored
+// in a double. Returns whether the shortcut took it. The buffer is exactly the room promised,
+// on the heap, so that a sanitizer build catches a write past it.
+bool ExpectSameDecimalPrinting(std::uint64_t digits, int numberDecimals, bool negative, int width,
+                               int decimals) {
+    const auto room = static_cast<std::size_t>(kFixedRoom + width + decimals);
+    std::unique_ptr<char[]> buffer(new char[room]);
+    char* end = kDecimalPrinters[decimals](buffer.get(), digits, numberDecimals, negative, width);
+    if (end == nullptr) {
+        return false;
+    }
+    const std::string printed(buffer.get(), end);
+    const std::string text = DecimalText(digits, numberDecimals, negative);
+    const long double value = ConvertRealExact(text);
+    std::string exact;
+    AppendFixedExact(exact, value, width, decimals);
+    EXPECT_EQ(printed, exact) << text << " as an extended value, %" << width << '.' << decimals
+                              << 'f';
+    std::string stored;
+    AppendFixedExact(stored, static_cast<double>(value), width, decimals);
+    EXPECT_EQ(printed, stored) << text << " stored in a double, %" << width << '.' << decimals
+                               << 'f';
+    return printed == exact && printed == stored;
+}
+
+std::uint64_t Power(int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+TEST(PrintDecimalFastPath, TakesTheUsualNumbers) {
+    // A shortcut that never answers would pass every comparison; the usual fields must take it.
+    EXPECT_TRUE(ExpectSameDecimalPrinting(15, 1, false, 4, 3));        // 1.5
+    EXPECT_TRUE(ExpectSameDecimalPrinting(12500, 3, false, 7, 4));     // 12.500
+    EXPECT_TRUE(ExpectSameDecimalPrinting(123456789, 6, true, 2, 4));  // -123.456789
+    EXPECT_TRUE(ExpectSameDecimalPrinting(0, 0, true, 2, 2));          // -0
+}
+
+TEST(PrintDecimalFastPath, LeavesWhatItCannotProveToTheExactPath) {
+    // Ties at the printed decimals: the stored value decides, so the digits cannot.
+    EXPECT_FALSE(ExpectSameDecimalPrinting(2675, 3, false, 4, 2));  // 2.675
+    EXPECT_FALSE(ExpectSameDecimalPrinting(5, 1, true, 1, 0));      // -0.5
+    // Too many digits, too large, or decimals beyond an exact power of ten.
+    EXPECT_FALSE(ExpectSameDecimalPrinting(Power(15), 4, false, 7, 4));
+    EXPECT_FALSE(ExpectSameDecimalPrinting(Power(14), 0, false, 7, 0));
+    EXPECT_FALSE(ExpectSameDecimalPrinting(1, 28, false, 7, 3));
+}
+
+TEST(PrintDecimalFastPath, MatchesTheExactPathOnEverySmallNumber) {
+    for (int numberDecimals = 0; numberDecimals <= 8; ++numberDecimals) {
+        for (std::uint64_t digits = 0; digits <= 20000; ++digits) {
+            for (int decimals = 0; decimals <= 4; ++decimals) {
+                ExpectSameDecimalPrinting(digits, numberDecimals, digits % 3 == 0, 7, decimals);
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+TEST(PrintDecimalFastPath, MatchesTheExactPathOnRandomNumbers) {
+    std::mt19937_64 random(1612);
+    for (int i = Checks(2'000'000); i > 0 && !HasFailure(); --i) {
+        const int decimals = static_cast<int>(random() % 5);
+        const int numberDecimals = static_cast<int>(random() % 29);
+        std::uint64_t digits = 0;
+        switch (random() % 3) {
+            case 0:
+                // Any count of digits up to 19.
+                digits = random() % Power(1 + static_cast<int>(random() % 19));
+                break;
+            case 1: {
+                // On or right beside a tie at the printed decimals.
+                const int drop = numberDecimals - decimals;
+                if (drop <= 0 || drop > 18) {
+                    digits = random() % Power(15);
+                    break;
+                }
+                const std::uint64_t unit = Power(drop);
+                digits = (random() % (Power(19) / unit)) * unit + unit / 2 +
+                         static_cast<std::uint64_t>(static_cast<int>(random() % 3) - 1);
+                break;
+            }
+            default:
+                // On either side of the shortcut's limits: 10^14 units, 10^15 digits.
+                digits = (random() % 2 == 0 ? Power(15) : Power(14 + decimals - numberDecimals)) +
+                         static_cast<std::uint64_t>(static_cast<int>(random() % 64) - 32);
+                break;
+        }
+        const int width = static_cast<int>(random() % 17);
+        ExpectSameDecimalPrinting(digits, numberDecimals, random() % 2 == 0, width, decimals);
+    }
+}
+
 }  // namespace
 }  // namespace tolvex
