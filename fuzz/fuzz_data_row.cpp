@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to RepairDataRow, one row per LF-separated piece, carrying Lead from
 // row to row as a repair run does, and checks the shape of every repaired row: thirteen
 // fields in their fixed widths, products never below zero, flags T or F, and Lead untouched by
-// a row of the wrong shape.
+// a row of the wrong shape. The repair, which prints most numbers straight from their digits,
+// must also give the very text and Lead of reading the row's values and printing them.
 
 #include <cmath>
 #include <cstddef>
@@ -93,14 +94,37 @@ bool IsPrintedNumber(std::string_view field, int width, int decimals) {
     return decimals > 4 || exponent.size() >= static_cast<std::size_t>(decimals);
 }
 
+// Reading the row's values, then printing them: the reference for the repair. False when the
+// row overflows.
+bool ReadThenPrint(std::string_view row, long double lead, std::string& text,
+                   long double& leadAfter) {
+    try {
+        tolvex::DataRow values = tolvex::ReadDataRow(row, lead);
+        tolvex::AppendDataRow(text, values);
+        leadAfter = values.Lead;
+        return true;
+    } catch (const tolvex::FloatingPointOverflow&) {
+        return false;
+    }
+}
+
 void CheckRow(std::string_view row, long double& lead) {
     const long double before = lead;
+    std::string reference;
+    long double referenceLead = 0;
+    const bool readable = ReadThenPrint(row, before, reference, referenceLead);
     std::string repaired;
     try {
         repaired = tolvex::RepairDataRow(row, lead);
     } catch (const tolvex::FloatingPointOverflow&) {
+        Check(!readable, "overflows only where reading the values does", row, reference);
+        Check(std::memcmp(&lead, &before, 10) == 0, "an overflow keeps Lead", row, reference);
         return;  // a run ends here with its error
     }
+    Check(readable, "overflows where reading the values does", row, repaired);
+    Check(repaired == reference, "the text of reading then printing the values", row, repaired);
+    Check(std::memcmp(&lead, &referenceLead, 10) == 0, "the Lead of reading the values", row,
+          repaired);
     Check(std::isfinite(lead), "Lead stays finite", row, repaired);
     // The appending form gives the same text behind what is already there.
     long double again = before;

@@ -26,6 +26,10 @@ double CutStoredReal(std::string_view& line) {
     return StoreDouble(CutReal(line));
 }
 
+double StoredValue(const ScannedReal& number) {
+    return StoreDouble(ValueOf(number));
+}
+
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
 double ClampedProduct(double a, double b) {
     double product = a * b;
@@ -33,6 +37,21 @@ double ClampedProduct(double a, double b) {
         throw FloatingPointOverflow();
     }
     return product >= 0.0 ? product : 0.0;
+}
+
+// A row is laid out in a buffer of its own and appended once. Room: each value's kFixedRoom +
+// width + decimals (at most 7 + 4) and its ", " or the flags.
+constexpr std::size_t kRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
+
+char* Separator(char* at) {
+    std::memcpy(at, ", ", 2);
+    return at + 2;
+}
+
+char* Flags(char* at, bool f1, bool f2) {
+    std::memcpy(at, f1 ? ", T" : ", F", 3);
+    std::memcpy(at + 3, f2 ? ", T" : ", F", 3);
+    return at + 6;
 }
 
 }  // namespace
@@ -73,45 +92,135 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
 }
 
 void AppendDataRow(std::string& out, const DataRow& r) {
-    // The row is laid out in a buffer of its own and appended once. Room: each value's
-    // kFixedRoom + width + decimals (at most 7 + 4) and its ", " or flags.
-    char buffer[11 * (kFixedRoom + 11 + 3) + 8];
+    char buffer[kRowRoom];
     char* p = buffer;
-    auto separator = [&p] {
-        std::memcpy(p, ", ", 2);
-        p += 2;
-    };
     p = PrintFixed(p, r.Lead, 7, 4);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<3>(p, r.A1, 4);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<4>(p, r.A2, 2);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<4>(p, r.A3, 4);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<1>(p, r.A4, 3);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<3>(p, r.B1, 4);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<4>(p, r.B2, 2);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<4>(p, r.B3, 4);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<1>(p, r.B4, 3);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<2>(p, r.X1, 2);
-    separator();
+    p = Separator(p);
     p = PrintFixedDoubleWith<2>(p, r.X2, 2);
-    std::memcpy(p, r.F1 ? ", T" : ", F", 3);
-    std::memcpy(p + 3, r.F2 ? ", T" : ", F", 3);
-    p += 6;
+    p = Flags(p, r.F1, r.F2);
     out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
+namespace {
+
+// A number that is read but not kept still ends the run when it lies beyond the extended range.
+// A simple number never does, so only the others are converted.
+void CheckReadable(const ScannedReal& number) {
+    if (!number.simple) {
+        ValueOf(number);
+    }
+}
+
+// A double field printed straight from the digits it was read from where that is proved to
+// print the same, and from its stored value otherwise. A number that is not simple is always
+// converted, so that a value beyond the double range is caught.
+template <int kDecimals>
+char* PrintStoredField(char* at, const ScannedReal& number, int width) {
+    if (number.simple) {
+        char* end =
+            PrintDecimalWith<kDecimals>(at, number.digits, number.decimals, number.negative, width);
+        if (end != nullptr) {
+            return end;
+        }
+    }
+    return PrintFixedDoubleWith<kDecimals>(at, StoredValue(number), width);
+}
+
+char* PrintLead(char* at, const ScannedReal& number, long double value) {
+    char* end = number.simple
+                    ? PrintDecimalWith<4>(at, number.digits, number.decimals, number.negative, 7)
+                    : nullptr;
+    return end != nullptr ? end : PrintFixed(at, value, 7, 4);
+}
+
+ScannedReal Zero() {
+    ScannedReal zero;
+    zero.simple = true;
+    return zero;
+}
+
+}  // namespace
+
+// ReadDataRow and AppendDataRow in one, for the data rows of a run: a row's numbers are only
+// converted where a value is needed (Lead, and the four factors of A4 and B4), and printed from
+// their digits otherwise. The output is the very same.
 void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {
-    DataRow r = ReadDataRow(row, lead);
-    lead = r.Lead;
-    AppendDataRow(out, r);
+    if (!HasDataRowShape(row)) {
+        AppendDataRow(out, ReadDataRow(row, lead));
+        return;
+    }
+    std::string_view rest = row;
+    const ScannedReal leadNumber = ScanReal(rest);
+    const ScannedReal a1 = ScanReal(rest);
+    const ScannedReal a2 = ScanReal(rest);
+    const ScannedReal a3 = ScanReal(rest);
+    CheckReadable(ScanReal(rest));
+    const ScannedReal b1 = ScanReal(rest);
+    const ScannedReal b2 = ScanReal(rest);
+    const ScannedReal b3 = ScanReal(rest);
+    CheckReadable(ScanReal(rest));
+    while (!rest.empty() && !IsDigit(rest.front()) && rest.front() != '-') {
+        rest.remove_prefix(1);
+    }
+    ScannedReal x1 = Zero();
+    ScannedReal x2 = Zero();
+    bool f1 = false;
+    bool f2 = false;
+    if (!rest.empty()) {
+        x1 = ScanReal(rest);
+        x2 = ScanReal(rest);
+        f1 = CutToken(rest) == "T";
+        f2 = CutToken(rest) == "T";
+    }
+    const long double leadValue = ValueOf(leadNumber);
+    // A1 and B1 change places.
+    const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
+    const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
+
+    char buffer[kRowRoom];
+    char* p = buffer;
+    p = PrintLead(p, leadNumber, leadValue);
+    p = Separator(p);
+    p = PrintStoredField<3>(p, b1, 4);
+    p = Separator(p);
+    p = PrintStoredField<4>(p, a2, 2);
+    p = Separator(p);
+    p = PrintStoredField<4>(p, a3, 4);
+    p = Separator(p);
+    p = PrintFixedDoubleWith<1>(p, a4, 3);
+    p = Separator(p);
+    p = PrintStoredField<3>(p, a1, 4);
+    p = Separator(p);
+    p = PrintStoredField<4>(p, b2, 2);
+    p = Separator(p);
+    p = PrintStoredField<4>(p, b3, 4);
+    p = Separator(p);
+    p = PrintFixedDoubleWith<1>(p, b4, 3);
+    p = Separator(p);
+    p = PrintStoredField<2>(p, x1, 2);
+    p = Separator(p);
+    p = PrintStoredField<2>(p, x2, 2);
+    p = Flags(p, f1, f2);
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    lead = leadValue;
 }
 
 std::string RepairDataRow(std::string_view row, long double& lead) {

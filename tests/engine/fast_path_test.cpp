@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_row.h"
+#include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/strops.h"
 
@@ -556,6 +558,119 @@ TEST(PrintDecimalFastPath, MatchesTheExactPathOnRandomNumbers) {
         }
         const int width = static_cast<int>(random() % 17);
         ExpectSameDecimalPrinting(digits, numberDecimals, random() % 2 == 0, width, decimals);
+    }
+}
+
+// The repair of one data row against its reference, reading the values and then printing
+// them: the same text, the same Lead, and an overflow in the same rows.
+void ExpectSameRepair(const std::string& row, long double lead) {
+    std::unique_ptr<char[]> copy(new char[row.size()]);
+    std::memcpy(copy.get(), row.data(), row.size());
+    const std::string_view text(copy.get(), row.size());
+    std::string repaired = "before, ";
+    long double repairedLead = lead;
+    bool repairedOverflows = false;
+    try {
+        AppendRepairedDataRow(repaired, text, repairedLead);
+    } catch (const FloatingPointOverflow&) {
+        repairedOverflows = true;
+    }
+    std::string reference = "before, ";
+    long double referenceLead = lead;
+    bool referenceOverflows = false;
+    try {
+        DataRow values = ReadDataRow(text, lead);
+        AppendDataRow(reference, values);
+        referenceLead = values.Lead;
+    } catch (const FloatingPointOverflow&) {
+        referenceOverflows = true;
+    }
+    ASSERT_EQ(repairedOverflows, referenceOverflows) << '"' << row << '"';
+    if (!referenceOverflows) {
+        ASSERT_EQ(repaired, reference) << '"' << row << '"';
+    }
+    ASSERT_TRUE(SameExtended(repairedLead, referenceLead)) << '"' << row << '"';
+}
+
+// A field as damaged files hold them: usual measurements mostly, then long, tied, signed,
+// malformed, empty and out-of-range ones.
+std::string RandomField(std::mt19937_64& random) {
+    switch (random() % 12) {
+        case 0:
+            return RandomDigits(random, 1 + static_cast<int>(random() % 25));
+        case 1:
+            return "-" + RandomDigits(random, static_cast<int>(random() % 4)) + "." +
+                   RandomDigits(random, static_cast<int>(random() % 6));
+        case 2:
+            return RandomDigits(random, 1 + static_cast<int>(random() % 3)) + ".5";
+        case 3:
+            return RandomDigits(random, 2) + "." + RandomDigits(random, 2) + "." +
+                   RandomDigits(random, 1);
+        case 4:
+            return RandomDigits(random, 1) + "-" + RandomDigits(random, 2);
+        case 5:
+            return random() % 2 == 0 ? "" : "-";
+        case 6:
+            return "0." + std::string(random() % 30, '0') + RandomDigits(random, 3);
+        case 7:
+            return random() % 64 == 0 ? "1" + std::string(5000, '0') : "1" + std::string(320, '0');
+        default: {
+            std::string digits = RandomDigits(random, 1 + static_cast<int>(random() % 16));
+            return InsertAt(digits, random() % (digits.size() + 1), ".");
+        }
+    }
+}
+
+std::string RandomRow(std::mt19937_64& random) {
+    static const char* const kSeparators[] = {", ", ", ", ", ", ",", " ; ", ", x"};
+    std::string row = random() % 8 == 0 ? RandomField(random)
+                                        : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
+    const int fields = random() % 8 == 0 ? static_cast<int>(random() % 12) : 10;
+    for (int i = 0; i < fields; ++i) {
+        row += kSeparators[random() % std::size(kSeparators)];
+        row += RandomField(random);
+    }
+    if (random() % 4 != 0) {
+        row += random() % 2 == 0 ? ", T" : ", F";
+        row += random() % 2 == 0 ? ", T" : ", Tx";
+    }
+    return row;
+}
+
+TEST(RepairedDataRowFastPath, MatchesReadingThenPrintingOnRandomRows) {
+    std::mt19937_64 random(4096);
+    long double lead = 0;
+    for (int i = Checks(300'000); i > 0 && !HasFailure(); --i) {
+        ExpectSameRepair(RandomRow(random), lead);
+        lead = static_cast<long double>(random() % 1000) / 8;
+    }
+}
+
+TEST(RepairedDataRowFastPath, MatchesReadingThenPrintingOnHandMadeRows) {
+    const std::string rows[] = {
+        "",
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F",
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0",
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, , , T",
+        "12.5, 1.0, 2.0",
+        "1234567890, 1, 2",
+        // Ties at the printed decimals in every field, and minus zero.
+        "0000002.67505, 2.6755, 2.67505, 2.67505, 0.05, 1.0005, 0.00005, -0.00005, 0.05, "
+        "0.005, -0.005, T, T",
+        "-000000.00000, -0, -0.0, -0.00, -0, -0.0, -0.00, -0.000, -0, -0.0, -0.00, F, F",
+        // Products beyond the double range and values beyond it; one beyond the extended range.
+        "0000001.000, 1, 1" + std::string(200, '0') + ", 1" + std::string(200, '0') + ", 0, 1" +
+            std::string(200, '0') + ", 0, 1" + std::string(200, '0') + ", 0, 1, 2, T, T",
+        "0000001.000, 1, 2, 3, 4, 5, 6, 1" + std::string(400, '0') + ", 8, 9, 10, T, T",
+        "0000001.000, 1, 2, 3, 1" + std::string(5000, '0') + ", 5, 6, 7, 8, 9, 10, T, T",
+        // Numbers of 15 to 20 digits, where the shortcuts stop.
+        "999999999999999.9, 99999999999999.99, 999999999999999, 1234567890123456789, "
+        "12345678901234567890, 0.1234567890123456789, 99999999999999.995, 1e14, 1, 2, 3, T, F",
+    };
+    for (const std::string& row : rows) {
+        for (long double lead : {0.0L, -1.5L}) {
+            ExpectSameRepair(row, lead);
+        }
     }
 }
 
