@@ -1,6 +1,9 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
 // ConvertRealExact (or overflow with it), and every printer (AppendFixed, AppendFixedDouble and
-// the buffer printers PrintFixed*) the very bytes of AppendFixedExact.
+// the buffer printers PrintFixed*) the very bytes of AppendFixedExact. ScanReal must take the
+// tokens of the field rules off a line, and a number it calls simple, printed straight from
+// its digits by PrintDecimalWith, must give the exact printing of its value and of that value
+// stored in a double.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -138,6 +141,75 @@ void CompareDoublePrinting(std::string_view text, double value, int width, int d
     }
 }
 
+// The token CutReal takes, the slow way: skip what is neither a digit nor "-", then take
+// digits, "." and "-".
+std::string_view SlowToken(std::string_view& line) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t start = 0;
+    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
+        ++start;
+    }
+    std::size_t stop = start;
+    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
+        ++stop;
+    }
+    std::string_view token = line.substr(start, stop - start);
+    line.remove_prefix(stop);
+    return token;
+}
+
+using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
+constexpr DecimalPrinter kDecimalPrinters[] = {
+    tolvex::PrintDecimalWith<0>, tolvex::PrintDecimalWith<1>, tolvex::PrintDecimalWith<2>,
+    tolvex::PrintDecimalWith<3>, tolvex::PrintDecimalWith<4>};
+
+void CompareDecimalPrinting(const tolvex::ScannedReal& number, int width, int decimals) {
+    long double value = 0;
+    if (!Convert(tolvex::ConvertRealExact, number.text, value)) {
+        Mismatch("a simple number overflows", number.text, 0, width, decimals, "", "");
+    }
+    bool taken = true;
+    std::string printed = PrintedInto(width, decimals, [&](char* at) {
+        char* end =
+            kDecimalPrinters[decimals](at, number.digits, number.decimals, number.negative, width);
+        taken = end != nullptr;
+        return taken ? end : at;
+    });
+    if (!taken) {
+        return;
+    }
+    std::string exact = "x, ";
+    tolvex::AppendFixedExact(exact, value, width, decimals);
+    if (printed != exact) {
+        Mismatch("PrintDecimalWith", number.text, value, width, decimals, printed, exact);
+    }
+    std::string stored = "x, ";
+    tolvex::AppendFixedExact(stored, static_cast<double>(value), width, decimals);
+    if (printed != stored) {
+        Mismatch("PrintDecimalWith, stored", number.text, value, width, decimals, printed, stored);
+    }
+}
+
+// Every number ScanReal takes off the text, on an exactly sized heap copy so that a read past
+// the line is caught.
+void CompareScanning(std::string_view input, int width, int decimals) {
+    std::unique_ptr<char[]> copy(new char[input.size()]);
+    std::memcpy(copy.get(), input.data(), input.size());
+    std::string_view line(copy.get(), input.size());
+    std::string_view slow = line;
+    while (!slow.empty()) {
+        std::string_view token = SlowToken(slow);
+        tolvex::ScannedReal number = tolvex::ScanReal(line);
+        if (line.data() != slow.data() || number.text.data() != token.data() ||
+            number.text.size() != token.size()) {
+            Mismatch("ScanReal", input, 0, width, decimals, number.text, token);
+        }
+        if (number.simple && decimals < static_cast<int>(std::size(kDecimalPrinters))) {
+            CompareDecimalPrinting(number, width, decimals);
+        }
+    }
+}
+
 // An x87 extended value that the processor can produce: finite, and with the explicit integer
 // bit set exactly when the exponent is not zero (the other encodings never come from reading
 // or arithmetic).
@@ -166,6 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     for (std::string_view text : {raw, std::string_view(mapped)}) {
+        CompareScanning(text, width, decimals);
         long double value = 0;
         bool converted = false;
         CompareConversions(text, value, converted);
