@@ -52,6 +52,17 @@ void BM_CutRealAcrossARow(benchmark::State& state) {
 }
 BENCHMARK(BM_CutRealAcrossARow);
 
+void BM_ScanRealAcrossARow(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string_view rest = kRow;
+        for (int i = 0; i < 11; ++i) {
+            benchmark::DoNotOptimize(tolvex::ScanReal(rest));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 11);
+}
+BENCHMARK(BM_ScanRealAcrossARow);
+
 void BM_CutToken(benchmark::State& state) {
     for (auto _ : state) {
         std::string_view rest = kRow;
@@ -93,6 +104,25 @@ void BM_AppendFixedDouble(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendFixedDouble);
 
+// The numbers above printed straight from their digits, as a data row prints its fields.
+void BM_PrintDecimalWith(benchmark::State& state) {
+    std::vector<tolvex::ScannedReal> numbers;
+    for (const std::string& text : kNumbers) {
+        std::string_view rest = text;
+        numbers.push_back(tolvex::ScanReal(rest));
+    }
+    char buffer[tolvex::kFixedRoom + 8];
+    for (auto _ : state) {
+        for (const tolvex::ScannedReal& number : numbers) {
+            benchmark::DoNotOptimize(tolvex::PrintDecimalWith<4>(
+                buffer, number.digits, number.decimals, number.negative, 4));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(numbers.size()));
+}
+BENCHMARK(BM_PrintDecimalWith);
+
 void BM_AppendInteger(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
@@ -115,6 +145,19 @@ void BM_RepairDataRow(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(kRow.size()));
 }
 BENCHMARK(BM_RepairDataRow);
+
+// The reference the repair stands in for: every value read, then printed.
+void BM_ReadThenPrintDataRow(benchmark::State& state) {
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        tolvex::AppendDataRow(out, tolvex::ReadDataRow(kRow, 0));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(kRow.size()));
+}
+BENCHMARK(BM_ReadThenPrintDataRow);
 
 }  // namespace
 
