@@ -138,13 +138,19 @@ inline std::uint64_t OtherBytes(std::uint64_t digits) {
            0x8080808080808080ULL;
 }
 
-// The usual number, digits with at most one point and at most 15 digits in all, read from the
-// 16 bytes at `p` at once, without a loop: the first byte that is not a digit ends the integer
-// digits, and when it is a point the next one ends the decimals. The point is taken out, the
-// digits are moved to the end of the window, leading zeros in front, and read as two groups
-// of eight. False, with nothing read, when fewer than 16 bytes remain before `limit`, when the
-// number does not end inside the window, has no digit, or goes on with a second point or a "-";
-// the caller then scans the usual way.
+// The value of the first `count` (0 to 7) digits of eight bytes reduced to 0 to 9. Shifting
+// them to the top brings in zeros, read as leading zeros, below; the shift is done in two steps
+// so that a count of 0 gives 0 rather than an undefined shift by 64.
+inline std::uint64_t LeadingDigitsValue(std::uint64_t digits, int count) {
+    return EightDigitsValue((digits << 1) << (63 - 8 * count));
+}
+
+// The usual number, at most 7 integer digits and, after a point, at most 7 decimals, read from
+// the 16 bytes at `p` with two 8-byte loads and no loop: the first byte that is not a digit
+// ends the integer digits, and when it is a point the next one ends the decimals. False, with
+// nothing read, when fewer than 16 bytes remain before `limit`, when either run is longer, when
+// there is no digit, or when the number goes on with a second point or a "-"; the caller then
+// scans the usual way.
 inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
                                                       std::uint64_t& w, int& count, int& decimals,
                                                       const char*& stop) {
@@ -152,45 +158,36 @@ inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char*
         return false;
     }
     std::uint64_t first;
-    std::uint64_t second;
     std::memcpy(&first, p, 8);
-    std::memcpy(&second, p + 8, 8);
     const std::uint64_t firstDigits = first ^ 0x3030303030303030ULL;
-    const std::uint64_t secondDigits = second ^ 0x3030303030303030ULL;
     const std::uint64_t firstOthers = OtherBytes(firstDigits);
     if (firstOthers == 0) {
         return false;  // eight integer digits or more
     }
     const int integerDigits = __builtin_ctzll(firstOthers) / 8;
-    const bool point = p[integerDigits] == '.';
+    int fractionDigits = 0;
+    std::uint64_t fraction = 0;
     int end = integerDigits;
-    if (point) {
-        const std::uint64_t laterOthers = firstOthers & (firstOthers - 1);
-        const std::uint64_t secondOthers = OtherBytes(secondDigits);
-        if (laterOthers != 0) {
-            end = __builtin_ctzll(laterOthers) / 8;
-        } else if (secondOthers != 0) {
-            end = 8 + __builtin_ctzll(secondOthers) / 8;
-        } else {
-            return false;
+    if (p[integerDigits] == '.') {
+        // At most 7 + 1 + 8 bytes from `p`: within the 16.
+        std::uint64_t after;
+        std::memcpy(&after, p + integerDigits + 1, 8);
+        const std::uint64_t afterDigits = after ^ 0x3030303030303030ULL;
+        const std::uint64_t afterOthers = OtherBytes(afterDigits);
+        if (afterOthers == 0) {
+            return false;  // eight decimals or more
         }
+        fractionDigits = __builtin_ctzll(afterOthers) / 8;
+        fraction = LeadingDigitsValue(afterDigits, fractionDigits);
+        end = integerDigits + 1 + fractionDigits;
     }
-    const int digitCount = end - (point ? 1 : 0);
-    if (digitCount == 0 || p[end] == '.' || p[end] == '-') {
+    if (integerDigits + fractionDigits == 0 || p[end] == '.' || p[end] == '-') {
         return false;
     }
-    unsigned __int128 window = firstDigits | (static_cast<unsigned __int128>(secondDigits) << 64);
-    if (point) {
-        const unsigned __int128 before =
-            (static_cast<unsigned __int128>(1) << (8 * integerDigits)) - 1;
-        window = (window & before) | ((window >> 8) & ~before);
-    }
-    // Bytes past the digits leave at the top; zeros, which read as leading zeros, come in below.
-    window <<= 8 * (16 - digitCount);
-    w = EightDigitsValue(static_cast<std::uint64_t>(window)) * 100000000 +
-        EightDigitsValue(static_cast<std::uint64_t>(window >> 64));
-    count = digitCount;
-    decimals = point ? end - integerDigits - 1 : 0;
+    w = LeadingDigitsValue(firstDigits, integerDigits) * kPowersOfTenInteger[fractionDigits] +
+        fraction;
+    count = integerDigits + fractionDigits;
+    decimals = fractionDigits;
     stop = p + end;
     return true;
 }
@@ -310,6 +307,10 @@ ScannedReal ScanReal(std::string_view& line) {
     // Plain loops rather than the helpers above: this runs eleven times per data row.
     const char* p = line.data();
     const char* end = p + line.size();
+    // The usual separator of a data row's fields is passed in one step.
+    if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
+        p += 2;
+    }
     while (p != end && !IsDigit(*p) && *p != '-') {
         ++p;
     }
