@@ -20,6 +20,19 @@ bool IsSameFile(int first, int second) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+namespace {
+
+bool IsSamePathAs(const std::string& path, int descriptor) {
+    struct stat a {};
+    struct stat b {};
+    if (::stat(path.c_str(), &a) != 0 || ::fstat(descriptor, &b) != 0) {
+        return false;
+    }
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
 TextWriter CreateRepairedFile(const std::string& path, const TextReader& source,
                               ExistingOutput existing) {
     // Opened without O_TRUNC: the identity check must come before anything is emptied.
@@ -29,7 +42,13 @@ TextWriter CreateRepairedFile(const std::string& path, const TextReader& source,
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) {
-        throw CannotCreate(path, errno);
+        int code = errno;
+        // An existing file that is the data file itself is refused as such, whether or not
+        // existing files may be replaced, so that the message names the real problem.
+        if (code == EEXIST && source.IsOpen() && IsSamePathAs(path, source.Descriptor())) {
+            code = EBUSY;
+        }
+        throw CannotCreate(path, code);
     }
     if (source.IsOpen() && IsSameFile(fd, source.Descriptor())) {
         ::close(fd);

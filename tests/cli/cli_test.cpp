@@ -98,11 +98,19 @@ TEST(TolvexRepair, NeverWritesOverItsInput) {
     WriteBytes(data, ReadBytes(kSample));
     ASSERT_EQ(::symlink(data.c_str(), dir.File("link.csv").c_str()), 0);
     ASSERT_EQ(::link(data.c_str(), dir.File("hard.csv").c_str()), 0);
+    // With or without --force: the input is an existing file too, but what stops the run is
+    // that it is the input, and the message says so.
     for (const std::string& output : {data, dir.File("link.csv"), dir.File("hard.csv")}) {
-        ProgramRun run = RunRepair({data, "-o", output, "--force"}, dir);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "Cannot create " + output + "\n");
-        EXPECT_EQ(ReadBytes(data), ReadBytes(kSample));
+        for (bool force : {true, false}) {
+            std::vector<std::string> arguments = {data, "-o", output};
+            if (force) {
+                arguments.push_back("--force");
+            }
+            ProgramRun run = RunRepair(arguments, dir);
+            EXPECT_EQ(run.status, 1) << output << (force ? " --force" : "");
+            EXPECT_EQ(run.err, "Cannot create " + output + "\n") << (force ? "--force" : "");
+            EXPECT_EQ(ReadBytes(data), ReadBytes(kSample));
+        }
     }
 }
 
