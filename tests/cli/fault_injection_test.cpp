@@ -236,10 +236,12 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         char fill;
         std::string suffix;
         int status;
+        std::string message;  // the whole of standard error
     };
     const LongLineCase cases[] = {
-        {"a title line", "", 'x', "\r\ni\r\n", 0},
-        {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1},
+        {"a title line", "", 'x', "\r\ni\r\n", 0, ""},
+        {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1,
+         "Floating point overflow.\n"},
     };
     for (const auto& c : cases) {
         std::string data = dir_.File("long.csv");
@@ -247,6 +249,7 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         FileState before = FileState::Of(data);
         ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, c.message) << c.name;
         // One line in memory at a time, with room for the string's growth and one copy (and,
         // under AddressSanitizer, for the freed blocks it keeps resident for a while).
         const long growth = run.peakKilobytes - baseline.peakKilobytes;

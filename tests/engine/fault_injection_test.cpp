@@ -240,18 +240,30 @@ void WriteLongLine(const std::string& path, const std::string& prefix, std::size
     out << suffix;
 }
 
-// Repairs in a child process that the kernel stops after `seconds` of processor time; true
-// when the run completed in time.
-bool RepairsWithin(int seconds, const std::string& input, const std::string& output) {
+// Repairs in a child process that the kernel stops after `seconds` of processor time. Tells how
+// the run ended: "completed", "not completed", "a file stayed open" (the child counts its own
+// descriptors around the run) or "stopped" when it ran out of time.
+std::string RepairWithin(int seconds, const std::string& input, const std::string& output) {
     pid_t child = ::fork();
     if (child == 0) {
         const rlimit limit{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
         ::setrlimit(RLIMIT_CPU, &limit);
-        ::_exit(RepairAsAFrontEndDoes(input, output).completed ? 0 : 1);
+        const int descriptors = OpenDescriptorCount();
+        const bool completed = RepairAsAFrontEndDoes(input, output).completed;
+        ::_exit(!completed ? 1 : OpenDescriptorCount() != descriptors ? 2 : 0);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return "stopped";
+    }
+    switch (WEXITSTATUS(status)) {
+        case 0:
+            return "completed";
+        case 2:
+            return "a file stayed open";
+        default:
+            return "not completed";
+    }
 }
 
 TEST_F(FaultInjection, LoneCrsDoNotHangTheReader) {
@@ -281,7 +293,7 @@ TEST_F(FaultInjection, LoneCrsDoNotHangTheReader) {
                 out << row;
             }
         }
-        EXPECT_TRUE(RepairsWithin(20, data, dir_.File("out.csv"))) << c.name;
+        EXPECT_EQ(RepairWithin(20, data, dir_.File("out.csv")), "completed") << c.name;
         std::remove(data.c_str());
     }
 }
@@ -355,6 +367,7 @@ constexpr long kAllowedLines = 3;
 struct Measured {
     std::string message;  // "completed" or the error's message
     long growthKilobytes = -1;
+    int descriptorsLeftOpen = -1;  // by the run, counted in the child around it
 };
 
 // Repairs in a child process, whose peak resident memory then shows what the run itself took.
@@ -369,8 +382,10 @@ Measured RepairMeasuringMemory(const std::string& input, const std::string& outp
         // Start the peak afresh from what the child holds now (the kernel resets it on "5").
         std::ofstream("/proc/self/clear_refs") << "5";
         long before = StatusKilobytes("VmHWM");
+        const int descriptors = OpenDescriptorCount();
         Ending ending = RepairAsAFrontEndDoes(input, output);
         std::string report = std::to_string(StatusKilobytes("VmHWM") - before) + " " +
+                             std::to_string(OpenDescriptorCount() - descriptors) + " " +
                              (ending.completed ? "completed" : ending.message);
         ssize_t written = ::write(pipe[1], report.data(), report.size());
         ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -386,9 +401,11 @@ Measured RepairMeasuringMemory(const std::string& input, const std::string& outp
     ::waitpid(child, &status, 0);
     Measured measured;
     std::size_t space = report.find(' ');
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && space != std::string::npos) {
+    std::size_t second = space == std::string::npos ? space : report.find(' ', space + 1);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && second != std::string::npos) {
         measured.growthKilobytes = std::stol(report.substr(0, space));
-        measured.message = report.substr(space + 1);
+        measured.descriptorsLeftOpen = std::stoi(report.substr(space + 1, second - space - 1));
+        measured.message = report.substr(second + 1);
     }
     return measured;
 }
@@ -415,6 +432,7 @@ TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         FileState before = FileState::Of(data);
         Measured measured = RepairMeasuringMemory(data, dir_.File("out.csv"));
         EXPECT_EQ(measured.message, c.message) << c.name;
+        EXPECT_EQ(measured.descriptorsLeftOpen, 0) << c.name << ": a file stayed open";
         // One line in memory at a time, with room for the string's growth and one copy of it:
         // never the whole file, nor a copy per field.
         const long lineKilobytes = static_cast<long>(size / 1024);
