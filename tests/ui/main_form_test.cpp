@@ -492,5 +492,14 @@ TEST_F(MainFormTest, ExitEndsTheMessageLoop) {
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
+TEST_F(MainFormTest, ClosingTheWindowEndsTheMessageLoop) {
+    // The title bar's close button sends the window a close request, as close() does.
+    form_.show();
+    QTimer::singleShot(0, &form_, [this] { form_.close(); });
+    QTimer::singleShot(5000, &form_, [] { QApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form_.isVisible());
+}
+
 }  // namespace
 }  // namespace tolvex::ui
