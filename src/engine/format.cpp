@@ -561,6 +561,30 @@ inline std::uint64_t EightDigitBytes(std::uint32_t x) {
     return v | 0x3030303030303030ULL;
 }
 
+// WriteUnits for units below 10^8, the most common: the same stores from one register of
+// eight digits. Writes at most 16 + 8 + 8 bytes from `at`.
+template <int kDecimals>
+inline __attribute__((always_inline)) char* WriteEightDigitUnits(char* at, std::uint64_t units,
+                                                                 bool negative, int width) {
+    const std::uint64_t digits = EightDigitBytes(static_cast<std::uint32_t>(units));
+    const int integerDigits = std::max(DigitCount(units), kDecimals + 1) - kDecimals;
+    const int length = (negative ? 1 : 0) + integerDigits + (kDecimals > 0 ? kDecimals + 1 : 0);
+    std::memcpy(at, "                ", 16);
+    char* p = at + std::max(width - length, 0);
+    *p = '-';
+    p += negative ? 1 : 0;
+    // The integer digits start after the leading zeros; at most 8 - kDecimals of them.
+    const std::uint64_t integer = digits >> (8 * (8 - kDecimals - integerDigits));
+    std::memcpy(p, &integer, 8);
+    p += integerDigits;
+    if constexpr (kDecimals > 0) {
+        const std::uint64_t fraction = '.' | ((digits >> (8 * (8 - kDecimals))) << 8);
+        std::memcpy(p, &fraction, 8);
+        p += kDecimals + 1;
+    }
+    return p;
+}
+
 // WriteLongUnits for the usual units below 10^16 and widths of at most 16, without a branch on
 // the digits and without reading back what was just stored: all sixteen digits are made in two
 // registers, the leading zeros are shifted out, the sign is written whether it stays or not,
@@ -573,6 +597,9 @@ inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t u
                                                        int width) {
     if (units >= kPowersOfTen[16] || width > 16) {
         return WriteLongUnits<kDecimals>(at, units, negative, width);
+    }
+    if (units < kPowersOfTen[8]) {
+        return WriteEightDigitUnits<kDecimals>(at, units, negative, width);
     }
     const std::uint64_t high = EightDigitBytes(static_cast<std::uint32_t>(units / 100000000));
     const std::uint64_t low = EightDigitBytes(static_cast<std::uint32_t>(units % 100000000));
