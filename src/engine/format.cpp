@@ -561,24 +561,24 @@ inline std::uint64_t EightDigitBytes(std::uint32_t x) {
     return v | 0x3030303030303030ULL;
 }
 
-// WriteUnits for units below 10^8, the most common: the same stores from one register of
-// eight digits. Writes at most 16 + 8 + 8 bytes from `at`.
+// The first stores of WriteUnits: sixteen spaces of padding, then the sign where the number
+// starts, written whether it stays or not. Returns where the integer digits go.
 template <int kDecimals>
-inline __attribute__((always_inline)) char* WriteEightDigitUnits(char* at, std::uint64_t units,
-                                                                 bool negative, int width) {
-    const std::uint64_t digits = EightDigitBytes(static_cast<std::uint32_t>(units));
-    const int integerDigits = std::max(DigitCount(units), kDecimals + 1) - kDecimals;
+inline __attribute__((always_inline)) char* PadForUnits(char* at, int integerDigits, bool negative,
+                                                        int width) {
     const int length = (negative ? 1 : 0) + integerDigits + (kDecimals > 0 ? kDecimals + 1 : 0);
     std::memcpy(at, "                ", 16);
     char* p = at + std::max(width - length, 0);
     *p = '-';
-    p += negative ? 1 : 0;
-    // The integer digits start after the leading zeros; at most 8 - kDecimals of them.
-    const std::uint64_t integer = digits >> (8 * (8 - kDecimals - integerDigits));
-    std::memcpy(p, &integer, 8);
-    p += integerDigits;
+    return p + (negative ? 1 : 0);
+}
+
+// The last stores of WriteUnits: the point and the last kDecimals digits, which sit at the top
+// of `lastEightDigits`. Returns the end of the number.
+template <int kDecimals>
+inline __attribute__((always_inline)) char* WriteDecimals(char* p, std::uint64_t lastEightDigits) {
     if constexpr (kDecimals > 0) {
-        const std::uint64_t fraction = '.' | ((digits >> (8 * (8 - kDecimals))) << 8);
+        const std::uint64_t fraction = '.' | ((lastEightDigits >> (8 * (8 - kDecimals))) << 8);
         std::memcpy(p, &fraction, 8);
         p += kDecimals + 1;
     }
@@ -586,42 +586,34 @@ inline __attribute__((always_inline)) char* WriteEightDigitUnits(char* at, std::
 }
 
 // WriteLongUnits for the usual units below 10^16 and widths of at most 16, without a branch on
-// the digits and without reading back what was just stored: all sixteen digits are made in two
-// registers, the leading zeros are shifted out, the sign is written whether it stays or not,
-// and fixed-size stores put the padding, the integer digits and the decimals in place. Each
-// store may reach past its own bytes, but never beyond 32 bytes from `at`, within the caller's
-// room (kFixedRoom and more), and what it wrote there is covered by the rest of the text or lies
-// beyond its end.
+// the digits and without reading back what was just stored: the digits are made in registers,
+// the leading zeros are shifted out, and fixed-size stores put the padding, the sign, the
+// integer digits and the decimals in place. Each store may reach past its own bytes, but never
+// beyond 32 bytes from `at`, within the caller's room (kFixedRoom and more), and what it wrote
+// there is covered by the rest of the text or lies beyond its end. Units below 10^8, the most
+// common, take one register of eight digits, the others two.
 template <int kDecimals>
 inline __attribute__((always_inline)) char* WriteUnits(char* at, std::uint64_t units, bool negative,
                                                        int width) {
     if (units >= kPowersOfTen[16] || width > 16) {
         return WriteLongUnits<kDecimals>(at, units, negative, width);
     }
+    const int integerDigits = std::max(DigitCount(units), kDecimals + 1) - kDecimals;
+    char* p = PadForUnits<kDecimals>(at, integerDigits, negative, width);
+    // The digits in memory order, the first byte lowest; the integer digits start after the
+    // leading zeros.
     if (units < kPowersOfTen[8]) {
-        return WriteEightDigitUnits<kDecimals>(at, units, negative, width);
+        const std::uint64_t digits = EightDigitBytes(static_cast<std::uint32_t>(units));
+        const std::uint64_t integer = digits >> (8 * (8 - kDecimals - integerDigits));
+        std::memcpy(p, &integer, 8);
+        return WriteDecimals<kDecimals>(p + integerDigits, digits);
     }
     const std::uint64_t high = EightDigitBytes(static_cast<std::uint32_t>(units / 100000000));
     const std::uint64_t low = EightDigitBytes(static_cast<std::uint32_t>(units % 100000000));
-    const int integerDigits = std::max(DigitCount(units), kDecimals + 1) - kDecimals;
-    const int length = (negative ? 1 : 0) + integerDigits + (kDecimals > 0 ? kDecimals + 1 : 0);
-    std::memcpy(at, "                ", 16);
-    char* p = at + std::max(width - length, 0);
-    *p = '-';
-    p += negative ? 1 : 0;
-    // The sixteen digits in memory order, the first byte lowest; the integer digits start after
-    // the leading zeros.
     const unsigned __int128 all = high | (static_cast<unsigned __int128>(low) << 64);
     const unsigned __int128 integer = all >> (8 * (16 - kDecimals - integerDigits));
     std::memcpy(p, &integer, 16);
-    p += integerDigits;
-    if constexpr (kDecimals > 0) {
-        // The point and the last kDecimals digits, which sit at the top of `low`.
-        const std::uint64_t fraction = '.' | ((low >> (8 * (8 - kDecimals))) << 8);
-        std::memcpy(p, &fraction, 8);
-        p += kDecimals + 1;
-    }
-    return p;
+    return WriteDecimals<kDecimals>(p + integerDigits, low);
 }
 
 // Copies `text` to `at`, padded on the left to `width`; returns the end.
