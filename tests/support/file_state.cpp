@@ -10,10 +10,14 @@ namespace tolvex::testing {
 FileState FileState::Of(const std::string& path) {
     FileState state;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::stat(path.c_str(), &info) != 0) {
         return state;
     }
+    // A folder's time changes when anything in it is created, removed or renamed.
     state.modified = info.st_mtim;
+    if (!S_ISREG(info.st_mode)) {
+        return state;
+    }
     std::ifstream in(path, std::ios::binary);
     std::vector<char> piece(1 << 20);
     state.hash = 14695981039346656037ull;  // FNV-1a

@@ -9,12 +9,13 @@ namespace tolvex::testing {
 
 // A file's size, a hash of its bytes and its modification time, to show that it was left
 // alone. Hashed in pieces, so that a file of hundreds of megabytes costs the test no memory.
+// For a folder, only its modification time.
 struct FileState {
     std::uint64_t size = 0;
     std::uint64_t hash = 0;
     timespec modified{};
 
-    // The state of `path`; all zeros when it is not a regular file.
+    // The state of `path`; all zeros when there is nothing there.
     static FileState Of(const std::string& path);
     bool operator==(const FileState& other) const;
 };
