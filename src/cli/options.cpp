@@ -10,9 +10,8 @@ const char* const kUsageText =
     "       tolvex-repair FILE... [--out-dir DIR] [--force] [--jobs N] [--quiet]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
-    "(any case) or the whole name, beside the input or in DIR. A single FILE needs -o or\n"
-    "--out-dir. FILE \"-\" reads standard input and writes the copy to standard output;\n"
-    "OUTPUT \"-\" writes standard output.\n"
+    "(any case) or the whole name, beside the input or in DIR. FILE \"-\" reads standard\n"
+    "input and writes the copy to standard output; OUTPUT \"-\" writes standard output.\n"
     "\n"
     "  -o, --output OUTPUT  where the repaired copy of the one INPUT goes\n"
     "  -d, --out-dir DIR    where the repaired copies go (default: beside each input)\n"
@@ -96,11 +95,6 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
             return "-o and --out-dir exclude each other";
         }
         return {};
-    }
-    // A lone name is far more likely a forgotten -o than a batch of one, so a batch of one
-    // says where its copy goes; standard input's copy always goes to standard output.
-    if (options.inputs.size() == 1 && options.inputs[0] != "-" && options.outDir.empty()) {
-        return "no output file (-o OUTPUT or --out-dir DIR)";
     }
     if (options.outDir == "-") {
         return "--out-dir needs a folder (-o - writes standard output)";

@@ -97,12 +97,19 @@ TEST(ParseArguments, AcceptsBothForms) {
     options = {};
     const char* standardInput[] = {"p", "-"};
     EXPECT_EQ(ParseArguments(2, standardInput, options), "");
+
+    // A batch of one, as a script's list of files may be: its copy goes beside it.
+    options = {};
+    const char* one[] = {"p", "a.csv"};
+    ASSERT_EQ(ParseArguments(2, one, options), "");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"a.csv"});
+    EXPECT_EQ(options.output, "");
+    EXPECT_EQ(options.outDir, "");
 }
 
 TEST(ParseArguments, RejectsBadUsage) {
     const std::vector<std::vector<const char*>> cases = {
         {"p"},
-        {"p", "a.csv"},  // a lone file: the -o is more likely forgotten than meant
         {"p", "a.csv", "b.csv", "-o", "x"},
         {"p", "a.csv", "-o", "x", "--out-dir", "d"},
         {"p", "a.csv", "b.csv", "--jobs", "0"},
@@ -183,6 +190,14 @@ TEST_F(BatchFolder, RepairsEveryGoodFileBesideItsInput) {
         EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
         EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
     }
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
+}
+
+TEST_F(BatchFolder, RepairsALoneFileBesideItself) {
+    ProgramRun run = RunProgram({"Day1.csv"}, dir_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "repaired Day1.csv -> Day1.repaired.csv\n1 repaired, 0 refused, 0 failed\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
     EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
 }
 
@@ -302,7 +317,7 @@ TEST_F(BatchFolder, QuietPrintsOnlyErrors) {
 
 TEST_F(BatchFolder, RejectsBadUsageWithStatusTwo) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"Day1.csv"}, {"Day1.csv", "Day2.CSV", "--jobs", "none"}, {"-", "-"}}) {
+             {"Day1.csv", "Day2.CSV", "--jobs", "none"}, {"-", "-"}}) {
         ProgramRun run = RunProgram(args, dir_);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "");

@@ -130,7 +130,6 @@ TEST(TolvexRepair, RejectsBadUsageWithStatusTwo) {
     TempDir dir;
     const std::vector<std::string> cases[] = {
         {},
-        {kSample},
         {kSample, "-o"},
         {kSample, "-o", dir.File("x"), "--bogus"},
         {kSample, kSample, "-o", dir.File("x")},
