@@ -39,6 +39,13 @@ double ClampedProduct(double a, double b) {
     return product >= 0.0 ? product : 0.0;
 }
 
+// Passes what lies before the next number; an empty rest means the row has no X1, X2 or flags.
+void SkipToNextNumber(std::string_view& rest) {
+    while (!rest.empty() && !IsDigit(rest.front()) && rest.front() != '-') {
+        rest.remove_prefix(1);
+    }
+}
+
 // A row is laid out in a buffer of its own and appended once. Room: each value's kFixedRoom +
 // width + decimals (at most 7 + 4) and its ", " or the flags.
 constexpr std::size_t kRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
@@ -75,9 +82,7 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
         r.B2 = CutStoredReal(rest);
         r.B3 = CutStoredReal(rest);
         CutReal(rest);
-        while (!rest.empty() && !IsDigit(rest.front()) && rest.front() != '-') {
-            rest.remove_prefix(1);
-        }
+        SkipToNextNumber(rest);
         if (!rest.empty()) {
             r.X1 = CutStoredReal(rest);
             r.X2 = CutStoredReal(rest);
@@ -177,9 +182,7 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, long double& 
     const ScannedReal b2 = ScanReal(rest);
     const ScannedReal b3 = ScanReal(rest);
     CheckReadable(ScanReal(rest));
-    while (!rest.empty() && !IsDigit(rest.front()) && rest.front() != '-') {
-        rest.remove_prefix(1);
-    }
+    SkipToNextNumber(rest);
     ScannedReal x1 = Zero();
     ScannedReal x2 = Zero();
     bool f1 = false;

@@ -11,27 +11,26 @@ namespace tolvex {
 CannotCreate::CannotCreate(const std::string& path, int code)
     : std::runtime_error("Cannot create " + path), code_(code) {}
 
-bool IsSameFile(int first, int second) {
-    struct stat a {};
-    struct stat b {};
-    if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0) {
-        return false;
-    }
+namespace {
+
+// One file, whatever the names it was reached through.
+bool SameIdentity(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-namespace {
 
 bool IsSamePathAs(const std::string& path, int descriptor) {
     struct stat a {};
     struct stat b {};
-    if (::stat(path.c_str(), &a) != 0 || ::fstat(descriptor, &b) != 0) {
-        return false;
-    }
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::stat(path.c_str(), &a) == 0 && ::fstat(descriptor, &b) == 0 && SameIdentity(a, b);
 }
 
 }  // namespace
+
+bool IsSameFile(int first, int second) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && SameIdentity(a, b);
+}
 
 TextWriter CreateRepairedFile(const std::string& path, const TextReader& source,
                               ExistingOutput existing) {

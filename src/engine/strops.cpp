@@ -152,7 +152,7 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t digits, int count) {
 // there is no digit, or when the number goes on with a second point or a "-"; the caller then
 // scans the usual way.
 inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
-                                                      std::uint64_t& w, int& count, int& decimals,
+                                                      std::uint64_t& w, int& decimals,
                                                       const char*& stop) {
     if (limit - p < 16) {
         return false;
@@ -186,7 +186,6 @@ inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char*
     }
     w = LeadingDigitsValue(firstDigits, integerDigits) * kPowersOfTenInteger[fractionDigits] +
         fraction;
-    count = integerDigits + fractionDigits;
     decimals = fractionDigits;
     stop = p + end;
     return true;
@@ -200,9 +199,6 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
     while (limit - p >= 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, p, sizeof chunk);
-        // A digit byte (0x30 to 0x39) becomes 0 to 9. Any other byte keeps or gains its top
-        // bit: either it had it (128 and up), or its low seven bits are 10 or more and adding
-        // 0x76 reaches 0x80. That sum stays below 0x100, so no lane carries into the next.
         std::uint64_t digits = chunk ^ 0x3030303030303030ULL;
         std::uint64_t other = OtherBytes(digits);
         if (other == 0) {
@@ -239,8 +235,7 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
     number.negative = p != limit && *p == '-';
     p += number.negative;
     if constexpr (kStopAtOtherBytes) {
-        int count = 0;
-        if (ScanWindow(p, limit, number.digits, count, number.decimals, end)) {
+        if (ScanWindow(p, limit, number.digits, number.decimals, end)) {
             number.text = std::string_view(start, static_cast<std::size_t>(end - start));
             number.simple = true;
             return number;
