@@ -46,9 +46,20 @@ void SkipToNextNumber(std::string_view& rest) {
     }
 }
 
-// A row is laid out in a buffer of its own and appended once. Room: each value's kFixedRoom +
-// width + decimals (at most 7 + 4) and its ", " or the flags.
-constexpr std::size_t kRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
+// The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
+// one step: two single-letter tokens each after ", " and nothing after them.
+void CutFlags(std::string_view& rest, bool& f1, bool& f2) {
+    auto isFlag = [](char c) { return c == 'T' || c == 'F'; };
+    if (rest.size() == 6 && rest.substr(0, 2) == ", " && rest.substr(3, 2) == ", " &&
+        isFlag(rest[2]) && isFlag(rest[5])) {
+        f1 = rest[2] == 'T';
+        f2 = rest[5] == 'T';
+        rest.remove_prefix(6);
+        return;
+    }
+    f1 = CutToken(rest) == "T";
+    f2 = CutToken(rest) == "T";
+}
 
 char* Separator(char* at) {
     std::memcpy(at, ", ", 2);
@@ -86,8 +97,7 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
         if (!rest.empty()) {
             r.X1 = CutStoredReal(rest);
             r.X2 = CutStoredReal(rest);
-            r.F1 = CutToken(rest) == "T";
-            r.F2 = CutToken(rest) == "T";
+            CutFlags(rest, r.F1, r.F2);
         }
     }
     std::swap(r.A1, r.B1);
@@ -96,9 +106,10 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
     return r;
 }
 
-void AppendDataRow(std::string& out, const DataRow& r) {
-    char buffer[kRowRoom];
-    char* p = buffer;
+namespace {
+
+// Room: each value's kFixedRoom + width + decimals (at most 7 + 4) and its ", " or the flags.
+char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintFixed(p, r.Lead, 7, 4);
     p = Separator(p);
     p = PrintFixedDoubleWith<3>(p, r.A1, 4);
@@ -120,11 +131,8 @@ void AppendDataRow(std::string& out, const DataRow& r) {
     p = PrintFixedDoubleWith<2>(p, r.X1, 2);
     p = Separator(p);
     p = PrintFixedDoubleWith<2>(p, r.X2, 2);
-    p = Flags(p, r.F1, r.F2);
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    return Flags(p, r.F1, r.F2);
 }
-
-namespace {
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
 // A simple number never does, so only the others are converted.
@@ -164,13 +172,17 @@ ScannedReal Zero() {
 
 }  // namespace
 
-// ReadDataRow and AppendDataRow in one, for the data rows of a run: a row's numbers are only
+void AppendDataRow(std::string& out, const DataRow& row) {
+    char buffer[kRepairedRowRoom];
+    out.append(buffer, PrintDataRow(buffer, row));
+}
+
+// ReadDataRow and PrintDataRow in one, for the data rows of a run: a row's numbers are only
 // converted where a value is needed (Lead, and the four factors of A4 and B4), and printed from
 // their digits otherwise. The output is the very same.
-void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {
+char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
     if (!HasDataRowShape(row)) {
-        AppendDataRow(out, ReadDataRow(row, lead));
-        return;
+        return PrintDataRow(at, ReadDataRow(row, lead));
     }
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
@@ -190,16 +202,14 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, long double& 
     if (!rest.empty()) {
         x1 = ScanReal(rest);
         x2 = ScanReal(rest);
-        f1 = CutToken(rest) == "T";
-        f2 = CutToken(rest) == "T";
+        CutFlags(rest, f1, f2);
     }
     const long double leadValue = ValueOf(leadNumber);
     // A1 and B1 change places.
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
 
-    char buffer[kRowRoom];
-    char* p = buffer;
+    char* p = at;
     p = PrintLead(p, leadNumber, leadValue);
     p = Separator(p);
     p = PrintStoredField<3>(p, b1, 4);
@@ -222,8 +232,13 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, long double& 
     p = Separator(p);
     p = PrintStoredField<2>(p, x2, 2);
     p = Flags(p, f1, f2);
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
     lead = leadValue;
+    return p;
+}
+
+void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {
+    char buffer[kRepairedRowRoom];
+    out.append(buffer, PrintRepairedDataRow(buffer, row, lead));
 }
 
 std::string RepairDataRow(std::string_view row, long double& lead) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "format.h"
 
 namespace tolvex {
 
@@ -30,5 +33,9 @@ void AppendDataRow(std::string& out, const DataRow& row);
 // The repaired text of one data row; `lead` is read and replaced by the row's own Lead.
 std::string RepairDataRow(std::string_view row, long double& lead);
 void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead);
+// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+// Nothing at `at` is meaningful when it throws.
+char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead);
+constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
 
 }  // namespace tolvex

@@ -55,22 +55,26 @@ void ReplaceNumberedSection(TextReader& input, TextWriter& output, std::string& 
     }
 }
 
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
-                    std::string& line, std::string& row) {
+static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
+
+// Each row is printed straight into the writer's buffer, from the line where the reader holds
+// it: no row is copied on its way through.
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
     long double lead = 0;
     std::int64_t count = 0;
+    std::string filler;
     progress.RowsStarted();
     do {
+        std::string_view line;
         // Only possible on the first pass: nothing follows the heading line.
         if (input.AtEnd()) {
-            line = FillerRow(lead);
+            filler = FillerRow(lead);
+            line = filler;
         } else {
-            input.ReadLine(line);
+            line = input.NextLine();
         }
         progress.RowRead(++count);
-        row.clear();
-        AppendRepairedDataRow(row, line, lead);
-        output.WriteLine(row);
+        output.CommitLine(PrintRepairedDataRow(output.LineRoom(kRepairedRowRoom), line, lead));
     } while (!input.AtEnd());
 }
 
@@ -147,7 +151,7 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     input.ReadLine(line);
     output.EndLine();
     output.WriteLine(line);
-    RepairDataRows(input, output, progress, line, row);
+    RepairDataRows(input, output, progress);
     input.Close();
     output.Close();
     progress.RunFinished();

@@ -1,6 +1,9 @@
 #include "text_reader.h"
 
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,26 +19,28 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kEndOfText = 0x1A;
 
-// The offset of the first LF, CR or 0x1A in the `size` bytes at `data`, or `size`. Three
-// library searches (vectorised) rather than one loop over three bytes: an LF ends nearly every
-// line, so the CR and 0x1A searches only look at the bytes before it. `lf` is the offset of the
-// first LF (or `size`) when the caller already knows it, else npos; it is set on return.
-std::size_t FindLineBreak(const char* data, std::size_t size, std::size_t& lf) {
-    if (lf == std::string::npos) {
-        const void* found = std::memchr(data, '\n', size);
-        lf = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-                              : size;
+// The first LF, CR or 0x1A in [p, end), or `end`: the bytes that can end a line's text. One
+// pass, sixteen bytes at a time where the processor allows, so that a line costs a few steps
+// and a run of lone CRs costs no more than its bytes.
+const char* FindLineBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eot = _mm_set1_epi8(kEndOfText);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i breaks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, eot));
+        if (const int found = _mm_movemask_epi8(breaks)) {
+            return p + __builtin_ctz(static_cast<unsigned>(found));
+        }
     }
-    std::size_t stop = lf;
-    const void* cr = std::memchr(data, '\r', stop);
-    if (cr != nullptr) {
-        stop = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+#endif
+    while (p != end && *p != '\n' && *p != '\r' && *p != kEndOfText) {
+        ++p;
     }
-    const void* eot = std::memchr(data, kEndOfText, stop);
-    if (eot != nullptr) {
-        stop = static_cast<std::size_t>(static_cast<const char*>(eot) - data);
-    }
-    return stop;
+    return p;
 }
 
 }  // namespace
@@ -58,7 +63,8 @@ TextReader::TextReader(TextReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
       end_(other.end_),
-      filled_(other.filled_) {}
+      filled_(other.filled_),
+      line_(std::move(other.line_)) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
     if (this != &other) {
@@ -70,6 +76,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
         pos_ = other.pos_;
         end_ = other.end_;
         filled_ = other.filled_;
+        line_ = std::move(other.line_);
     }
     return *this;
 }
@@ -136,24 +143,52 @@ void TextReader::SkipThroughLineEnd() {
     }
 }
 
+// The usual line lies in the buffer and ends with LF or CR LF: it is taken where it stands.
+std::optional<std::string_view> TextReader::TakeUsualLine() {
+    const char* data = buffer_.get();
+    const char* start = data + pos_;
+    const char* end = data + end_;
+    const char* stop = FindLineBreak(start, end);
+    std::size_t lineEnd = 0;
+    if (stop != end && *stop == '\n') {
+        lineEnd = 1;
+    } else if (end - stop >= 2 && stop[0] == '\r' && stop[1] == '\n') {
+        lineEnd = 2;
+    } else {
+        return std::nullopt;
+    }
+    pos_ = static_cast<std::size_t>(stop - data) + lineEnd;
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
+
+std::string_view TextReader::NextLine() {
+    if (std::optional<std::string_view> usual = TakeUsualLine()) {
+        return *usual;
+    }
+    ReadPieces(line_);
+    return line_;
+}
+
 void TextReader::ReadLine(std::string& line) {
+    if (std::optional<std::string_view> usual = TakeUsualLine()) {
+        line.assign(*usual);
+    } else {
+        ReadPieces(line);
+    }
+}
+
+// A line that runs past the buffer, or holds a lone CR or a 0x1A, is put together in `line`.
+void TextReader::ReadPieces(std::string& line) {
     line.clear();
-    // Where the buffer's next LF stands, kept while the buffer lasts: after each lone CR the
-    // search goes on from the CR, and looking for the LF again over the rest of the buffer
-    // every time would make a run of lone CRs cost the buffer's size per CR.
-    std::size_t lf = std::string::npos;
     while (HasByte()) {
         const char* data = buffer_.get();
-        std::size_t lfFromHere = lf == std::string::npos ? lf : lf - pos_;
-        std::size_t stop = FindLineBreak(data + pos_, end_ - pos_, lfFromHere) + pos_;
-        lf = lfFromHere + pos_;
-        line.append(data + pos_, stop - pos_);
-        pos_ = stop;
-        if (stop == end_) {
-            lf = std::string::npos;  // the buffer is refilled
-            continue;
+        const char* stop = FindLineBreak(data + pos_, data + end_);
+        line.append(data + pos_, stop);
+        pos_ = static_cast<std::size_t>(stop - data);
+        if (pos_ == end_) {
+            continue;  // the buffer is refilled
         }
-        char c = data[stop];
+        char c = *stop;
         ++pos_;
         if (c == '\n') {
             return;
@@ -163,9 +198,6 @@ void TextReader::ReadLine(std::string& line) {
             return;
         }
         // A CR ends the line only when LF follows; otherwise it is dropped.
-        if (pos_ == end_) {
-            lf = std::string::npos;  // the buffer is refilled
-        }
         if (HasByte() && buffer_[pos_] == '\n') {
             ++pos_;
             return;

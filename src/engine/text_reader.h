@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvex {
 
@@ -29,6 +31,9 @@ class TextReader {
 
     // Replaces `line` with the next line, without its line end.
     void ReadLine(std::string& line);
+    // The next line, without its line end, where it stands: valid until the reader is used
+    // again. Saves copying each line of a large file.
+    std::string_view NextLine();
 
     // True when no byte remains or the next byte is 0x1A.
     bool AtEnd();
@@ -43,6 +48,8 @@ class TextReader {
 
   private:
     bool Fill();
+    std::optional<std::string_view> TakeUsualLine();
+    void ReadPieces(std::string& line);
     bool HasByte();
     void SkipThroughLineEnd();
     void Release() noexcept;
@@ -54,6 +61,7 @@ class TextReader {
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::uint64_t filled_ = 0;  // bytes read from the file
+    std::string line_;          // a line that had to be put together
 };
 
 }  // namespace tolvex

@@ -51,6 +51,19 @@ void TextWriter::Write(std::string_view text) {
     used_ += text.size();
 }
 
+char* TextWriter::LineRoom(std::size_t size) {
+    static_assert(kLineRoomLimit + 2 <= kBufferSize);
+    if (size + 2 > kBufferSize - used_) {
+        Flush();
+    }
+    return buffer_.get() + used_;
+}
+
+void TextWriter::CommitLine(char* end) {
+    std::memcpy(end, "\r\n", 2);
+    used_ = static_cast<std::size_t>(end + 2 - buffer_.get());
+}
+
 void TextWriter::WriteOut(const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t put = ::write(fd_, data, size);

@@ -25,6 +25,12 @@ class TextWriter {
         Write(text);
         EndLine();
     }
+    // For a line printed in place: room for `size` bytes (at most kLineRoomLimit) and its line
+    // end where the next bytes go. CommitLine, given the end of what was printed there, ends
+    // the line and writes it; a line never committed is not written.
+    static constexpr std::size_t kLineRoomLimit = 64 * 1024;
+    char* LineRoom(std::size_t size);
+    void CommitLine(char* end);
 
     // Writes out what is held and closes; throws IoFailure when either fails.
     void Close();

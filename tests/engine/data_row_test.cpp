@@ -64,6 +64,16 @@ TEST(RepairDataRow, ReadsFlagsOnlyAsTheExactTokenT) {
         {", T, T, extra, 1.5", ", T, T"},
         {",,T", ", T, F"},
         {", TT, T", ", F, T"},
+        // Endings one byte away from the usual ", T, F": read token by token all the same.
+        {", F, T", ", F, T"},
+        {", F, F", ", F, F"},
+        {", T, F ", ", T, F"},
+        {", T, T\t", ", T, T"},
+        {",  T, T", ", T, T"},
+        {", T,,T", ", T, T"},
+        {", T, FT", ", T, F"},
+        {" ,T, T", ", F, T"},
+        {", T; T", ", F, T"},
     };
     for (const auto& [flags, expected] : cases) {
         long double lead = 0;

@@ -17,16 +17,23 @@ namespace {
 using testing::TempDir;
 using testing::WriteBytes;
 
-// Every line the reader gives until AtEnd, and whether it was at its end first.
-std::vector<std::string> ReadAll(const std::string& bytes) {
+// Every line the reader gives until AtEnd: copied out by ReadLine, or taken where they stand
+// by NextLine. Both must split the same way.
+enum class Taking { Copied, InPlace };
+
+std::vector<std::string> ReadAll(const std::string& bytes, Taking taking = Taking::Copied) {
     TempDir dir;
     WriteBytes(dir.File("in"), bytes);
     TextReader reader = TextReader::Open(dir.File("in"));
     std::vector<std::string> lines;
     std::string line;
     while (!reader.AtEnd()) {
-        reader.ReadLine(line);
-        lines.push_back(line);
+        if (taking == Taking::InPlace) {
+            lines.emplace_back(reader.NextLine());
+        } else {
+            reader.ReadLine(line);
+            lines.push_back(line);
+        }
     }
     return lines;
 }
@@ -63,6 +70,7 @@ TEST(TextReader, SplitsLinesByTheRules) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadAll(c.bytes), c.lines) << "bytes: " << c.bytes;
+        EXPECT_EQ(ReadAll(c.bytes, Taking::InPlace), c.lines) << "in place, bytes: " << c.bytes;
     }
 }
 
@@ -106,8 +114,28 @@ TEST(TextReader, LinesLongerThanTheBufferStayWhole) {
     expected.erase(300'000, 1);
     // A CR LF split across the buffer's edge still ends the line.
     std::string split(256 * 1024 - 1, 'y');
-    EXPECT_EQ(ReadAll(longLine + "\r\n" + split + "\r\nz"),
-              (std::vector<std::string>{expected, split, "z"}));
+    for (Taking taking : {Taking::Copied, Taking::InPlace}) {
+        EXPECT_EQ(ReadAll(longLine + "\r\n" + split + "\r\nz", taking),
+                  (std::vector<std::string>{expected, split, "z"}));
+    }
+}
+
+TEST(TextReader, LinesAcrossTheBuffersEdgeStayWhole) {
+    // Lines of 0 to 250 bytes with every kind of ending, over several buffers, so that the
+    // buffer's edge falls at each place in a line and inside its line ends. A line that would
+    // begin with 0x1A would end the text, so those lines are never empty.
+    const char* endings[] = {"\n", "\r\n", "\r\r\n",
+                             "\x1A"
+                             "dropped\n"};
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; bytes.size() < 3 * 256 * 1024; ++i) {
+        std::string line(i % 251 + (i % 4 == 3), static_cast<char>('a' + i % 26));
+        bytes += line + endings[i % 4];
+        expected.push_back(line);
+    }
+    EXPECT_EQ(ReadAll(bytes, Taking::InPlace), expected);
+    EXPECT_EQ(ReadAll(bytes), expected);
 }
 
 TEST(TextReader, OpeningAMissingFileFails) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/errors.h"
@@ -43,6 +44,25 @@ TEST(TextWriter, WritesPiecesLargerThanItsBuffer) {
     writer.Write(small);
     writer.Close();
     EXPECT_EQ(ReadBytes(dir.File("out")), small + large + "\r\n" + small);
+}
+
+TEST(TextWriter, WritesLinesPrintedInPlaceAmongPieces) {
+    TempDir dir;
+    TextWriter writer = CreateAt(dir.File("out"));
+    std::string expected;
+    // Enough lines to fill the buffer several times over, between pieces written the usual way.
+    for (int i = 0; i < 20'000; ++i) {
+        const std::string text = "line " + std::to_string(i) + std::string(i % 97, '.');
+        char* at = writer.LineRoom(text.size());
+        std::memcpy(at, text.data(), text.size());
+        writer.CommitLine(at + text.size());
+        writer.Write("|");
+        expected += text + "\r\n|";
+    }
+    // Room asked for and never committed writes nothing.
+    std::memcpy(writer.LineRoom(5), "never", 5);
+    writer.Close();
+    EXPECT_EQ(ReadBytes(dir.File("out")), expected);
 }
 
 TEST(TextWriter, AFullDiskIsAnIoFailure) {
