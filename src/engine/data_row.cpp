@@ -1,6 +1,8 @@
 #include "data_row.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "errors.h"
@@ -31,12 +33,14 @@ double StoredValue(const ScannedReal& number) {
 }
 
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
+// The clamp is a mask rather than a branch: the sign of a product follows no pattern.
 double ClampedProduct(double a, double b) {
     double product = a * b;
     if (std::isinf(product)) {
         throw FloatingPointOverflow();
     }
-    return product >= 0.0 ? product : 0.0;
+    const std::uint64_t kept = 0 - static_cast<std::uint64_t>(product >= 0.0);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(product) & kept);
 }
 
 // Passes what lies before the next number; an empty rest means the row has no X1, X2 or flags.
@@ -75,6 +79,18 @@ char* Flags(char* at, bool f1, bool f2) {
 }  // namespace
 
 bool HasDataRowShape(std::string_view row) {
+    // The usual data row, whose Lead has seven integer digits, is told from its first eight
+    // bytes: no point in the first seven, a point in the eighth.
+    if (row.size() >= 8) {
+        std::uint64_t first;
+        std::memcpy(&first, row.data(), 8);
+        const std::uint64_t points = first ^ 0x2E2E2E2E2E2E2E2EULL;  // "." bytes become 0
+        const std::uint64_t zeroBytes =
+            (points - 0x0101010101010101ULL) & ~points & 0x8080808080808080ULL;
+        if (zeroBytes == 0x8000000000000000ULL) {
+            return true;
+        }
+    }
     std::size_t point = row.find('.');
     return point != std::string_view::npos && point >= kFirstPointAtLeast;
 }

@@ -422,14 +422,20 @@ inline __attribute__((always_inline)) bool FastUnits(const ExtendedBits& bits, i
 // the ones proved for DirectUnits, counted in units of 2^-t: the reach (q + 1) * 2^-57 in units
 // of 10^-d is (q + 1) * 2^(t-57) of them, rounded up when t < 57. Everything else, and every
 // undecided value, goes on to FastUnits.
+//
+// Zero, common among the clamped products, is taken as m = 0 with t = 60: q = 0, nothing
+// remains and the reach is 8, so it is decided as 0 units. The way through is the same for
+// every value, with selections rather than branches: which way a value goes follows no
+// pattern, and mispredicted branches cost more than the arithmetic.
 inline __attribute__((always_inline)) bool DirectUnitsOfDouble(std::uint64_t raw, int decimals,
                                                                std::uint64_t& units) {
+    const bool zero = (raw << 1) == 0;
     int exponent = static_cast<int>((raw >> 52) & 0x7FF);
-    int t = 1075 - exponent;  // 52 - (exponent - 1023)
-    if (exponent == 0 || t < 1 || t > 63) {
-        return false;  // zero, subnormal, or outside [2^-11, 2^52): the general way
+    int t = zero ? 60 : 1075 - exponent;  // 52 - (exponent - 1023)
+    if (t < 1 || t > 63) {
+        return false;  // subnormal, or outside [2^-11, 2^52): the general way
     }
-    std::uint64_t m = (raw & ((1ULL << 52) - 1)) | (1ULL << 52);
+    std::uint64_t m = (raw & ((1ULL << 52) - 1)) | (static_cast<std::uint64_t>(!zero) << 52);
     unsigned __int128 y = static_cast<unsigned __int128>(m) * kPowersOfTen[decimals];
     auto low = static_cast<std::uint64_t>(y);
     auto high = static_cast<std::uint64_t>(y >> 64);
@@ -442,17 +448,14 @@ inline __attribute__((always_inline)) bool DirectUnitsOfDouble(std::uint64_t raw
     }
     std::uint64_t remainder = low & ((1ULL << t) - 1);
     std::uint64_t half = 1ULL << (t - 1);
-    if (remainder >= half) {
-        units = q + 1;
-        return true;
-    }
     // q + 1 <= 10^16 < 2^54, so shifting it left by at most 6 stays below 2^60.
     std::uint64_t reach = t >= 57 ? (q + 1) << (t - 57) : ((q + 1) >> (57 - t)) + 1;
-    if (half - remainder > reach) {
-        units = q;
-        return true;
-    }
-    return false;
+    // Rounding up is decided whenever it applies; the test for rounding down is then moot
+    // (half - remainder wraps around) and only counts when the value is below the half.
+    const bool up = remainder >= half;
+    const bool down = half - remainder > reach;
+    units = q + static_cast<std::uint64_t>(up);
+    return up | down;
 }
 
 // The fast printing of `bits`; false, with nothing appended, when the exact path must print.
@@ -491,10 +494,12 @@ int DigitCount(std::uint64_t value) {
     // With b the bit length and t = floor(b * 1233 / 4096) (1233 / 4096 a little below
     // log10(2)), 10^(t-1) <= 2^(b-1) <= value < 2^b <= 10^(t+1) for every b from 1 to 64
     // (checked one by one), so the value has t or t + 1 digits: t + 1 once it reaches 10^t.
+    // The comparison is added as a number, not taken as a branch: digit counts vary from one
+    // field to the next, and a mispredicted branch costs more than the whole count.
     int bits = 64 - __builtin_clzll(value | 1);
     int estimate = (bits * 1233) >> 12;
-    int count = estimate + (value >= kPowersOfTen[estimate] ? 1 : 0);
-    return count == 0 ? 1 : count;
+    int count = estimate + static_cast<int>(value >= kPowersOfTen[estimate]);
+    return std::max(count, 1);
 }
 
 // Writes units * 10^-kDecimals at `at`, with at least one integer digit, a "-" when `negative`

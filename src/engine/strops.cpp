@@ -279,9 +279,11 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
 // strtold gives. Everything else (more digits, more decimals, anything that is not a plain
 // decimal number) takes the exact path.
 inline __attribute__((always_inline)) long double SimpleValue(const ScannedReal& number) {
-    long double value =
-        static_cast<long double>(number.digits) / kExactPowersOfTen[number.decimals];
-    return number.negative ? -value : value;
+    // The sign by an exact multiplication rather than a branch, which a tenth or so of the
+    // numbers, in no pattern, would send the other way: -1 * 0 is -0, as negating gives.
+    static constexpr long double kSigns[] = {1.0L, -1.0L};
+    return static_cast<long double>(number.digits) / kExactPowersOfTen[number.decimals] *
+           kSigns[number.negative];
 }
 
 long double ValueOf(const ScannedReal& number) {
