@@ -50,21 +50,6 @@ void SkipToNextNumber(std::string_view& rest) {
     }
 }
 
-// The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
-// one step: two single-letter tokens each after ", " and nothing after them.
-void CutFlags(std::string_view& rest, bool& f1, bool& f2) {
-    auto isFlag = [](char c) { return c == 'T' || c == 'F'; };
-    if (rest.size() == 6 && rest.substr(0, 2) == ", " && rest.substr(3, 2) == ", " &&
-        isFlag(rest[2]) && isFlag(rest[5])) {
-        f1 = rest[2] == 'T';
-        f2 = rest[5] == 'T';
-        rest.remove_prefix(6);
-        return;
-    }
-    f1 = CutToken(rest) == "T";
-    f2 = CutToken(rest) == "T";
-}
-
 char* Separator(char* at) {
     std::memcpy(at, ", ", 2);
     return at + 2;
@@ -113,7 +98,8 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
         if (!rest.empty()) {
             r.X1 = CutStoredReal(rest);
             r.X2 = CutStoredReal(rest);
-            CutFlags(rest, r.F1, r.F2);
+            r.F1 = CutToken(rest) == "T";
+            r.F2 = CutToken(rest) == "T";
         }
     }
     std::swap(r.A1, r.B1);
@@ -178,6 +164,21 @@ char* PrintLead(char* at, const ScannedReal& number, long double value) {
                     ? PrintDecimalWith<4>(at, number.digits, number.decimals, number.negative, 7)
                     : nullptr;
     return end != nullptr ? end : PrintFixed(at, value, 7, 4);
+}
+
+// The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
+// one step: two single-letter tokens each after ", " and nothing after them.
+void CutFlags(std::string_view& rest, bool& f1, bool& f2) {
+    auto isFlag = [](char c) { return c == 'T' || c == 'F'; };
+    if (rest.size() == 6 && rest.substr(0, 2) == ", " && rest.substr(3, 2) == ", " &&
+        isFlag(rest[2]) && isFlag(rest[5])) {
+        f1 = rest[2] == 'T';
+        f2 = rest[5] == 'T';
+        rest.remove_prefix(6);
+        return;
+    }
+    f1 = CutToken(rest) == "T";
+    f2 = CutToken(rest) == "T";
 }
 
 ScannedReal Zero() {

@@ -19,6 +19,28 @@ struct RowCase {
     long double leadAfter;
 };
 
+TEST(HasDataRowShape, IsAPointAtTheEighthByteOrLater) {
+    // Every row of up to ten bytes made of a point, a digit, "/" (one above the point) and the
+    // point with its top bit set, so that the point falls at every place (or nowhere) before,
+    // at and after the eighth byte, among its nearest neighbours.
+    const char bytes[] = {'.', '7', '/', '\xAE'};
+    for (int length = 0; length <= 10; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i) {
+            combinations *= 4;
+        }
+        for (int n = 0; n < combinations; ++n) {
+            std::string row;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 4) {
+                row += bytes[rest % 4];
+            }
+            const std::size_t point = row.find('.');
+            const bool expected = point != std::string::npos && point >= 7;
+            EXPECT_EQ(HasDataRowShape(row), expected) << "row: " << row;
+        }
+    }
+}
+
 TEST(RepairDataRow, RewritesEachRowInFixedWidths) {
     const RowCase cases[] = {
         {99, "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F",
