@@ -2,11 +2,12 @@
 # Whole-file benchmark: builds what it needs, generates a data file and measures, side by side
 # in one run, tolvex-repair against copying the file (cat) and against an awk script that
 # re-prints the same thirteen fields, then the peak memory on that file and on one ten times
-# larger. Times are medians of several runs, with the fastest and slowest shown as the noise.
+# larger. The three commands run in turn, a round at a time; times are medians over the
+# rounds, with the fastest and slowest shown as the noise.
 #
 #   bash bench/run.sh [--rows N] [--runs N] [--no-large] [--micro]
 #     --rows N     data rows in the measured file (default 1000000, about 125 bytes each)
-#     --runs N     runs of each command (default 5)
+#     --runs N     rounds, each running every command once (default 5)
 #     --no-large   skip the memory check on the file ten times larger
 #     --micro      also run the Google Benchmark cases (scanners, printing, data rows)
 set -euo pipefail
@@ -51,23 +52,41 @@ size=$(stat -c %s "$data")
 cat "$data" >"$work/copy.csv"
 "$awk_program" -f bench/reprint.awk "$data" >"$work/awk.csv"
 
-echo "Whole file: $rows rows, $((size / 1000000)) MB, $runs runs each; seconds: median (min - max)"
-declare -A median
-row() {  # name, then the measured line "median M min A max B peak_kb K"
-    local name=$1 line=$2
-    set -- $line
-    median[$name]=$2
-    printf '  %-22s %8.3f  (%.3f - %.3f)\n' "$name" "$2" "$4" "$6"
-    peak[$name]=$8
-}
-declare -A peak
-row "tolvex-repair" "$("$measure" --runs "$runs" -- "$repair" "$data" -o "$work/repaired.csv" --force --quiet)"
-row "cat" "$("$measure" --runs "$runs" --output "$work/copy.csv" -- cat "$data")"
-row "awk ($(basename "$awk_program"))" \
-    "$("$measure" --runs "$runs" --output "$work/awk.csv" -- "$awk_program" -f bench/reprint.awk "$data")"
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# The three commands take turns, one run each per round, so that the shared machine's slower
+# and faster spells fall on all three alike instead of on whichever ran during them.
 awk_name="awk ($(basename "$awk_program"))"
+names=("tolvex-repair" "cat" "$awk_name")
+declare -A times peak
+measure_once() {  # name, then tolvex-measure's arguments; keeps the time and the peak memory
+    local name=$1
+    shift
+    set -- $("$measure" --runs 1 "$@")
+    times[$name]+="$2 "
+    if [ "$8" -gt "${peak[$name]:-0}" ]; then
+        peak[$name]=$8
+    fi
+}
+for ((round = 1; round <= runs; round++)); do
+    measure_once "tolvex-repair" -- "$repair" "$data" -o "$work/repaired.csv" --force --quiet
+    measure_once "cat" --output "$work/copy.csv" -- cat "$data"
+    measure_once "$awk_name" --output "$work/awk.csv" -- "$awk_program" -f bench/reprint.awk "$data"
+done
+
+# "median min max" of a command's times.
+spread() {
+    printf '%s\n' ${times[$1]} | sort -n | awk '{ t[NR] = $1 } END {
+        m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+        printf "%.3f %.3f %.3f", m, t[1], t[NR] }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+echo "Whole file: $rows rows, $((size / 1000000)) MB, $runs rounds of the three in turn; seconds: median (min - max)"
+declare -A median
+for name in "${names[@]}"; do
+    set -- $(spread "$name")
+    median[$name]=$1
+    printf '  %-22s %8.3f  (%.3f - %.3f)\n' "$name" "$1" "$2" "$3"
+done
 echo "  tolvex-repair / cat    $(ratio "${median[tolvex-repair]}" "${median[cat]}")  (target: at most 4)"
 echo "  tolvex-repair / awk    $(ratio "${median[tolvex-repair]}" "${median[$awk_name]}")  (target: at most 0.1)"
 echo "Peak resident memory of tolvex-repair (target: under 10 MB, whatever the file size):"
