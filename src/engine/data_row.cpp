@@ -110,7 +110,7 @@ DataRow ReadDataRow(std::string_view row, long double lead) {
 
 namespace {
 
-// Room: each value's kFixedRoom + width + decimals (at most 7 + 4) and its ", " or the flags.
+// The row in its fixed widths at `p`, which has room for kRepairedRowRoom bytes; returns its end.
 char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintFixed(p, r.Lead, 7, 4);
     p = Separator(p);

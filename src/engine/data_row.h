@@ -36,6 +36,8 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, long double& 
 // The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
 // Nothing at `at` is meaningful when it throws.
 char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead);
+// For each of the eleven values its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
+// after it, then the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
 
 }  // namespace tolvex
