@@ -111,17 +111,21 @@ void AppendFixedPoint(std::string& out, const DecimalDigits& d, int decimals) {
     }
 }
 
-}  // namespace
-
-void AppendFixedExact(std::string& out, long double value, int width, int decimals) {
+// The second rounding and the layout, from the 18 digits of the first.
+void AppendSignificantDigits(std::string& out, const DecimalDigits& d, int width, int decimals) {
     std::size_t start = out.size();
-    DecimalDigits d = SignificantDigits(value);
     if (!d.zero && d.exponent >= kSignificantDigits) {
         AppendExponentForm(out, d, decimals);
     } else {
         AppendFixedPoint(out, d, decimals);
     }
     PadLeft(out, start, width);
+}
+
+}  // namespace
+
+void AppendFixedExact(std::string& out, long double value, int width, int decimals) {
+    AppendSignificantDigits(out, SignificantDigits(value), width, decimals);
 }
 
 namespace {
@@ -198,6 +202,65 @@ ExtendedBits BitsOf(double value) {
         bits.biasedExponent = exponent - 1023 + 16383;
     }
     return bits;
+}
+
+// The 18 significant digits of an integer value from 10^17 up to below 2^128, found exactly in
+// 128-bit arithmetic: the values FastUnits leaves for being too large, such as the products of
+// large fields. False for anything else (a fraction, a larger value, no value at all).
+//
+// The value is N = significand * 2^(b - 63); with b from 56 to 127 it lies below 2^128, and
+// below 2^63 it is an integer when the bits below its binary point are zeros. N has n >= 18
+// digits, so its 18 digits are N / 10^(n-18), rounded to nearest with ties to even on the
+// exact remainder, as the first rounding rounds.
+bool LargeIntegerDigits(const ExtendedBits& bits, DecimalDigits& d) {
+    const int b = bits.biasedExponent - 16383;
+    if (bits.biasedExponent == 0x7FFF || (bits.significand >> 63) == 0 || b < 56 || b > 127) {
+        return false;
+    }
+    unsigned __int128 n;
+    if (b < 63) {
+        if ((bits.significand & ((1ULL << (63 - b)) - 1)) != 0) {
+            return false;
+        }
+        n = bits.significand >> (63 - b);
+    } else {
+        n = static_cast<unsigned __int128>(bits.significand) << (b - 63);
+    }
+    if (n < kPowersOfTen[17]) {
+        return false;
+    }
+    // n < 2^128 < 10^39: at most 39 digits; 10^38 is the last power that fits.
+    int count = kSignificantDigits;
+    unsigned __int128 power = kPowersOfTen[18];
+    unsigned __int128 dropped = 1;  // 10^(count - 18)
+    while (n >= power && count < 39) {
+        ++count;
+        dropped *= 10;
+        if (count < 39) {
+            power *= 10;
+        }
+    }
+    const unsigned __int128 kept = n / dropped;
+    const unsigned __int128 remainder = n - kept * dropped;
+    auto digits = static_cast<std::uint64_t>(kept);
+    if (dropped > 1) {
+        const unsigned __int128 half = dropped / 2;
+        if (remainder > half || (remainder == half && (digits & 1) != 0)) {
+            ++digits;
+        }
+    }
+    if (digits == kPowersOfTen[18]) {
+        digits = kPowersOfTen[17];  // 999...9 carried into one more digit
+        ++count;
+    }
+    d.negative = bits.negative;
+    d.zero = false;
+    d.exponent = count - 1;
+    for (int i = kSignificantDigits - 1; i >= 0; --i) {
+        d.digits[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    return true;
 }
 
 // digits / 10^extra rounded half away from zero, with the divisor a constant in every case so
@@ -660,7 +723,12 @@ inline __attribute__((always_inline)) char* PrintFixedWith(char* at, Value value
         return CopyPadded(at, start, static_cast<std::size_t>(end - start), width);
     }
     std::string text;
-    AppendFixedExact(text, value, width, kDecimals);
+    DecimalDigits digits;
+    if (LargeIntegerDigits(bits, digits)) {
+        AppendSignificantDigits(text, digits, width, kDecimals);
+    } else {
+        AppendFixedExact(text, value, width, kDecimals);
+    }
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }

@@ -445,6 +445,57 @@ TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
     }
 }
 
+TEST(AppendFixedFastPath, MatchesTheExactPathOnLargeValues) {
+    // From 10^17 up to 2^128 and beyond the values are integers (or, as extended values below
+    // 2^63, may have a fraction), printed in full or in exponent form.
+    std::mt19937_64 random(1729);
+    for (int i = Checks(300'000); i > 0; --i) {
+        long double value = 0;
+        switch (random() % 4) {
+            case 0: {
+                // Any double from 2^56 to 2^132.
+                std::uint64_t bits = (random() >> 12) | ((1023ULL + 56 + random() % 77) << 52);
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                value = d;
+                break;
+            }
+            case 1:
+                // Any extended value from 2^56 to 2^132, with or without a fraction.
+                value = std::ldexp(static_cast<long double>(random() | (1ULL << 63)),
+                                   static_cast<int>(random() % 77) + 56 - 63);
+                break;
+            case 2: {
+                // Ties at the 18th digit: 19 and 20 digits ending in 5 and 50, and neighbours.
+                std::uint64_t kept = 100000000000000000ULL + random() % 900000000000000000ULL;
+                std::uint64_t n = random() % 2 == 0 || kept > 1844674407370955161ULL
+                                      ? kept * 10 + 5
+                                      : kept * 100 + 50;
+                value = static_cast<long double>(n) + static_cast<int>(random() % 3) - 1;
+                break;
+            }
+            default: {
+                // Just below and above powers of ten, where the 18 digits carry into one more.
+                long double p = std::pow(10.0L, static_cast<long double>(17 + random() % 23));
+                int steps = static_cast<int>(random() % 9) - 4;
+                value = random() % 2 == 0 ? p : static_cast<double>(p);
+                for (; steps > 0; --steps) {
+                    value = std::nextafter(value, HUGE_VALL);
+                }
+                for (; steps < 0; ++steps) {
+                    value = std::nextafter(value, 0.0L);
+                }
+                break;
+            }
+        }
+        if (random() % 3 == 0) {
+            value = -value;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePrinting(value, static_cast<int>(random() % 30),
+                                                   static_cast<int>(random() % 6)));
+    }
+}
+
 // The text of the decimal number (negative ? -1 : 1) * digits / 10^decimals.
 std::string DecimalText(std::uint64_t digits, int decimals, bool negative) {
     std::string text = std::to_string(digits);
