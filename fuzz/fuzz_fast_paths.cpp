@@ -1,9 +1,9 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
-// ConvertRealExact (or overflow with it), and every printer (AppendFixed, AppendFixedDouble and
-// the buffer printers PrintFixed*) the very bytes of AppendFixedExact. ScanReal must take the
-// tokens of the field rules off a line, and a number it calls simple, printed straight from
-// its digits by PrintDecimalWith, must give the exact printing of its value and of that value
-// stored in a double.
+// ConvertRealExact (or overflow with it), LongNumberAsDouble that value rounded to double, and
+// every printer (AppendFixed, AppendFixedDouble and the buffer printers PrintFixed*) the very
+// bytes of AppendFixedExact. ScanReal must take the tokens of the field rules off a line, and
+// a number it calls simple, printed straight from its digits by PrintDecimalWith, must give the
+// exact printing of its value and of that value stored in a double.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -64,6 +64,15 @@ void CompareConversions(std::string_view input, long double& value, bool& conver
     }
     if (fastConverted && (std::memcmp(&fast, &exact, 10) != 0)) {
         Mismatch("ConvertReal", text, exact, 0, 0, std::to_string(fast), std::to_string(exact));
+    }
+    // The double a long number is stored as, when its first digits prove it.
+    double stored = 0;
+    if (tolvex::LongNumberAsDouble(text, stored)) {
+        const double exactStored = static_cast<double>(exact);
+        if (!exactConverted || std::memcmp(&stored, &exactStored, sizeof stored) != 0) {
+            Mismatch("LongNumberAsDouble", text, exact, 0, 0, std::to_string(stored),
+                     std::to_string(exactStored));
+        }
     }
     value = exact;
     converted = exactConverted;

@@ -29,6 +29,10 @@ double CutStoredReal(std::string_view& line) {
 }
 
 double StoredValue(const ScannedReal& number) {
+    double stored;
+    if (!number.simple && LongNumberAsDouble(number.text, stored)) {
+        return stored;
+    }
     return StoreDouble(ValueOf(number));
 }
 
@@ -137,9 +141,9 @@ char* PrintDataRow(char* p, const DataRow& r) {
 }
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
-// A simple number never does, so only the others are converted.
+// Only a number of thousands of digits can, so only such a number is converted.
 void CheckReadable(const ScannedReal& number) {
-    if (!number.simple) {
+    if (MayOverflow(number)) {
         ValueOf(number);
     }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -288,6 +289,80 @@ inline __attribute__((always_inline)) long double SimpleValue(const ScannedReal&
 
 long double ValueOf(const ScannedReal& number) {
     return number.simple ? SimpleValue(number) : ConvertRealExact(number.text);
+}
+
+// The first 19 significant digits w of a decimal number, and the power of ten e that scales
+// them: the number is (w + f) * 10^e with 0 <= f < 1, and f is 0 when no digit beyond the 19
+// is nonzero. False when the text is not a plain decimal number or has no significant digit.
+struct LeadingDigits {
+    std::uint64_t w = 0;
+    int exponent = 0;
+    bool more = false;  // a nonzero digit beyond the 19
+    bool negative = false;
+};
+
+bool FindLeadingDigits(std::string_view text, LeadingDigits& leading) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    leading.negative = p != end && *p == '-';
+    p += leading.negative;
+    int taken = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(c)) {
+            return false;
+        }
+        if (taken < kMaxFastDigits && (taken > 0 || c != '0')) {
+            leading.w = leading.w * 10 + static_cast<unsigned>(c - '0');
+            ++taken;
+            leading.exponent -= point ? 1 : 0;
+        } else if (taken == 0) {
+            leading.exponent -= point ? 1 : 0;  // a leading zero: only its place counts
+        } else {
+            leading.exponent += point ? 0 : 1;  // a digit beyond the 19 raises their place
+            leading.more |= c != '0';
+        }
+    }
+    return taken > 0;
+}
+
+// Rounding to extended and then to double is monotonic, and the number lies in [w * 10^e,
+// (w + 1) * 10^e] (just w * 10^e when nothing follows the 19 digits). Each end is an exact
+// extended value (w + 1 <= 10^19 < 2^64) times or divided by an exact power of ten, so one x87
+// operation rounds it correctly to extended; when both ends then round to the same double, so
+// does every value between them. The interval is a part in 10^18 wide against a double's
+// spacing of a part in 2^52, so the ends part only for about one number in two thousand.
+bool LongNumberAsDouble(std::string_view text, double& stored) {
+    LeadingDigits leading;
+    if (!FindLeadingDigits(text, leading) || leading.exponent < -kMaxExactPower ||
+        leading.exponent > kMaxExactPower) {
+        return false;
+    }
+    const long double power = kExactPowersOfTen[std::abs(leading.exponent)];
+    auto scaled = [&](std::uint64_t w) {
+        const auto value = static_cast<long double>(w);
+        return static_cast<double>(leading.exponent < 0 ? value / power : value * power);
+    };
+    const double low = scaled(leading.w);
+    const double high = leading.more ? scaled(leading.w + 1) : low;
+    // Within 10^-27 to 10^46 neither end comes near the double range's limits.
+    if (low != high) {
+        return false;
+    }
+    stored = leading.negative ? -low : low;
+    return true;
+}
+
+bool MayOverflow(const ScannedReal& number) {
+    // A text of fewer than 4,900 bytes has fewer digits before its point, and a value below
+    // 10^4900 is far inside the extended range (up to about 1.19 * 10^4932).
+    constexpr std::size_t kShortestOverflow = 4900;
+    return !number.simple && number.text.size() >= kShortestOverflow;
 }
 
 long double ConvertReal(std::string_view text) {

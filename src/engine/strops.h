@@ -54,6 +54,16 @@ ScannedReal ScanReal(std::string_view& line);
 // The value CutReal gives for a scanned number; throws as CutReal does.
 long double ValueOf(const ScannedReal& number);
 
+// ValueOf rounded once more, to double, for a number that is not simple: proved from its first
+// 19 significant digits whenever the digits after them cannot change that double, which is
+// nearly always. False, with `stored` unset, when it cannot prove it (or the number is not a
+// plain decimal number, or lies far from 1); then ValueOf decides, and may throw.
+bool LongNumberAsDouble(std::string_view text, double& stored);
+
+// Whether ValueOf may throw for the number: only a number of thousands of digits can lie
+// beyond the extended range.
+bool MayOverflow(const ScannedReal& number);
+
 // Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
 // the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot
 // prove its answer, so the two always agree.

@@ -170,6 +170,23 @@ TEST(RepairDataRow, DroppedNumbersAndLeadMayExceedADouble) {
     EXPECT_EQ(out.substr(0, 8), " 2E0308,");
 }
 
+TEST(RepairDataRow, DroppedNumbersOverflowOnlyBeyondTheExtendedRange) {
+    // 10^4932 is below the largest extended value (about 1.19 * 10^4932); 10^4933 is not, and
+    // ends the run though its field is never printed. A long text of mostly decimals fits.
+    const std::string fits = "1" + std::string(4932, '0');
+    const std::string beyond = "1" + std::string(4933, '0');
+    const std::string longFraction = "0." + std::string(6000, '0') + "1";
+    const std::string cases[] = {"0000001.000, 1, 1, 1, ", "0000001.000, 1, 1, 1, 1, 1, 1, 1, "};
+    for (const auto& front : cases) {
+        long double lead = 0;
+        EXPECT_NO_THROW(RepairDataRow(front + fits + ", 1, 1, 1, 1", lead));
+        EXPECT_NO_THROW(RepairDataRow(front + longFraction + ", 1, 1, 1, 1", lead));
+        EXPECT_THROW(RepairDataRow(front + beyond + ", 1, 1, 1, 1", lead), FloatingPointOverflow);
+        EXPECT_THROW(RepairDataRow(front + "-" + beyond + ".5, 1, 1, 1, 1", lead),
+                     FloatingPointOverflow);
+    }
+}
+
 TEST(RepairDataRow, ADoubleJustBelowItsLimitDoesNotOverflow) {
     long double lead = 0;
     // 1.7976931348623158e308 lies below the midpoint between the largest double and 2^1024,

@@ -48,11 +48,25 @@ std::string Hex(long double value) {
     return text;
 }
 
+// Whether the double a long number is stored as was proved from its first digits; when it was,
+// it must be the exact value rounded to double, zero's sign included.
+bool ExpectSameStoredDouble(const std::string& text) {
+    double stored = 0;
+    if (!LongNumberAsDouble(text, stored)) {
+        return false;
+    }
+    const double exact = static_cast<double>(ConvertRealExact(text));
+    EXPECT_TRUE(stored == exact && std::signbit(stored) == std::signbit(exact))
+        << '"' << text << "\" is stored as " << Hex(stored) << ", exactly " << Hex(exact);
+    return true;
+}
+
 void ExpectSameConversion(const std::string& text) {
     long double fast = ConvertReal(text);
     long double exact = ConvertRealExact(text);
     ASSERT_TRUE(SameExtended(fast, exact))
         << '"' << text << "\" gives " << Hex(fast) << ", exactly " << Hex(exact);
+    ExpectSameStoredDouble(text);
 }
 
 // `text` with `insert` put in at `at`; built by appending, which GCC 12 does not misread as an
@@ -92,6 +106,96 @@ TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
             digits.append(std::string(random() % 12, '0'));  // trailing zeros still count
         }
         ExpectSameConversion(text + digits);
+    }
+}
+
+// The exact decimal text of an extended value, which has at most 64 significant bits: from
+// 2^-64 up, 70 decimals hold its whole fraction.
+std::string ExactText(long double value) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.70Lf", value);
+    return text;
+}
+
+TEST(LongNumberAsDouble, MatchesTheExactPathNextToEveryRoundingBoundary) {
+    // A double's rounding boundaries are the midpoints between neighbouring doubles; a long
+    // number right at one, or a digit away on either side, is where a proof from its first 19
+    // digits could go wrong.
+    std::mt19937_64 random(4242);
+    for (int i = Checks(200'000); i > 0; --i) {
+        std::uint64_t bits = (random() >> 12) | ((1023ULL - 60 + random() % 121) << 52);
+        double low;
+        std::memcpy(&low, &bits, sizeof low);
+        const long double midpoint =
+            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
+        std::string text = ExactText(midpoint);
+        text.erase(text.find_last_not_of('0') + 1);
+        switch (random() % 4) {
+            case 0:
+                break;  // the midpoint itself, a tie to even
+            case 1:
+                text += "0000000001";  // a hair above
+                break;
+            case 2: {
+                // A hair below: the last digit one less, the rest nines.
+                std::size_t last = text.size() - 1;
+                text[last] = static_cast<char>(text[last] - 1);
+                text += "9999999999";
+                break;
+            }
+            default:
+                // Cut after a random count of digits: any long number nearby.
+                text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
+                break;
+        }
+        if (random() % 2 == 0) {
+            text = InsertAt(text, 0, "-");
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameStoredDouble(text));
+    }
+}
+
+TEST(LongNumberAsDouble, ProvesNearlyEveryLongNumber) {
+    // A proof that never succeeds would pass every comparison: numbers of 20 to 30 digits,
+    // placed anywhere from 10^-9 to 10^20, must nearly all be proved.
+    std::mt19937_64 random(777);
+    int proved = 0;
+    const int count = 10'000;
+    for (int i = 0; i < count; ++i) {
+        std::string text = RandomDigits(random, 20 + static_cast<int>(random() % 11));
+        text[0] = static_cast<char>('1' + random() % 9);
+        const int integerDigits = static_cast<int>(random() % 21);
+        if (integerDigits == 0) {
+            text = InsertAt(text, 0, std::string("0.").append(random() % 9, '0'));
+        } else {
+            text = InsertAt(text, static_cast<std::size_t>(integerDigits), ".");
+        }
+        proved += ExpectSameStoredDouble(text) ? 1 : 0;
+    }
+    EXPECT_GT(proved, count * 99 / 100);
+}
+
+TEST(LongNumberAsDouble, LeavesWhatItCannotProveToTheExactPath) {
+    const std::string unproved[] = {
+        // Not a plain decimal number, or without a significant digit.
+        "",
+        "-",
+        ".",
+        "1.2.3",
+        "1-2",
+        "0.000",
+        "-0",
+        "00000000000000000000",
+        // Scaled beyond the exact powers of ten, either way.
+        "0.0000000000000000000000000001",
+        std::string("1").append(48, '0'),
+        std::string("0.").append(30, '0').append("1234567890123456789012"),
+        // Beyond the double range, where the exact path raises the overflow.
+        std::string("17976931348623158").append(292, '0'),
+    };
+    for (const std::string& text : unproved) {
+        double stored = 0;
+        EXPECT_FALSE(LongNumberAsDouble(text, stored)) << '"' << text << '"';
     }
 }
 
