@@ -1,9 +1,10 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
 // ConvertRealExact (or overflow with it), LongNumberAsDouble that value rounded to double, and
 // every printer (AppendFixed, AppendFixedDouble and the buffer printers PrintFixed*) the very
-// bytes of AppendFixedExact. ScanReal must take the tokens of the field rules off a line, and
-// a number it calls simple, printed straight from its digits by PrintDecimalWith, must give the
-// exact printing of its value and of that value stored in a double.
+// bytes of AppendFixedExact. ScanReal and CutRealText must take the tokens of the field rules
+// off a line, and a number ScanReal calls simple, printed straight from its digits by
+// PrintDecimalWith, must give the exact printing of its value and of that value stored in a
+// double.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -206,12 +207,18 @@ void CompareScanning(std::string_view input, int width, int decimals) {
     std::memcpy(copy.get(), input.data(), input.size());
     std::string_view line(copy.get(), input.size());
     std::string_view slow = line;
+    std::string_view passed = line;
     while (!slow.empty()) {
         std::string_view token = SlowToken(slow);
         tolvex::ScannedReal number = tolvex::ScanReal(line);
         if (line.data() != slow.data() || number.text.data() != token.data() ||
             number.text.size() != token.size()) {
             Mismatch("ScanReal", input, 0, width, decimals, number.text, token);
+        }
+        std::string_view passedText = tolvex::CutRealText(passed);
+        if (passed.data() != slow.data() || passedText.data() != token.data() ||
+            passedText.size() != token.size()) {
+            Mismatch("CutRealText", input, 0, width, decimals, passedText, token);
         }
         if (number.simple && decimals < static_cast<int>(std::size(kDecimalPrinters))) {
             CompareDecimalPrinting(number, width, decimals);

@@ -142,9 +142,10 @@ char* PrintDataRow(char* p, const DataRow& r) {
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
 // Only a number of thousands of digits can, so only such a number is converted.
-void CheckReadable(const ScannedReal& number) {
-    if (MayOverflow(number)) {
-        ValueOf(number);
+void PassNumber(std::string_view& rest) {
+    const std::string_view text = CutRealText(rest);
+    if (MayOverflow(text)) {
+        ConvertReal(text);
     }
 }
 
@@ -210,11 +211,11 @@ char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
     const ScannedReal a1 = ScanReal(rest);
     const ScannedReal a2 = ScanReal(rest);
     const ScannedReal a3 = ScanReal(rest);
-    CheckReadable(ScanReal(rest));
+    PassNumber(rest);
     const ScannedReal b1 = ScanReal(rest);
     const ScannedReal b2 = ScanReal(rest);
     const ScannedReal b3 = ScanReal(rest);
-    CheckReadable(ScanReal(rest));
+    PassNumber(rest);
     SkipToNextNumber(rest);
     ScannedReal x1 = Zero();
     ScannedReal x2 = Zero();

@@ -2,6 +2,9 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -358,11 +361,11 @@ bool LongNumberAsDouble(std::string_view text, double& stored) {
     return true;
 }
 
-bool MayOverflow(const ScannedReal& number) {
+bool MayOverflow(std::string_view text) {
     // A text of fewer than 4,900 bytes has fewer digits before its point, and a value below
     // 10^4900 is far inside the extended range (up to about 1.19 * 10^4932).
     constexpr std::size_t kShortestOverflow = 4900;
-    return !number.simple && number.text.size() >= kShortestOverflow;
+    return text.size() >= kShortestOverflow;
 }
 
 long double ConvertReal(std::string_view text) {
@@ -390,6 +393,50 @@ ScannedReal ScanReal(std::string_view& line) {
     ScannedReal number = ScanNumber<true>(p, stop);
     line = std::string_view(stop, static_cast<std::size_t>(end - stop));
     return number;
+}
+
+namespace {
+
+// Where the run of digits, "." and "-" that starts at `p` stops, at `end` at the latest.
+// Sixteen bytes at a time while sixteen remain, then one at a time.
+const char* NumberTextEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+    // Signed comparisons: bytes from 128 up are negative, below "-" and outside the run.
+    const __m128i belowMinus = _mm_set1_epi8('-' - 1);
+    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
+    const __m128i slash = _mm_set1_epi8('/');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i inRange =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, belowMinus), _mm_cmpgt_epi8(aboveNine, bytes));
+        // "-", "." and the digits are the range from 0x2D to 0x39 but for "/".
+        const __m128i taken = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, slash), inRange);
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
+        if (others != 0) {
+            return p + __builtin_ctz(others);
+        }
+    }
+#endif
+    while (p != end && (IsDigit(*p) || *p == '.' || *p == '-')) {
+        ++p;
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string_view CutRealText(std::string_view& line) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
+        p += 2;
+    }
+    while (p != end && !IsDigit(*p) && *p != '-') {
+        ++p;
+    }
+    const char* stop = NumberTextEnd(p, end);
+    line = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return std::string_view(p, static_cast<std::size_t>(stop - p));
 }
 
 long double CutReal(std::string_view& line) {

@@ -51,6 +51,10 @@ struct ScannedReal {
 // Takes the next number off the line exactly as CutReal does, without converting it.
 ScannedReal ScanReal(std::string_view& line);
 
+// Takes the next number off the line exactly as CutReal does and returns its collected text,
+// without reading its digits: for a number that is passed over rather than used.
+std::string_view CutRealText(std::string_view& line);
+
 // The value CutReal gives for a scanned number; throws as CutReal does.
 long double ValueOf(const ScannedReal& number);
 
@@ -60,9 +64,9 @@ long double ValueOf(const ScannedReal& number);
 // plain decimal number, or lies far from 1); then ValueOf decides, and may throw.
 bool LongNumberAsDouble(std::string_view text, double& stored);
 
-// Whether ValueOf may throw for the number: only a number of thousands of digits can lie
-// beyond the extended range.
-bool MayOverflow(const ScannedReal& number);
+// Whether converting a collected number text may throw: only a number of thousands of digits
+// can lie beyond the extended range.
+bool MayOverflow(std::string_view text);
 
 // Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
 // the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot

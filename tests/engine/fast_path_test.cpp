@@ -306,9 +306,10 @@ void ExpectSimpleNumberHolds(std::string_view token, const ScannedReal& number) 
     ASSERT_EQ(number.digits, std::strtoull(digits.c_str(), nullptr, 10)) << '"' << token << '"';
 }
 
-// Cuts numbers off a line with CutReal and with ScanReal, against the slow token rules, until
-// the line is used up: the same tokens, the same values, the same rest of the line. The line
-// is an exactly sized heap copy, so that a sanitizer build catches a read past its end.
+// Cuts numbers off a line with CutReal, ScanReal and CutRealText, against the slow token
+// rules, until the line is used up: the same tokens, the same values, the same rest of the
+// line. The line is an exactly sized heap copy, so that a sanitizer build catches a read past
+// its end.
 void ExpectSameScan(const std::string& text) {
     std::unique_ptr<char[]> copy(new char[text.size()]);
     std::memcpy(copy.get(), text.data(), text.size());
@@ -316,6 +317,7 @@ void ExpectSameScan(const std::string& text) {
     std::string_view slow = line;
     std::string_view cut = line;
     std::string_view scanned = line;
+    std::string_view passed = line;
     while (!slow.empty()) {
         std::string_view token = TokenSlowly(slow);
         long double expected = ConvertRealExact(token);
@@ -326,6 +328,10 @@ void ExpectSameScan(const std::string& text) {
         ASSERT_EQ(number.text.data(), token.data()) << '"' << text << '"';
         ASSERT_EQ(number.text.size(), token.size()) << '"' << text << '"';
         ASSERT_TRUE(SameExtended(ValueOf(number), expected)) << '"' << text << '"';
+        const std::string_view passedText = CutRealText(passed);
+        ASSERT_EQ(passed.data(), slow.data()) << '"' << text << '"';
+        ASSERT_EQ(passedText.data(), token.data()) << '"' << text << '"';
+        ASSERT_EQ(passedText.size(), token.size()) << '"' << text << '"';
         if (number.simple) {
             ExpectSimpleNumberHolds(token, number);
         }
