@@ -149,50 +149,70 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t digits, int count) {
     return EightDigitsValue((digits << 1) << (63 - 8 * count));
 }
 
-// The usual number, at most 7 integer digits and, after a point, at most 7 decimals, read from
-// the 16 bytes at `p` with two 8-byte loads and no loop: the first byte that is not a digit
-// ends the integer digits, and when it is a point the next one ends the decimals. False, with
-// nothing read, when fewer than 16 bytes remain before `limit`, when either run is longer, when
-// there is no digit, or when the number goes on with a second point or a "-"; the caller then
-// scans the usual way.
+// The usual number: an optional "-", at most 7 integer digits and, after a point, at most 7
+// decimals, followed within the 16 bytes at `p` by the byte that ends it. One 16-byte load
+// tells the digits, points and minus signs apart, so that where the number ends (and so where
+// the next one starts) is found in a few steps on bit masks; its digits are read after that,
+// off the way from one number to the next. False, with nothing read, when fewer than 17 bytes
+// remain before `limit` (the decimals are read as eight bytes, which may reach the 17th),
+// when either run of digits is longer, when there is no digit, when the number or the byte
+// that ends it lies beyond the 16 bytes, or when the number goes on with a second point or a
+// "-"; the caller then scans the usual way.
 inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
-                                                      std::uint64_t& w, int& decimals,
-                                                      const char*& stop) {
-    if (limit - p < 16) {
+                                                      ScannedReal& number, const char*& stop) {
+#ifdef __SSE2__
+    if (limit - p < 17) {
         return false;
     }
-    std::uint64_t first;
-    std::memcpy(&first, p, 8);
-    const std::uint64_t firstDigits = first ^ 0x3030303030303030ULL;
-    const std::uint64_t firstOthers = OtherBytes(firstDigits);
-    if (firstOthers == 0) {
-        return false;  // eight integer digits or more
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed comparisons: bytes from 128 up are negative, so never digits.
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+    const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(digits));
+    const auto pointBits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+    const auto minusBits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+    const unsigned negative = minusBits & 1;
+    // A bit for every byte from the first digit's place on that is not a digit; the bits past
+    // the window are all set, so a run of digits always ends, at the window's end at the latest.
+    const unsigned others = ~digitBits >> negative;
+    const int integerDigits = __builtin_ctz(others);
+    if (integerDigits > 7) {
+        return false;
     }
-    const int integerDigits = __builtin_ctzll(firstOthers) / 8;
+    int end = static_cast<int>(negative) + integerDigits;
     int fractionDigits = 0;
-    std::uint64_t fraction = 0;
-    int end = integerDigits;
-    if (p[integerDigits] == '.') {
-        // At most 7 + 1 + 8 bytes from `p`: within the 16.
-        std::uint64_t after;
-        std::memcpy(&after, p + integerDigits + 1, 8);
-        const std::uint64_t afterDigits = after ^ 0x3030303030303030ULL;
-        const std::uint64_t afterOthers = OtherBytes(afterDigits);
-        if (afterOthers == 0) {
-            return false;  // eight decimals or more
+    if (((pointBits >> end) & 1) != 0) {
+        fractionDigits = __builtin_ctz(others >> (integerDigits + 1));
+        if (fractionDigits > 7) {
+            return false;
         }
-        fractionDigits = __builtin_ctzll(afterOthers) / 8;
-        fraction = LeadingDigitsValue(afterDigits, fractionDigits);
-        end = integerDigits + 1 + fractionDigits;
+        end += 1 + fractionDigits;
     }
-    if (integerDigits + fractionDigits == 0 || p[end] == '.' || p[end] == '-') {
+    if (end > 15 || integerDigits + fractionDigits == 0 ||
+        (((pointBits | minusBits) >> end) & 1) != 0) {
         return false;
     }
-    w = LeadingDigitsValue(firstDigits, integerDigits) * kPowersOfTenInteger[fractionDigits] +
-        fraction;
-    decimals = fractionDigits;
+    // Within the 17 bytes: the integer digits' word starts at most 1 byte in, and the decimals'
+    // word at most 1 + 7 + 1.
+    const char* first = p + negative;
+    std::uint64_t word;
+    std::memcpy(&word, first, 8);
+    const std::uint64_t integer = LeadingDigitsValue(word ^ 0x3030303030303030ULL, integerDigits);
+    std::uint64_t fraction = 0;
+    if (fractionDigits > 0) {
+        std::memcpy(&word, first + integerDigits + 1, 8);
+        fraction = LeadingDigitsValue(word ^ 0x3030303030303030ULL, fractionDigits);
+    }
+    number.digits = integer * kPowersOfTenInteger[fractionDigits] + fraction;
+    number.decimals = fractionDigits;
+    number.negative = negative != 0;
     stop = p + end;
     return true;
+#else
+    return false;
+#endif
 }
 
 // Reads the run of digits at `p` (it may be empty) into w (w * 10^count + their value, modulo
@@ -236,15 +256,15 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
     const char* start = p;
     const char* limit = end;
     ScannedReal number;
-    number.negative = p != limit && *p == '-';
-    p += number.negative;
     if constexpr (kStopAtOtherBytes) {
-        if (ScanWindow(p, limit, number.digits, number.decimals, end)) {
+        if (ScanWindow(p, limit, number, end)) {
             number.text = std::string_view(start, static_cast<std::size_t>(end - start));
             number.simple = true;
             return number;
         }
     }
+    number.negative = p != limit && *p == '-';
+    p += number.negative;
     // Digits, then a point and digits: two tight loops. The digits wrap past 19 of them, but
     // then the count below keeps the number from being simple.
     std::uint64_t w = 0;

@@ -351,10 +351,10 @@ TEST(CutRealFastScan, TakesTheSameTokenAsTheFieldRules) {
 }
 
 TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
-    // Digits are read eight bytes at a time while eight remain, and a short number in one
-    // sixteen-byte window while sixteen remain: every byte value ends runs of every length
-    // within and across such blocks, with the line ending right there, exactly at the end of
-    // the window, or later.
+    // Digits are read eight bytes at a time while eight remain, and a short number, sign and
+    // stopping byte included, in one sixteen-byte window while seventeen remain: every byte
+    // value ends runs of every length within and across such blocks, with the line ending right
+    // there, exactly at the end of the window, or later.
     std::mt19937_64 random(8);
     for (int whole = 0; whole <= 17; ++whole) {
         for (int fraction = -1; fraction <= 17; ++fraction) {
@@ -369,7 +369,8 @@ TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
                     text += static_cast<char>(byte);
                     for (std::size_t length : {text.size(), std::max<std::size_t>(text.size(), 15),
                                                std::max<std::size_t>(text.size(), 16),
-                                               std::max<std::size_t>(text.size(), 17)}) {
+                                               std::max<std::size_t>(text.size(), 17),
+                                               std::max<std::size_t>(text.size(), 18)}) {
                         std::string padded = text + std::string(length - text.size(), ' ');
                         ASSERT_NO_FATAL_FAILURE(ExpectSameScan(padded));
                     }
