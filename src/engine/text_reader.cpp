@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -19,25 +20,38 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kEndOfText = 0x1A;
 
+bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r' || c == kEndOfText;
+}
+
+#ifdef __SSE2__
+// The bytes of the 16 at `p` that are at most 0x1A, one bit each: LF, CR and 0x1A are all
+// such bytes, so one comparison finds every byte that may end a line's text.
+unsigned LowBytes(const char* p) {
+    const __m128i highest = _mm_set1_epi8(kEndOfText);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, highest), highest)));
+}
+#endif
+
 // The first LF, CR or 0x1A in [p, end), or `end`: the bytes that can end a line's text. One
-// pass, sixteen bytes at a time where the processor allows, so that a line costs a few steps
-// and a run of lone CRs costs no more than its bytes.
+// pass, 32 bytes a step where the processor allows, so that a line costs a few steps and a run
+// of lone CRs costs no more than its bytes. Other control bytes (a tab) are passed over one by
+// one, after the step has found them.
 const char* FindLineBreak(const char* p, const char* end) {
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i eot = _mm_set1_epi8(kEndOfText);
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i breaks =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
-                         _mm_cmpeq_epi8(bytes, eot));
-        if (const int found = _mm_movemask_epi8(breaks)) {
-            return p + __builtin_ctz(static_cast<unsigned>(found));
+    for (; end - p >= 32; p += 32) {
+        std::uint32_t low = LowBytes(p) | (LowBytes(p + 16) << 16);
+        for (; low != 0; low &= low - 1) {
+            const char* candidate = p + __builtin_ctz(low);
+            if (IsLineBreak(*candidate)) {
+                return candidate;
+            }
         }
     }
 #endif
-    while (p != end && *p != '\n' && *p != '\r' && *p != kEndOfText) {
+    while (p != end && !IsLineBreak(*p)) {
         ++p;
     }
     return p;

@@ -107,6 +107,30 @@ TEST(TextReader, ReadingAtTheEndGivesEmptyLines) {
     }
 }
 
+TEST(TextReader, OtherControlBytesStayInTheLine) {
+    // Bytes up to 0x1A other than LF, CR and 0x1A are text: alone or several together, at every
+    // place in lines that span one and several 32-byte steps, before each kind of line end.
+    const char controls[] = {'\0', '\t', '\x0B', '\x0C', '\x19', '\x1B', '\x7F'};
+    const char* endings[] = {"\n", "\r\n",
+                             "\x1A"
+                             "dropped\n"};
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (std::size_t length : {1, 31, 32, 33, 70}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char control : controls) {
+                std::string line(length, 'x');
+                line[at] = control;
+                line[length - 1 - at / 2] = control;
+                bytes += line + endings[(at + length) % 3];
+                expected.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(ReadAll(bytes, Taking::InPlace), expected);
+    EXPECT_EQ(ReadAll(bytes), expected);
+}
+
 TEST(TextReader, LinesLongerThanTheBufferStayWhole) {
     std::string longLine(1'000'003, 'x');
     longLine[300'000] = '\r';  // a lone CR inside, straddling no boundary in particular
