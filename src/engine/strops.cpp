@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -324,34 +325,68 @@ struct LeadingDigits {
     bool negative = false;
 };
 
+// Whether any digit in [p, end) is not 0.
+bool AnyNonZero(const char* p, const char* end) {
+    for (; p != end; ++p) {
+        if (*p != '0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The runs of digits are found and read eight bytes at a time by ScanDigits; leading zeros
+// only move the place of the digits that follow them.
 bool FindLeadingDigits(std::string_view text, LeadingDigits& leading) {
     const char* p = text.data();
     const char* end = p + text.size();
     leading.negative = p != end && *p == '-';
     p += leading.negative;
-    int taken = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (!IsDigit(c)) {
-            return false;
-        }
-        if (taken < kMaxFastDigits && (taken > 0 || c != '0')) {
-            leading.w = leading.w * 10 + static_cast<unsigned>(c - '0');
-            ++taken;
-            leading.exponent -= point ? 1 : 0;
-        } else if (taken == 0) {
-            leading.exponent -= point ? 1 : 0;  // a leading zero: only its place counts
-        } else {
-            leading.exponent += point ? 0 : 1;  // a digit beyond the 19 raises their place
-            leading.more |= c != '0';
-        }
+    std::uint64_t unused = 0;
+    const char* integerEnd = ScanDigits(p, end, unused);
+    const char* fraction = integerEnd;
+    const char* fractionEnd = integerEnd;
+    if (integerEnd != end && *integerEnd == '.') {
+        fraction = integerEnd + 1;
+        fractionEnd = ScanDigits(fraction, end, unused);
     }
-    return taken > 0;
+    if (fractionEnd != end) {
+        return false;  // not a plain decimal number
+    }
+    const char* first = p;
+    while (first != integerEnd && *first == '0') {
+        ++first;
+    }
+    if (first == integerEnd) {
+        // Below 1: the significant digits start in the fraction, after its zeros.
+        first = fraction;
+        while (first != fractionEnd && *first == '0') {
+            ++first;
+        }
+        if (first == fractionEnd) {
+            return false;  // no significant digit
+        }
+        const auto count = std::min<std::ptrdiff_t>(fractionEnd - first, kMaxFastDigits);
+        ScanDigits(first, first + count, leading.w);
+        leading.exponent = -static_cast<int>(first - fraction + count);
+        leading.more = AnyNonZero(first + count, fractionEnd);
+        return true;
+    }
+    const std::ptrdiff_t integerDigits = integerEnd - first;
+    if (integerDigits >= kMaxFastDigits) {
+        ScanDigits(first, first + kMaxFastDigits, leading.w);
+        leading.exponent = static_cast<int>(integerDigits - kMaxFastDigits);
+        leading.more =
+            AnyNonZero(first + kMaxFastDigits, integerEnd) || AnyNonZero(fraction, fractionEnd);
+        return true;
+    }
+    const auto decimals =
+        std::min<std::ptrdiff_t>(fractionEnd - fraction, kMaxFastDigits - integerDigits);
+    ScanDigits(first, integerEnd, leading.w);
+    ScanDigits(fraction, fraction + decimals, leading.w);
+    leading.exponent = -static_cast<int>(decimals);
+    leading.more = AnyNonZero(fraction + decimals, fractionEnd);
+    return true;
 }
 
 // Rounding to extended and then to double is monotonic, and the number lies in [w * 10^e,
