@@ -315,6 +315,8 @@ long double ValueOf(const ScannedReal& number) {
     return number.simple ? SimpleValue(number) : ConvertRealExact(number.text);
 }
 
+namespace {
+
 // The first 19 significant digits w of a decimal number, and the power of ten e that scales
 // them: the number is (w + f) * 10^e with 0 <= f < 1, and f is 0 when no digit beyond the 19
 // is nonzero. False when the text is not a plain decimal number or has no significant digit.
@@ -388,6 +390,8 @@ bool FindLeadingDigits(std::string_view text, LeadingDigits& leading) {
     leading.more = AnyNonZero(fraction + decimals, fractionEnd);
     return true;
 }
+
+}  // namespace
 
 // Rounding to extended and then to double is monotonic, and the number lies in [w * 10^e,
 // (w + 1) * 10^e] (just w * 10^e when nothing follows the 19 digits). Each end is an exact
