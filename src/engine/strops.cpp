@@ -437,17 +437,26 @@ long double ConvertReal(std::string_view text) {
     return SimpleValue(number);
 }
 
-ScannedReal ScanReal(std::string_view& line) {
-    // Plain loops rather than the helpers above: this runs eleven times per data row.
-    const char* p = line.data();
-    const char* end = p + line.size();
-    // The usual separator of a data row's fields is passed in one step.
+namespace {
+
+// Where CutReal's next number starts: past every byte that is neither a digit nor "-". Plain
+// loops rather than the helpers above, and the usual separator of a data row's fields passed
+// in one step: this runs eleven times per data row.
+inline __attribute__((always_inline)) const char* NumberStart(const char* p, const char* end) {
     if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
         p += 2;
     }
     while (p != end && !IsDigit(*p) && *p != '-') {
         ++p;
     }
+    return p;
+}
+
+}  // namespace
+
+ScannedReal ScanReal(std::string_view& line) {
+    const char* end = line.data() + line.size();
+    const char* p = NumberStart(line.data(), end);
     const char* stop = end;
     ScannedReal number = ScanNumber<true>(p, stop);
     line = std::string_view(stop, static_cast<std::size_t>(end - stop));
@@ -485,14 +494,8 @@ const char* NumberTextEnd(const char* p, const char* end) {
 }  // namespace
 
 std::string_view CutRealText(std::string_view& line) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
-        p += 2;
-    }
-    while (p != end && !IsDigit(*p) && *p != '-') {
-        ++p;
-    }
+    const char* end = line.data() + line.size();
+    const char* p = NumberStart(line.data(), end);
     const char* stop = NumberTextEnd(p, end);
     line = std::string_view(stop, static_cast<std::size_t>(end - stop));
     return std::string_view(p, static_cast<std::size_t>(stop - p));
