@@ -109,8 +109,8 @@ TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
     }
 }
 
-// The exact decimal text of an extended value, which has at most 64 significant bits: from
-// 2^-64 up, 70 decimals hold its whole fraction.
+// The decimal text of a value with 70 decimals: exact when the value's lowest bit is worth
+// 2^-70 or more, as a binary fraction of k bits has exactly k decimals.
 std::string ExactText(long double value) {
     char text[160];
     std::snprintf(text, sizeof text, "%.70Lf", value);
@@ -120,10 +120,11 @@ std::string ExactText(long double value) {
 TEST(LongNumberAsDouble, MatchesTheExactPathNextToEveryRoundingBoundary) {
     // A double's rounding boundaries are the midpoints between neighbouring doubles; a long
     // number right at one, or a digit away on either side, is where a proof from its first 19
-    // digits could go wrong.
+    // digits could go wrong. Doubles from 2^-17 to 2^60: their midpoints' lowest bit is worth
+    // 2^-70 or more, so the texts below are exact.
     std::mt19937_64 random(4242);
     for (int i = Checks(200'000); i > 0; --i) {
-        std::uint64_t bits = (random() >> 12) | ((1023ULL - 60 + random() % 121) << 52);
+        std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
         double low;
         std::memcpy(&low, &bits, sizeof low);
         const long double midpoint =
