@@ -78,8 +78,8 @@ Result Repair(int input) {
     int output = ::memfd_create("repaired", MFD_CLOEXEC);
     Check(output >= 0, "memfd_create");
     {
-        tolvex::TextReader reader(input, true);
-        tolvex::TextWriter writer(output, false);
+        tolvex::TextReader reader(tolvex::platform::InputFile::FromDescriptor(input, true));
+        tolvex::TextWriter writer(tolvex::platform::OutputFile::FromDescriptor(output, false));
         Recorder recorder;
         try {
             result.outcome = static_cast<int>(tolvex::RepairFile(reader, writer, recorder));
@@ -90,7 +90,7 @@ Result Repair(int input) {
             }
         } catch (const tolvex::FloatingPointOverflow&) {
             Check(reader.IsOpen() && writer.IsOpen(), "an error leaves both files open");
-            writer.CloseAfterError();
+            writer.CloseAfterError(true);
         }
         result.events = recorder.events;
         result.rows = recorder.rows;

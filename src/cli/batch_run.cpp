@@ -1,7 +1,6 @@
 #include "batch_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +8,12 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "engine/output_name.h"
 #include "file_repair.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 #include "progress_display.h"
 
 namespace tolvex::cli {
@@ -27,14 +29,6 @@ bool HasCsvIgnoringCase(std::string_view name) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
     return lower.find(".csv") != std::string::npos;
-}
-
-// A path's identity for comparing outputs and inputs: the absolute path with "." and ".."
-// resolved and the symlinks that exist followed.
-std::string Identity(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::absolute(path).lexically_normal().string() : resolved.string();
 }
 
 std::uint64_t SizeOf(const std::string& path) {
@@ -85,47 +79,51 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
             options.output.empty() ? BatchOutputPath(input, options.outDir) : options.output;
         plan.push_back({input, output});
     }
-    std::map<std::string, const PlannedFile*> outputs;
+    // Outputs are compared by where they land (the folder's identity and the name in it), so
+    // that no spelling (./, ../dir/, an absolute path, a symbolic link) hides a collision.
+    std::map<platform::EntryKey, const PlannedFile*> outputs;
+    bool standardOutput = false;
     for (const PlannedFile& file : plan) {
-        std::string key = file.output == kStandardStream ? kStandardStream : Identity(file.output);
-        auto [it, added] = outputs.emplace(key, &file);
+        if (file.output == kStandardStream) {
+            if (std::exchange(standardOutput, true)) {
+                problem = "standard input is given more than once";
+                return false;
+            }
+            continue;
+        }
+        auto [it, added] = outputs.emplace(platform::KeyOfEntry(file.output), &file);
         if (!added) {
-            problem = file.output == kStandardStream
-                          ? std::string("standard input is given more than once")
-                          : it->second->input + " and " + file.input +
-                                " would both be written to " + file.output;
+            problem = it->second->input + " and " + file.input + " would both be written to " +
+                      file.output;
             return false;
         }
     }
     // Another input's copy must not replace an input that is still to be read; a file's own
-    // input is refused later, by CreateRepairedFile, like in the single form. Inputs are
-    // indexed by path and by device and inode (hard links), for thousands of files.
-    std::map<std::string, const PlannedFile*> inputPaths;
-    std::map<std::pair<dev_t, ino_t>, const PlannedFile*> inputFiles;
+    // input is refused later, by the repair session, as in the single form. Inputs are known
+    // by the file they are (hard links too) and by the entry that names them.
+    std::map<platform::FileIdentity, const PlannedFile*> inputFiles;
+    std::map<platform::EntryKey, const PlannedFile*> inputEntries;
     for (const PlannedFile& file : plan) {
         if (file.input == kStandardStream) {
             continue;
         }
-        inputPaths.emplace(Identity(file.input), &file);
-        struct stat info {};
-        if (::stat(file.input.c_str(), &info) == 0) {
-            inputFiles.emplace(std::make_pair(info.st_dev, info.st_ino), &file);
+        if (std::optional<platform::FileIdentity> identity = platform::IdentityOf(file.input)) {
+            inputFiles.emplace(*identity, &file);
         }
+        inputEntries.emplace(platform::KeyOfEntry(file.input), &file);
     }
     for (const PlannedFile& file : plan) {
         if (file.output == kStandardStream) {
             continue;
         }
         const PlannedFile* other = nullptr;
-        auto byPath = inputPaths.find(Identity(file.output));
-        if (byPath != inputPaths.end()) {
-            other = byPath->second;
-        }
-        struct stat info {};
-        if (other == nullptr && ::stat(file.output.c_str(), &info) == 0) {
-            auto byFile = inputFiles.find(std::make_pair(info.st_dev, info.st_ino));
-            if (byFile != inputFiles.end()) {
-                other = byFile->second;
+        if (auto entry = inputEntries.find(platform::KeyOfEntry(file.output));
+            entry != inputEntries.end()) {
+            other = entry->second;
+        } else if (std::optional<platform::FileIdentity> identity =
+                       platform::IdentityOf(file.output)) {
+            if (auto input = inputFiles.find(*identity); input != inputFiles.end()) {
+                other = input->second;
             }
         }
         if (other != nullptr && other != &file) {
@@ -143,19 +141,49 @@ std::string DisplayName(const std::string& path, bool input) {
     return input ? "standard input" : "standard output";
 }
 
+namespace {
+
+// The line that says how one file's repair ended, and the stream it goes to; empty when
+// nothing is said (a success under --quiet, or a copy on standard output, which nothing else
+// may follow there).
+struct ResultLine {
+    std::FILE* stream = stdout;
+    std::string text;
+};
+
+ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const FileResult& result,
+                        bool toStandardOutput) {
+    const bool batch = options.output.empty();
+    const std::string input = DisplayName(file.input, true);
+    switch (result.outcome) {
+        case FileOutcome::Repaired:
+            if (options.quiet || toStandardOutput) {
+                return {};
+            }
+            return {stdout, batch ? "repaired " + input + " -> " + DisplayName(file.output, false)
+                                  : "Repaired copy written to " + file.output};
+        case FileOutcome::Refused:
+            return {stderr, batch ? "refused " + input + ": " + result.message : result.message};
+        case FileOutcome::Failed:
+            break;
+    }
+    const std::string where = result.line > 0 ? " at line " + std::to_string(result.line) : "";
+    return {stderr, "failed " + input + where + ": " + result.message};
+}
+
+}  // namespace
+
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     const bool batch = options.output.empty();
     const bool toStandardOutput =
         std::any_of(plan.begin(), plan.end(),
                     [](const PlannedFile& file) { return file.output == kStandardStream; });
-    // A repaired copy on standard output is followed by nothing else there: its success goes
-    // unsaid, and refusals and failures go to standard error as always.
-    std::FILE* resultStream = stdout;
     std::uint64_t totalBytes = 0;
     for (const PlannedFile& file : plan) {
         totalBytes += SizeOf(file.input);
     }
-    ProgressDisplay display(!options.quiet && ::isatty(STDERR_FILENO) == 1, totalBytes);
+    ProgressDisplay display(!options.quiet && platform::StandardErrorIsTerminal(), totalBytes);
+    const FileRepairOptions fileOptions{options.force, options.keepPartial};
 
     std::deque<FileProgress> progress(plan.size());
     std::atomic<std::size_t> next{0};
@@ -163,36 +191,28 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     std::atomic<int> refused{0};
     std::atomic<int> failed{0};
     std::atomic<bool> existedOnly{true};
+    std::atomic<bool> resultLost{false};
     auto work = [&] {
         for (std::size_t i = next++; i < plan.size(); i = next++) {
             const PlannedFile& file = plan[i];
             display.FileStarted(std::string(FileNameOf(file.input)), &progress[i]);
-            FileResult result = RepairOneFile(file.input, file.output, options.force, progress[i]);
+            FileResult result = RepairOneFile(file.input, file.output, fileOptions, progress[i]);
             display.FileFinished(&progress[i]);
             switch (result.outcome) {
                 case FileOutcome::Repaired:
                     ++repaired;
-                    if (options.quiet || toStandardOutput) {
-                        break;
-                    }
-                    display.PrintLine(resultStream,
-                                      batch ? "repaired " + DisplayName(file.input, true) + " -> " +
-                                                  DisplayName(file.output, false)
-                                            : "Repaired copy written to " + file.output);
                     break;
                 case FileOutcome::Refused:
                     ++refused;
                     existedOnly = existedOnly && result.outputExists;
-                    display.PrintLine(stderr, batch ? "refused " + DisplayName(file.input, true) +
-                                                          ": " + result.message
-                                                    : result.message);
                     break;
                 case FileOutcome::Failed:
                     ++failed;
-                    display.PrintLine(stderr, batch ? "failed " + DisplayName(file.input, true) +
-                                                          ": " + result.message
-                                                    : result.message);
                     break;
+            }
+            ResultLine line = ResultLineOf(options, file, result, toStandardOutput);
+            if (!line.text.empty() && !display.PrintLine(line.stream, line.text)) {
+                resultLost = true;
             }
         }
     };
@@ -208,10 +228,15 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     display.Stop();
 
     if (batch && !options.quiet && !toStandardOutput) {
-        std::fprintf(resultStream, "%d repaired, %d refused, %d failed\n", repaired.load(),
+        std::fprintf(stdout, "%d repaired, %d refused, %d failed\n", repaired.load(),
                      refused.load(), failed.load());
     }
-    if (failed > 0) {
+    // A result that could not be told is a failure of its own: a script must not take a
+    // status of 0 for results it never saw.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::ferror(stderr) != 0) {
+        resultLost = true;
+    }
+    if (failed > 0 || resultLost) {
         return kFailed;
     }
     if (refused > 0) {

@@ -21,14 +21,22 @@ struct FileResult {
     FileOutcome outcome = FileOutcome::Failed;
     // Why a file was refused or failed, as the user reads it; empty when repaired.
     std::string message;
+    // The line of the input at which a failed run stopped; 0 when it failed before reading.
+    std::int64_t line = 0;
     // Refused because the output exists and was to be kept.
     bool outputExists = false;
 };
 
-// Repairs `input` into `output` in one pass, closing both files on every path. An existing
-// output is refused unless `force`; the output is never the input under any name. Never
-// throws for a bad file: every problem comes back in the result.
-FileResult RepairOneFile(const std::string& input, const std::string& output, bool force,
-                         FileProgress& progress);
+struct FileRepairOptions {
+    bool force = false;        // replace an existing output
+    bool keepPartial = false;  // after an error, keep the rows written before it
+};
+
+// Repairs `input` into `output` in one pass through the engine's repair session: the copy
+// appears under its name whole or not at all, an existing output is refused unless `force`,
+// and the output is never the input under any name. Never throws for a bad file: every
+// problem comes back in the result.
+FileResult RepairOneFile(const std::string& input, const std::string& output,
+                         const FileRepairOptions& options, FileProgress& progress);
 
 }  // namespace tolvex::cli

@@ -1,15 +1,23 @@
 // tolvex-repair: repairs data files from the command line, for scripts and batches.
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "batch_run.h"
 #include "options.h"
+#include "platform/standard_streams.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
     using namespace tolvex::cli;
+    tolvex::platform::GuardStandardStreams();
+#ifdef SIGPIPE
+    // A reader that went away (`| head -1`) makes writing fail with an error that is reported
+    // and counted, rather than ending the program between one file and the next.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     Options options;
     std::string problem = ParseArguments(argc, argv, options);
     if (!problem.empty()) {

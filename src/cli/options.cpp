@@ -6,8 +6,9 @@
 namespace tolvex::cli {
 
 const char* const kUsageText =
-    "Usage: tolvex-repair INPUT -o OUTPUT [--force]\n"
-    "       tolvex-repair FILE... [--out-dir DIR] [--force] [--jobs N] [--quiet]\n"
+    "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial]\n"
+    "       tolvex-repair FILE... [--out-dir DIR] [--force] [--keep-partial]\n"
+    "                     [--jobs N] [--quiet]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
     "(any case) or the whole name, beside the input or in DIR. FILE \"-\" reads standard\n"
@@ -16,6 +17,8 @@ const char* const kUsageText =
     "  -o, --output OUTPUT  where the repaired copy of the one INPUT goes\n"
     "  -d, --out-dir DIR    where the repaired copies go (default: beside each input)\n"
     "  -f, --force          replace existing repaired copies (else they are skipped)\n"
+    "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
+    "                       (else the output keeps what it had)\n"
     "  -j, --jobs N         repair N files at a time (default: one per core)\n"
     "  -q, --quiet          print nothing but errors\n"
     "  -h, --help           show this help\n"
@@ -55,6 +58,8 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
             options.version = true;
         } else if (arg == "-f" || arg == "--force") {
             options.force = true;
+        } else if (arg == "-k" || arg == "--keep-partial") {
+            options.keepPartial = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "-o" || arg == "--output") {

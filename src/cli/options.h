@@ -12,6 +12,7 @@ struct Options {
     std::string output;  // -o; "-" is standard output
     std::string outDir;  // --out-dir; empty: beside each input
     bool force = false;
+    bool keepPartial = false;  // --keep-partial
     bool quiet = false;
     int jobs = 0;  // 0: one per core
     bool help = false;

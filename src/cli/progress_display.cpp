@@ -79,15 +79,15 @@ void ProgressDisplay::FileFinished(const FileProgress* progress) {
     }
 }
 
-void ProgressDisplay::PrintLine(std::FILE* stream, const std::string& line) {
+bool ProgressDisplay::PrintLine(std::FILE* stream, const std::string& line) {
     std::lock_guard lock(mutex_);
     ClearLocked();
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    const bool told = std::fputs(line.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF &&
+                      std::fflush(stream) == 0;
     if (enabled_ && !stopping_) {
         DrawLocked();
     }
+    return told;
 }
 
 void ProgressDisplay::Loop() {

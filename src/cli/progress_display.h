@@ -28,8 +28,9 @@ class ProgressDisplay {
     // `progress` must outlive the matching FileFinished.
     void FileStarted(const std::string& name, const FileProgress* progress);
     void FileFinished(const FileProgress* progress);
-    // Prints a whole line to `stream`, clearing the live line first.
-    void PrintLine(std::FILE* stream, const std::string& line);
+    // Prints a whole line to `stream`, clearing the live line first; false when the line
+    // could not be written (a full disk, a closed pipe).
+    bool PrintLine(std::FILE* stream, const std::string& line);
     // Stops redrawing and clears the live line.
     void Stop();
 

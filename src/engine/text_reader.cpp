@@ -1,18 +1,13 @@
 #include "text_reader.h"
 
-#include <fcntl.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
-
-#include "errors.h"
 
 namespace tolvex {
 namespace {
@@ -60,81 +55,27 @@ const char* FindLineBreak(const char* p, const char* end) {
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw IoFailure(errno);
-    }
-    return TextReader(fd, true);
+    return TextReader(platform::InputFile::Open(path));
 }
 
-TextReader::TextReader(int fd, bool owns)
-    : fd_(fd), owns_(owns), buffer_(std::make_unique<char[]>(kBufferSize)) {}
-
-TextReader::TextReader(TextReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      owns_(other.owns_),
-      exhausted_(other.exhausted_),
-      buffer_(std::move(other.buffer_)),
-      pos_(other.pos_),
-      end_(other.end_),
-      filled_(other.filled_),
-      line_(std::move(other.line_)) {}
-
-TextReader& TextReader::operator=(TextReader&& other) noexcept {
-    if (this != &other) {
-        Release();
-        fd_ = std::exchange(other.fd_, -1);
-        owns_ = other.owns_;
-        exhausted_ = other.exhausted_;
-        buffer_ = std::move(other.buffer_);
-        pos_ = other.pos_;
-        end_ = other.end_;
-        filled_ = other.filled_;
-        line_ = std::move(other.line_);
-    }
-    return *this;
-}
-
-TextReader::~TextReader() {
-    Release();
-}
-
-void TextReader::Release() noexcept {
-    if (fd_ >= 0 && owns_) {
-        ::close(fd_);
-    }
-    fd_ = -1;
-}
+TextReader::TextReader(platform::InputFile file)
+    : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 void TextReader::Close() {
-    int fd = std::exchange(fd_, -1);
-    if (fd >= 0 && owns_ && ::close(fd) != 0) {
-        throw IoFailure(errno);
-    }
+    file_.Close();
 }
 
 // Refills the buffer from the file; false once the file has no more bytes.
 bool TextReader::Fill() {
     pos_ = 0;
     end_ = 0;
-    if (exhausted_ || fd_ < 0) {
+    if (exhausted_ || !file_.IsOpen()) {
         return false;
     }
-    for (;;) {
-        ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
-        if (got > 0) {
-            end_ = static_cast<std::size_t>(got);
-            filled_ += end_;
-            return true;
-        }
-        if (got == 0) {
-            exhausted_ = true;
-            return false;
-        }
-        if (errno != EINTR) {
-            throw IoFailure(errno);
-        }
-    }
+    end_ = file_.Read(buffer_.get(), kBufferSize);
+    filled_ += end_;
+    exhausted_ = end_ == 0;
+    return !exhausted_;
 }
 
 bool TextReader::HasByte() {
@@ -176,6 +117,7 @@ std::optional<std::string_view> TextReader::TakeUsualLine() {
 }
 
 std::string_view TextReader::NextLine() {
+    ++lines_;
     if (std::optional<std::string_view> usual = TakeUsualLine()) {
         return *usual;
     }
@@ -184,6 +126,7 @@ std::string_view TextReader::NextLine() {
 }
 
 void TextReader::ReadLine(std::string& line) {
+    ++lines_;
     if (std::optional<std::string_view> usual = TakeUsualLine()) {
         line.assign(*usual);
     } else {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace tolvex {
 
 // Reads a data file line by line, holding one buffer and the current line, never the file.
@@ -20,14 +22,13 @@ class TextReader {
     // Opens `path` for reading; throws IoFailure when it cannot.
     static TextReader Open(const std::string& path);
 
-    // Reads from an already open descriptor; the reader closes it only when `owns` is set.
-    TextReader(int fd, bool owns);
-    TextReader(TextReader&& other) noexcept;
-    TextReader& operator=(TextReader&& other) noexcept;
+    explicit TextReader(platform::InputFile file);
+    TextReader(TextReader&& other) noexcept = default;
+    TextReader& operator=(TextReader&& other) noexcept = default;
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     // Closes the file if it is still open, without reporting a failure.
-    ~TextReader();
+    ~TextReader() = default;
 
     // Replaces `line` with the next line, without its line end.
     void ReadLine(std::string& line);
@@ -40,11 +41,14 @@ class TextReader {
 
     // Closes the file; throws IoFailure when the system reports a failure.
     void Close();
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() const noexcept { return file_.IsOpen(); }
     // How many bytes of the file have been taken as lines so far, for showing progress.
     std::uint64_t BytesConsumed() const noexcept { return filled_ - (end_ - pos_); }
-    // The descriptor, for identifying the file; -1 once closed.
-    int Descriptor() const noexcept { return fd_; }
+    // The number of the line read last (or being read, when reading it failed), counting from
+    // 1 as the lines end; 0 before the first.
+    std::int64_t LineNumber() const noexcept { return lines_; }
+    // The file, for identifying it.
+    const platform::InputFile& File() const noexcept { return file_; }
 
   private:
     bool Fill();
@@ -52,16 +56,15 @@ class TextReader {
     void ReadPieces(std::string& line);
     bool HasByte();
     void SkipThroughLineEnd();
-    void Release() noexcept;
 
-    int fd_ = -1;
-    bool owns_ = false;
+    platform::InputFile file_;
     bool exhausted_ = false;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::uint64_t filled_ = 0;  // bytes read from the file
-    std::string line_;          // a line that had to be put together
+    std::int64_t lines_ = 0;
+    std::string line_;  // a line that had to be put together
 };
 
 }  // namespace tolvex

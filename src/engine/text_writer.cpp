@@ -1,12 +1,7 @@
 #include "text_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
-
-#include "errors.h"
 
 namespace tolvex {
 namespace {
@@ -15,35 +10,14 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 
 }  // namespace
 
-TextWriter::TextWriter(int fd, bool owns)
-    : fd_(fd), owns_(owns), buffer_(std::make_unique<char[]>(kBufferSize)) {}
-
-TextWriter::TextWriter(TextWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      owns_(other.owns_),
-      buffer_(std::move(other.buffer_)),
-      used_(std::exchange(other.used_, 0)) {}
-
-TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
-    if (this != &other) {
-        CloseAfterError();
-        fd_ = std::exchange(other.fd_, -1);
-        owns_ = other.owns_;
-        buffer_ = std::move(other.buffer_);
-        used_ = std::exchange(other.used_, 0);
-    }
-    return *this;
-}
-
-TextWriter::~TextWriter() {
-    CloseAfterError();
-}
+TextWriter::TextWriter(platform::OutputFile file)
+    : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 void TextWriter::Write(std::string_view text) {
     if (text.size() > kBufferSize - used_) {
         Flush();
         if (text.size() > kBufferSize) {
-            WriteOut(text.data(), text.size());
+            file_.Write(text.data(), text.size());
             return;
         }
     }
@@ -64,70 +38,48 @@ void TextWriter::CommitLine(char* end) {
     used_ = static_cast<std::size_t>(end + 2 - buffer_.get());
 }
 
-void TextWriter::WriteOut(const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(fd_, data, size);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoFailure(errno);
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-}
-
 void TextWriter::Flush() {
-    std::size_t done = 0;
-    try {
-        while (done < used_) {
-            ssize_t put = ::write(fd_, buffer_.get() + done, used_ - done);
-            if (put < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                throw IoFailure(errno);
-            }
-            done += static_cast<std::size_t>(put);
-        }
-    } catch (...) {
-        // Keep what was not written, so that closing after the error can try once more.
-        std::memmove(buffer_.get(), buffer_.get() + done, used_ - done);
-        used_ -= done;
-        throw;
-    }
-    used_ = 0;
+    // Whatever happens, the buffer is free again: after a failed write nothing held is kept for
+    // a second try, which would only fail the same way.
+    const std::size_t held = std::exchange(used_, 0);
+    file_.Write(buffer_.get(), held);
 }
 
 void TextWriter::Close() {
-    if (fd_ < 0) {
+    if (!file_.IsOpen()) {
         return;
     }
     try {
         Flush();
     } catch (...) {
-        CloseAfterError();
+        file_.Discard();
         throw;
     }
-    int fd = std::exchange(fd_, -1);
-    if (owns_ && ::close(fd) != 0) {
-        throw IoFailure(errno);
-    }
+    file_.Commit();
 }
 
-void TextWriter::CloseAfterError() noexcept {
-    if (fd_ < 0) {
+void TextWriter::CloseAfterError(bool keep) noexcept {
+    if (!file_.IsOpen()) {
+        return;
+    }
+    if (!keep) {
+        file_.Discard();
         return;
     }
     try {
         Flush();
     } catch (...) {
-        used_ = 0;
+        // What could be written before the failure stays in the copy.
     }
-    int fd = std::exchange(fd_, -1);
-    if (owns_) {
-        ::close(fd);
+    // A copy of nothing would only replace what the name had with an empty file.
+    if (file_.BytesWritten() == 0) {
+        file_.Discard();
+        return;
+    }
+    try {
+        file_.Commit();
+    } catch (...) {
+        file_.Discard();
     }
 }
 

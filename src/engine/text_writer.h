@@ -4,20 +4,24 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace tolvex {
 
 // Writes the repaired file in pieces through one buffer. Ending a line writes CR LF.
-// A failed system write throws IoFailure with the system's error number.
+// A failed system write throws IoFailure with the system's error code.
+//
+// The copy becomes the file under its chosen name only when Close succeeds: a writer that is
+// destroyed, or closed after an error without keeping what it wrote, leaves that name as it was.
 class TextWriter {
   public:
-    // Writes to an already open descriptor; the writer closes it only when `owns` is set.
-    TextWriter(int fd, bool owns);
-    TextWriter(TextWriter&& other) noexcept;
-    TextWriter& operator=(TextWriter&& other) noexcept;
+    explicit TextWriter(platform::OutputFile file);
+    TextWriter(TextWriter&& other) noexcept = default;
+    TextWriter& operator=(TextWriter&& other) noexcept = default;
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
-    // Writes out what it holds and closes, without reporting a failure.
-    ~TextWriter();
+    // Discards a copy that was never closed.
+    ~TextWriter() = default;
 
     void Write(std::string_view text);
     void EndLine() { Write("\r\n"); }
@@ -32,20 +36,20 @@ class TextWriter {
     char* LineRoom(std::size_t size);
     void CommitLine(char* end);
 
-    // Writes out what is held and closes; throws IoFailure when either fails.
+    // Writes out what is held and puts the copy in place (synced to the disk); throws
+    // IoFailure when any of it fails, and then the copy is discarded.
     void Close();
-    // Closing after an error: keeps whatever can still be written and reports nothing, so
-    // that the error being reported is not replaced by a second one.
-    void CloseAfterError() noexcept;
-    bool IsOpen() const noexcept { return fd_ >= 0; }
-    int Descriptor() const noexcept { return fd_; }
+    // Closing after an error, reporting nothing so that the error being reported is not
+    // replaced by a second one: with `keep`, whatever can still be written is written and the
+    // copy is put in place as it stands, unless it is empty; without, the copy is discarded.
+    void CloseAfterError(bool keep) noexcept;
+    bool IsOpen() const noexcept { return file_.IsOpen(); }
+    const platform::OutputFile& File() const noexcept { return file_; }
 
   private:
     void Flush();
-    void WriteOut(const char* data, std::size_t size);
 
-    int fd_ = -1;
-    bool owns_ = false;
+    platform::OutputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };

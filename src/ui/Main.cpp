@@ -17,10 +17,9 @@
 #include "MessageBox.h"
 #include "engine/errors.h"
 #include "engine/format.h"
-#include "engine/output_file.h"
 #include "engine/output_name.h"
 #include "engine/repair_run.h"
-#include "engine/text_reader.h"
+#include "engine/repair_session.h"
 
 namespace tolvex::ui {
 
@@ -208,9 +207,9 @@ void TMainForm::RunRepairCommand() {
     }
     const std::string dataPath = PathBytes(OpenDialog1->selectedFiles().constFirst());
 
-    std::optional<TextReader> input;
+    std::optional<RepairSession> session;
     try {
-        input.emplace(TextReader::Open(dataPath));
+        session.emplace(RepairSession::OpenDataFile(dataPath));
     } catch (const IoFailure& failure) {
         ShowInformation(this, QStringLiteral("Cannot open %1: %2")
                                   .arg(PathText(dataPath), QString::fromStdString(failure.what())));
@@ -228,34 +227,25 @@ void TMainForm::RunRepairCommand() {
         SaveDialog1->selectFile(proposal);
     }
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
-        return;  // the reader closes the data file
+        return;  // the session closes the data file
     }
     const std::string outputPath = PathBytes(SaveDialog1->selectedFiles().constFirst());
 
-    std::optional<TextWriter> output;
     try {
-        // Recognises the data file itself, under any name, before anything is emptied.
-        output.emplace(CreateRepairedFile(outputPath, *input, ExistingOutput::Replace));
+        // The save dialog has asked before replacing a file. The data file itself, under any
+        // name, is refused before anything is written.
+        session->CreateCopy(outputPath, ExistingOutput::Replace);
     } catch (const CannotCreate& failure) {
-        input.reset();
+        session.reset();
         ShowWarning(this, QString::fromStdString(failure.what()));
         return;
     }
 
+    // After an error the rows written before it are kept, under the chosen name, as a copy of
+    // their own; the session has closed both files before the error arrives here.
     Progress progress(*this);
-    RepairOutcome outcome;
-    try {
-        outcome = RepairFile(*input, *output, progress);
-    } catch (...) {
-        // Keeps everything written before the error; a failure to close now would only hide
-        // the error being reported.
-        output->CloseAfterError();
-        input.reset();
-        throw;
-    }
+    const RepairOutcome outcome = session->Run(progress, AfterError::KeepRowsWritten);
     if (outcome != RepairOutcome::Completed) {
-        input->Close();
-        output->Close();
         ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
     }
 }

@@ -214,12 +214,21 @@ TEST_F(BatchFolder, ReportsRefusedAndFailedFilesAmongGoodOnes) {
 
     run = RunProgram({"Broken.csv", "Translated.csv", "Day1.csv", "missing.csv", "--force"}, dir_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("failed Broken.csv: Floating point overflow.\n"), std::string::npos);
-    EXPECT_NE(run.err.find("failed missing.csv: File not found.\n"), std::string::npos);
+    EXPECT_NE(run.err.find("failed Broken.csv at line 8: Floating point overflow.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("failed missing.csv: File not found (no such file or directory) "
+                           "opening missing.csv.\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("refused Translated.csv: "), std::string::npos);
     EXPECT_NE(run.out.find("1 repaired, 1 refused, 2 failed\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
-    // What was written before the bad row is kept, as in the single form.
+    // A file that failed leaves no copy, unless --keep-partial asks for the rows before the
+    // error.
+    EXPECT_FALSE(Exists(dir_.File("Broken.repaired.csv")));
+    run = RunProgram({"Broken.csv", "--keep-partial"}, dir_);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadBytes(dir_.File("Broken.repaired.csv")),
               "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n\r\nh\r\n");
     EXPECT_EQ(ReadBytes(dir_.File("Broken.csv")), kOverflowing);
@@ -254,13 +263,14 @@ TEST_F(BatchFolder, StopsBeforeWritingWhenTwoInputsShareACopy) {
 }
 
 TEST_F(BatchFolder, NeverWritesOverAnInput) {
-    // Through a hard link, the copy of Day1.csv would be Day1.csv itself; CreateRepairedFile
+    // Through a hard link, the copy of Day1.csv would be Day1.csv itself; the repair session
     // refuses it even with --force.
     ASSERT_EQ(::mkdir(dir_.File("out").c_str(), 0777), 0);
     ASSERT_EQ(::link(dir_.File("Day1.csv").c_str(), dir_.File("out/Day1.repaired.csv").c_str()), 0);
     ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--out-dir", "out", "--force"}, dir_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "failed Day1.csv: Cannot create out/Day1.repaired.csv\n");
+    EXPECT_EQ(run.err,
+              "failed Day1.csv: Cannot create out/Day1.repaired.csv: it is the data file.\n");
     EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,24 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
         std::vector<std::string> args;
         std::string message;
     };
+    const std::string sample = kSample;
     const Case cases[] = {
-        {{dir.File("missing.csv"), "-o", dir.File("a.out")}, "File not found.\n"},
-        {{dir.path(), "-o", dir.File("b.out")}, "I/O error 21.\n"},
-        {{kSample, "-o", "/dev/full", "--force"}, "I/O error 28.\n"},
-        {{dir.File("in.csv"), "-o", dir.File("c.out")}, "Floating point overflow.\n"},
+        {{dir.File("missing.csv"), "-o", dir.File("a.out")},
+         "failed " + dir.File("missing.csv") + ": File not found (no such file or directory) " +
+             "opening " + dir.File("missing.csv") + ".\n"},
+        {{dir.path(), "-o", dir.File("b.out")},
+         "failed " + dir.path() +
+             " at line 1: I/O error 21 (is a directory) "
+             "reading " +
+             dir.path() + ".\n"},
+        {{kSample, "-o", "/dev/full", "--force"},
+         "failed " + sample + " at line 49: I/O error 28 (no space left on device) writing " +
+             "/dev/full.\n"},
+        {{dir.File("in.csv"), "-o", dir.File("c.out")},
+         "failed " + dir.File("in.csv") + " at line 8: Floating point overflow.\n"},
         {{kSample, "-o", dir.File("no/such/folder.csv")},
-         "Cannot create " + dir.File("no/such/folder.csv") + "\n"},
+         "failed " + sample + ": Cannot create " + dir.File("no/such/folder.csv") +
+             ": no such folder.\n"},
     };
     for (const auto& c : cases) {
         ProgramRun run = RunRepair(c.args, dir);
@@ -87,7 +99,14 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
     }
-    // The run that overflowed kept what it wrote before the bad row.
+    // No run that failed left a copy behind.
+    for (const char* name : {"a.out", "b.out", "c.out", "no"}) {
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    }
+    // With --keep-partial, the run that overflowed keeps what it wrote before the bad row.
+    ProgramRun run =
+        RunRepair({dir.File("in.csv"), "-o", dir.File("c.out"), "--keep-partial"}, dir);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadBytes(dir.File("c.out")),
               "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n\r\nh\r\n");
 }
@@ -108,7 +127,9 @@ TEST(TolvexRepair, NeverWritesOverItsInput) {
             }
             ProgramRun run = RunRepair(arguments, dir);
             EXPECT_EQ(run.status, 1) << output << (force ? " --force" : "");
-            EXPECT_EQ(run.err, "Cannot create " + output + "\n") << (force ? "--force" : "");
+            EXPECT_EQ(run.err,
+                      "failed " + data + ": Cannot create " + output + ": it is the data file.\n")
+                << (force ? "--force" : "");
             EXPECT_EQ(ReadBytes(data), ReadBytes(kSample));
         }
     }

@@ -145,20 +145,38 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
         DataFile("lead.csv", kHeader + kGoodRow + "\r\n" + std::string(5000, '9') + ".5, 1\r\n");
     const std::string kept = kRepairedHeader + kGoodRepaired + "\r\n";
 
+    const std::string notFound = ": File not found (no such file or directory) opening ";
     const FaultCase cases[] = {
-        {"full disk at the close", small, "/dev/full", "I/O error 28.\n", ""},
-        {"full disk during the run", large, "/dev/full", "I/O error 28.\n", ""},
+        {"full disk at the close", small, "/dev/full",
+         "failed " + small +
+             " at line 9: I/O error 28 (no space left on device) writing "
+             "/dev/full.\n",
+         ""},
+        {"full disk during the run", large, "/dev/full",
+         "failed " + large +
+             " at line 3083: I/O error 28 (no space left on device) writing "
+             "/dev/full.\n",
+         ""},
         {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"),
-         "I/O error 21.\n", ""},
+         "failed " + dir_.File("folder.csv") +
+             " at line 1: I/O error 21 (is a directory) "
+             "reading " +
+             dir_.File("folder.csv") + ".\n",
+         kNotCreated},
         {"the output's folder does not exist", small, dir_.File("missing/out.csv"),
-         "Cannot create " + dir_.File("missing/out.csv") + "\n", kNotCreated},
+         "failed " + small + ": Cannot create " + dir_.File("missing/out.csv") +
+             ": no such folder.\n",
+         kNotCreated},
         {"the data file disappeared after it was chosen", gone, dir_.File("b.csv"),
-         "File not found.\n", kNotCreated},
+         "failed " + gone + notFound + gone + ".\n", kNotCreated},
         {"the data file was chosen through a link to a moved file", dir_.File("link.csv"),
-         dir_.File("c.csv"), "File not found.\n", kNotCreated},
+         dir_.File("c.csv"),
+         "failed " + dir_.File("link.csv") + notFound + dir_.File("link.csv") + ".\n", kNotCreated},
+        // Nothing is kept of a run that failed; --keep-partial keeps it (below).
         {"a stored number of 4,000 digits", stored, dir_.File("d.csv"),
-         "Floating point overflow.\n", kept},
-        {"a Lead of 5,000 digits", lead, dir_.File("e.csv"), "Floating point overflow.\n", kept},
+         "failed " + stored + " at line 10: Floating point overflow.\n", kNotCreated},
+        {"a Lead of 5,000 digits", lead, dir_.File("e.csv"),
+         "failed " + lead + " at line 10: Floating point overflow.\n", kNotCreated},
     };
     for (const auto& c : cases) {
         FileState before = FileState::Of(c.input);
@@ -172,6 +190,13 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
         } else if (c.output != "/dev/full") {
             EXPECT_EQ(ReadBytes(c.output), c.written) << c.name;
         }
+    }
+    // Asked for, the rows before the error are kept under the chosen name.
+    for (const std::string& input : {stored, lead}) {
+        ProgramRun run =
+            RunRepair({input, "-o", dir_.File("kept.csv"), "--force", "--keep-partial"}, dir_);
+        EXPECT_EQ(run.status, 1) << input;
+        EXPECT_EQ(ReadBytes(dir_.File("kept.csv")), kept) << input;
     }
 }
 
@@ -241,7 +266,7 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
     const LongLineCase cases[] = {
         {"a title line", "", 'x', "\r\ni\r\n", 0, ""},
         {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1,
-         "Floating point overflow.\n"},
+         "failed " + dir_.File("long.csv") + " at line 9: Floating point overflow.\n"},
     };
     for (const auto& c : cases) {
         std::string data = dir_.File("long.csv");

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/errors.h"
-#include "engine/output_file.h"
 #include "engine/repair_run.h"
+#include "engine/repair_session.h"
 #include "engine/text_reader.h"
 #include "engine/text_writer.h"
 #include "file_state.h"
@@ -48,20 +48,17 @@ struct Ending {
     std::string message;
 };
 
+// As the window runs it: an existing output is replaced, and after an error the rows written
+// before it are kept.
 Ending RepairAsAFrontEndDoes(const std::string& input, const std::string& output) {
     Ending ending;
     try {
-        TextReader reader = TextReader::Open(input);
-        TextWriter writer = CreateRepairedFile(output, reader, ExistingOutput::Replace);
+        RepairSession session = RepairSession::OpenDataFile(input);
+        session.CreateCopy(output, ExistingOutput::Replace);
         RepairProgress silent;
-        try {
-            RepairOutcome outcome = RepairFile(reader, writer, silent);
-            ending.completed = outcome == RepairOutcome::Completed;
-            ending.message = RefusalMessage(outcome);
-        } catch (...) {
-            writer.CloseAfterError();
-            throw;
-        }
+        RepairOutcome outcome = session.Run(silent, AfterError::KeepRowsWritten);
+        ending.completed = outcome == RepairOutcome::Completed;
+        ending.message = RefusalMessage(outcome);
     } catch (const std::exception& e) {
         ending.message = e.what();
     }
@@ -119,8 +116,9 @@ TEST_F(FaultInjection, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
         {"full disk at the close", small, "/dev/full", "I/O error 28", ""},
         // ...or halfway through, when the writer's buffer first fills.
         {"full disk during the run", large, "/dev/full", "I/O error 28", ""},
+        // It fails at its first read, before anything is written: no copy at all.
         {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"), "I/O error 21",
-         ""},
+         kNotCreated},
         {"the output's folder does not exist", small, dir_.File("missing/out.csv"),
          "Cannot create " + dir_.File("missing/out.csv"), kNotCreated},
         {"the data file disappeared after it was chosen", gone, dir_.File("b.csv"),
@@ -154,7 +152,8 @@ TEST_F(FaultInjection, ADataFileReplacedAfterOpeningIsStillReadWhole) {
     WriteBytes(dir_.File("other.csv"), "Translated\r\n");
     ASSERT_EQ(::rename(dir_.File("other.csv").c_str(), data.c_str()), 0);
     ASSERT_EQ(::unlink(data.c_str()), 0);
-    TextWriter writer = CreateRepairedFile(dir_.File("out.csv"), reader, ExistingOutput::Keep);
+    TextWriter writer(
+        platform::OutputFile::Create(dir_.File("out.csv"), ExistingOutput::Keep, &reader.File()));
     RepairProgress silent;
     EXPECT_EQ(RepairFile(reader, writer, silent), RepairOutcome::Completed);
     EXPECT_EQ(ReadBytes(dir_.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");

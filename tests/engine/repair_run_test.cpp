@@ -41,8 +41,8 @@ RunResult RunOn(const std::string& input) {
     TempDir dir;
     WriteBytes(dir.File("in.csv"), input);
     TextReader reader = TextReader::Open(dir.File("in.csv"));
-    int fd = ::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    TextWriter writer(fd, true);
+    TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                   platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
     RepairOutcome outcome = RepairFile(reader, writer, progress);
     if (outcome != RepairOutcome::Completed) {
@@ -227,13 +227,13 @@ TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {
     std::string big = "0000001.000, 1" + std::string(400, '0') + ", 1, 1, 1, 1, 1, 1, 1";
     WriteBytes(dir.File("in.csv"), kHeader + kGoodRow + "\r\n" + big + "\r\n" + kGoodRow + "\r\n");
     TextReader reader = TextReader::Open(dir.File("in.csv"));
-    int fd = ::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    TextWriter writer(fd, true);
+    TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                   platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
     EXPECT_THROW(RepairFile(reader, writer, progress), FloatingPointOverflow);
     EXPECT_TRUE(reader.IsOpen());
     EXPECT_TRUE(writer.IsOpen());
-    writer.CloseAfterError();
+    writer.CloseAfterError(true);
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");
     EXPECT_EQ(progress.events,
               (std::vector<std::string>{"RunStarted", "RowsStarted", "RowRead 1", "RowRead 2"}));
@@ -247,7 +247,8 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
     }
     WriteBytes(dir.File("in.csv"), kHeader + rows);
     TextReader reader = TextReader::Open(dir.File("in.csv"));
-    TextWriter writer(::open("/dev/full", O_WRONLY | O_CLOEXEC), true);
+    TextWriter writer(
+        platform::OutputFile::FromDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC), true));
     RecordingProgress progress;
     try {
         RepairFile(reader, writer, progress);
@@ -262,8 +263,8 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
 TEST(RepairFile, AFailedReadEndsTheRunWithAnIoFailure) {
     TempDir dir;
     TextReader reader = TextReader::Open(dir.path());
-    TextWriter writer(::open(dir.File("out.csv").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644),
-                      true);
+    TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                   platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
     EXPECT_THROW(RepairFile(reader, writer, progress), IoFailure);
     EXPECT_TRUE(progress.events.empty());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/errors.h"
@@ -16,11 +17,10 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBytes;
 
 TextWriter CreateAt(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    EXPECT_GE(fd, 0);
-    return TextWriter(fd, true);
+    return TextWriter(platform::OutputFile::Create(path, platform::ExistingFile::Replace, nullptr));
 }
 
 TEST(TextWriter, WritesPiecesAndEndsLinesWithCrLf) {
@@ -68,7 +68,7 @@ TEST(TextWriter, WritesLinesPrintedInPlaceAmongPieces) {
 TEST(TextWriter, AFullDiskIsAnIoFailure) {
     int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    TextWriter writer(fd, true);
+    TextWriter writer(platform::OutputFile::FromDescriptor(fd, true, "/dev/full"));
     writer.WriteLine("held in the buffer");
     try {
         writer.Close();
@@ -76,31 +76,41 @@ TEST(TextWriter, AFullDiskIsAnIoFailure) {
     } catch (const IoFailure& e) {
         EXPECT_EQ(e.code(), ENOSPC);
         EXPECT_STREQ(e.what(), "I/O error 28");
+        EXPECT_EQ(e.Detail(), "I/O error 28 (no space left on device) writing /dev/full");
     }
     EXPECT_FALSE(writer.IsOpen());
 }
 
-TEST(TextWriter, ClosingAfterAnErrorKeepsWhatWasWritten) {
+TEST(TextWriter, ClosingAfterAnErrorKeepsWhatWasWrittenOnlyWhenAsked) {
     TempDir dir;
     int before = testing::OpenDescriptorCount();
-    {
-        TextWriter writer = CreateAt(dir.File("out"));
-        writer.WriteLine("kept");
-        writer.CloseAfterError();
+    for (bool keep : {true, false}) {
+        const std::string path = dir.File(keep ? "kept" : "dropped");
+        WriteBytes(path, "earlier");
+        TextWriter writer = CreateAt(path);
+        writer.WriteLine("new");
+        writer.CloseAfterError(keep);
         EXPECT_FALSE(writer.IsOpen());
-        writer.CloseAfterError();  // twice is harmless
+        writer.CloseAfterError(keep);  // twice is harmless
+        EXPECT_EQ(ReadBytes(path), keep ? "new\r\n" : "earlier");
     }
-    EXPECT_EQ(ReadBytes(dir.File("out")), "kept\r\n");
     EXPECT_EQ(testing::OpenDescriptorCount(), before);
 }
 
-TEST(TextWriter, DestroyingWritesOutWhatItHolds) {
+TEST(TextWriter, DestroyingWithoutClosingLeavesTheNameAsItWas) {
     TempDir dir;
+    WriteBytes(dir.File("out"), "earlier");
     {
         TextWriter writer = CreateAt(dir.File("out"));
         writer.Write("held");
+        writer.Write(std::string(600 * 1024, 'x'));  // some of it written out already
     }
-    EXPECT_EQ(ReadBytes(dir.File("out")), "held");
+    EXPECT_EQ(ReadBytes(dir.File("out")), "earlier");
+    {
+        TextWriter writer = CreateAt(dir.File("new"));
+        writer.Write("held");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
 
 }  // namespace

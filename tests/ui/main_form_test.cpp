@@ -286,7 +286,9 @@ TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchan
     }
 }
 
-TEST_F(MainFormTest, ARefusedFileLeavesAnEmptyOutputAndStartVisible) {
+// A refused file writes nothing: a file the user chose to replace keeps what it had, and no
+// empty file appears where there was none.
+TEST_F(MainFormTest, ARefusedFileLeavesTheOutputAsItWasAndStartVisible) {
     struct Case {
         const char* title;
         QString message;
@@ -297,23 +299,33 @@ TEST_F(MainFormTest, ARefusedFileLeavesAnEmptyOutputAndStartVisible) {
         {"Repaired and Translated", "Can not repair a translated file"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        const std::string data = dir_.File("refused.csv");
-        const std::string output = dir_.File("refused.repaired.csv");
-        std::filesystem::remove(output);
-        WriteBytes(data, std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
-        ModalScript script = Script(data, output, true);
-        RunCommand(script);
-        ASSERT_EQ(script.seen().size(), 3u);
-        const SeenWindow& box = script.seen()[2];
-        EXPECT_EQ(box.title, "Warning");
-        EXPECT_EQ(box.icon, QMessageBox::Warning);
-        EXPECT_EQ(box.text, c.message);
-        EXPECT_EQ(box.buttons, QStringList{"OK"});
-        ASSERT_TRUE(std::filesystem::exists(output));
-        EXPECT_EQ(std::filesystem::file_size(output), 0u);
-        EXPECT_TRUE(form_.StartButton->isVisible());
-        EXPECT_FALSE(form_.Label1->isVisible());
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(c.title) + (earlier ? " over an earlier file" : ""));
+            const std::string data = dir_.File("refused.csv");
+            const std::string output = dir_.File("refused.repaired.csv");
+            std::filesystem::remove(output);
+            if (earlier) {
+                WriteBytes(output, "an earlier copy");
+            }
+            WriteBytes(data,
+                       std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
+            ModalScript script = Script(data, output, true);
+            RunCommand(script);
+            // The open and save dialogs, the question before replacing, the warning.
+            ASSERT_EQ(script.seen().size(), earlier ? 4u : 3u);
+            const SeenWindow& box = script.seen().back();
+            EXPECT_EQ(box.title, "Warning");
+            EXPECT_EQ(box.icon, QMessageBox::Warning);
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.buttons, QStringList{"OK"});
+            if (earlier) {
+                EXPECT_EQ(ReadBytes(output), "an earlier copy");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(output));
+            }
+            EXPECT_TRUE(form_.StartButton->isVisible());
+            EXPECT_FALSE(form_.Label1->isVisible());
+        }
     }
 }
 

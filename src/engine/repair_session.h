@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "repair_progress.h"
+#include "repair_run.h"
+#include "text_reader.h"
+#include "text_writer.h"
+
+namespace tolvex {
+
+using ExistingOutput = platform::ExistingFile;
+
+// What a run that ends with an error leaves under the chosen name: nothing new (the name keeps
+// what it had), or the rows written before the error, put in place as a copy of its own.
+enum class AfterError { KeepNothing, KeepRowsWritten };
+
+// One repair of a data file into its repaired copy, as every front end runs it: open the data
+// file, prepare the copy, run, and put the copy in place only once it is complete and on the
+// disk. The data file is never written; the chosen name holds either what it had or a whole
+// copy, whatever happens to the run (a refusal, an error, a kill, a power cut); every file the
+// session opened is closed when it ends, however it ends.
+class RepairSession {
+  public:
+    // Opens the data file; throws IoFailure when it cannot be opened.
+    static RepairSession OpenDataFile(const std::string& path);
+    // Reads standard input as the data file.
+    static RepairSession OpenStandardInput();
+
+    RepairSession(RepairSession&&) noexcept = default;
+    RepairSession& operator=(RepairSession&&) noexcept = default;
+    // Closes whatever is still open; a copy that was never completed is discarded.
+    ~RepairSession() = default;
+
+    // Prepares the copy that the run puts at `path`: a temporary file in that folder, or the
+    // file itself for a device. Throws CannotCreate: the data file under any name, a missing
+    // folder, no permission, or an existing file that is to be kept. The data file stays open.
+    void CreateCopy(const std::string& path, ExistingOutput existing);
+    // The copy goes to standard output as it is made. Throws CannotCreate when standard output
+    // is the data file.
+    void CopyToStandardOutput();
+
+    // Runs the repair and closes both files. Completed: the copy is in place. Refused: nothing
+    // was written and the name keeps what it had. An error (IoFailure, FloatingPointOverflow, or
+    // CannotCreate(Exists) when a file appeared at a name that was to be kept) is thrown on
+    // after `afterError` has been done; a run that failed before writing anything never leaves
+    // a copy.
+    RepairOutcome Run(RepairProgress& progress, AfterError afterError);
+
+    // The line of the data file the run had reached: the last one read, or the one whose
+    // reading failed.
+    std::int64_t LineNumber() const noexcept { return reader_.LineNumber(); }
+    // Bytes of the data file taken so far, for showing progress.
+    std::uint64_t BytesRead() const noexcept { return reader_.BytesConsumed(); }
+    // Where the copy goes, with a symbolic link at the chosen name followed.
+    std::string CopyPath() const;
+
+  private:
+    explicit RepairSession(TextReader reader);
+
+    TextReader reader_;
+    std::optional<TextWriter> writer_;
+};
+
+}  // namespace tolvex

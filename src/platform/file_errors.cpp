@@ -1,0 +1,78 @@
+#include "file_errors.h"
+
+#include <utility>
+
+namespace tolvex {
+namespace {
+
+const char* VerbOf(FileOperation operation) {
+    switch (operation) {
+        case FileOperation::Open:
+            return "opening";
+        case FileOperation::Read:
+            return "reading";
+        case FileOperation::Write:
+            return "writing";
+        case FileOperation::Sync:
+            return "syncing";
+        case FileOperation::Replace:
+            return "putting in place";
+        case FileOperation::Close:
+            return "closing";
+    }
+    return "using";
+}
+
+std::string ReasonOf(CreateProblem problem, int code) {
+    switch (problem) {
+        case CreateProblem::IsDataFile:
+            return "it is the data file";
+        case CreateProblem::NoSuchFolder:
+            return "no such folder";
+        case CreateProblem::PermissionDenied:
+            return "permission denied";
+        case CreateProblem::Exists:
+            return "the file exists";
+        case CreateProblem::IsFolder:
+            return "it is a folder";
+        case CreateProblem::Other:
+            break;
+    }
+    std::string text = IoErrorMessage(code);
+    std::string words = SystemErrorText(code);
+    return words.empty() ? text : text + " (" + words + ")";
+}
+
+}  // namespace
+
+IoFailure::IoFailure(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
+
+IoFailure::IoFailure(int code, FileOperation operation, std::string path)
+    : std::runtime_error(IoErrorMessage(code)),
+      code_(code),
+      operation_(operation),
+      path_(std::move(path)) {}
+
+std::string IoFailure::Detail() const {
+    std::string text = what();
+    std::string words = SystemErrorText(code_);
+    if (!words.empty()) {
+        text += " (" + words + ")";
+    }
+    if (!path_.empty()) {
+        text += std::string(" ") + VerbOf(operation_) + " " + path_;
+    }
+    return text;
+}
+
+CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code)
+    : std::runtime_error("Cannot create " + path),
+      path_(std::move(path)),
+      problem_(problem),
+      code_(code) {}
+
+std::string CannotCreate::Detail() const {
+    return std::string(what()) + ": " + ReasonOf(problem_, code_);
+}
+
+}  // namespace tolvex

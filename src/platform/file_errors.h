@@ -1,0 +1,68 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tolvex {
+
+// What the system was asked to do when it failed, so that a message can say so.
+enum class FileOperation { Open, Read, Write, Sync, Replace, Close };
+
+// A failed open, read, write, sync, rename or close. It ends the current run at once and is
+// never handled inside the engine: the front ends turn it into the user's error report.
+class IoFailure : public std::runtime_error {
+  public:
+    // what() is the error report's message for `code` ("I/O error 28").
+    explicit IoFailure(int code);
+    IoFailure(int code, FileOperation operation, std::string path);
+    // The system's error code behind the failure: errno, or the Windows error code.
+    int code() const noexcept { return code_; }
+    FileOperation operation() const noexcept { return operation_; }
+    // The file the operation was on; empty when not known.
+    const std::string& path() const noexcept { return path_; }
+    // The message with the system's own words and the file, for a command line:
+    // "I/O error 28 (no space left on device) writing out.csv".
+    std::string Detail() const;
+
+  private:
+    int code_;
+    FileOperation operation_ = FileOperation::Read;
+    std::string path_;
+};
+
+// The message users see for a system error code: the four errors they can act on get words,
+// everything else its number ("I/O error 28" for a full disk on Linux, 112 on Windows).
+std::string IoErrorMessage(int code);
+
+// The system's own description of an error code, starting in lower case ("no space left on
+// device"); empty when the system has none.
+std::string SystemErrorText(int code);
+
+// Why the repaired copy cannot be created where the user asked for it.
+enum class CreateProblem {
+    IsDataFile,        // the chosen file is the data file being read, under some name
+    NoSuchFolder,      // the folder it would go into does not exist
+    PermissionDenied,  // the folder, or the file to be replaced, may not be written
+    Exists,            // a file is there and is to be kept
+    IsFolder,          // the name is a folder's
+    Other,             // anything else the system reported, with its code
+};
+
+// The repaired copy could not be created. what() is "Cannot create " and the path.
+class CannotCreate : public std::runtime_error {
+  public:
+    CannotCreate(std::string path, CreateProblem problem, int code = 0);
+    CreateProblem problem() const noexcept { return problem_; }
+    // The system's error code behind CreateProblem::Other (and any other problem it came from).
+    int code() const noexcept { return code_; }
+    const std::string& path() const noexcept { return path_; }
+    // what() with the reason: "Cannot create X: it is the data file".
+    std::string Detail() const;
+
+  private:
+    std::string path_;
+    CreateProblem problem_;
+    int code_;
+};
+
+}  // namespace tolvex

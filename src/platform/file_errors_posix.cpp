@@ -1,0 +1,40 @@
+#include <cerrno>
+#include <cstring>
+
+#include "file_errors.h"
+
+namespace tolvex {
+
+std::string IoErrorMessage(int code) {
+    switch (code) {
+        case ENOENT:
+            return "File not found";
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return "Invalid filename";
+        case EMFILE:
+        case ENFILE:
+            return "Too many open files";
+        case EACCES:
+        case EPERM:
+            return "File access denied";
+        default:
+            return "I/O error " + std::to_string(code);
+    }
+}
+
+std::string SystemErrorText(int code) {
+    char buffer[256] = {};
+    // The GNU strerror_r, which may return a static text instead of filling the buffer.
+    std::string text = ::strerror_r(code, buffer, sizeof buffer);
+    if (text.empty() || text.starts_with("Unknown error")) {
+        return {};
+    }
+    if (text[0] >= 'A' && text[0] <= 'Z' &&
+        !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace tolvex

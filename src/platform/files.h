@@ -1,0 +1,169 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "file_errors.h"
+
+// The file services the engine needs, with one side for POSIX systems and one for Windows.
+// Paths are UTF-8 on every system. Failures throw IoFailure or CannotCreate with the system's
+// own error code, which the error messages show.
+namespace tolvex::platform {
+
+#ifdef _WIN32
+using NativeHandle = void*;
+#else
+using NativeHandle = int;
+#endif
+
+// What makes a file itself, whatever the names, links or hard links it is reached through:
+// device and inode, or on Windows the volume's serial number and the file index.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`, symbolic links followed; nothing when there is no file.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// A file opened for reading. Other programs may read it too, but none may write it while it
+// is open where the system can enforce that (Windows); elsewhere the identity checks of
+// OutputFile stand in for it.
+class InputFile {
+  public:
+    // Throws IoFailure (FileOperation::Open) when the file cannot be opened.
+    static InputFile Open(const std::string& path);
+    // Standard input, read in binary; never closed by this object.
+    static InputFile StandardInput();
+#ifndef _WIN32
+    // An open descriptor, closed by this object only when `owns`.
+    static InputFile FromDescriptor(int descriptor, bool owns, std::string path = {});
+#endif
+
+    InputFile() = default;
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    // Closes the file if it is still open, without reporting a failure.
+    ~InputFile();
+
+    // Reads up to `size` bytes; 0 only at the end of the file. An interrupted read is retried.
+    std::size_t Read(char* buffer, std::size_t size);
+    // Closes the file; throws IoFailure when the system reports a failure.
+    void Close();
+    bool IsOpen() const noexcept {
+        return open_;
+    }
+    std::optional<FileIdentity> Identity() const;
+    // The size of a regular file; nothing for a pipe, a terminal or a device.
+    std::optional<std::uint64_t> Size() const;
+    // As the file was named when opened, for messages.
+    const std::string& Path() const noexcept {
+        return path_;
+    }
+
+  private:
+    InputFile(NativeHandle handle, bool owns, std::string path);
+    void Release() noexcept;
+
+    NativeHandle handle_{};
+    bool open_ = false;
+    bool owns_ = false;
+    std::string path_;
+};
+
+enum class ExistingFile { Replace, Keep };
+
+// Where a repaired copy is written. A copy in a file is written to a temporary file in the
+// folder it goes to, which Commit puts in place in one atomic step: until then the chosen name
+// keeps what it had, and a copy that is discarded, or a run that is killed, leaves nothing
+// behind under it. Where the system offers unnamed temporary files, a killed run leaves
+// nothing at all; otherwise the temporary file is hidden, uniquely named, and removed when the
+// copy is discarded and when the program is interrupted or terminated by a signal.
+// Devices and standard output are written in place: they cannot be replaced.
+class OutputFile {
+  public:
+    // Prepares the copy that Commit puts at `path`. A symbolic link at `path` is followed, so
+    // the file it points to is replaced. An existing file is replaced only with
+    // ExistingFile::Replace, and the copy keeps its permission bits. Refuses the data file
+    // under any name (`dataFile`, when given). Throws CannotCreate.
+    static OutputFile Create(const std::string& path, ExistingFile existing,
+                             const InputFile* dataFile);
+    // Standard output, written in binary; refused when it is the data file itself.
+    static OutputFile StandardOutput(const InputFile* dataFile);
+#ifndef _WIN32
+    // An open descriptor written in place, closed by this object only when `owns`.
+    static OutputFile FromDescriptor(int descriptor, bool owns, std::string path = {});
+#endif
+
+    OutputFile() = default;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // Discards a copy that was never committed.
+    ~OutputFile();
+
+    // Writes all of `data`; an interrupted or short write is continued. Throws IoFailure.
+    void Write(const char* data, std::size_t size);
+    // Syncs the copy to the disk, puts it in place in one step and syncs the folder, so that
+    // after a crash the name holds either the earlier file or the whole copy. Without
+    // ExistingFile::Replace, a file that appeared at the name meanwhile is kept and
+    // CannotCreate(Exists) thrown. On any failure the copy is discarded and the name keeps
+    // what it had, except when only the last sync of the folder failed: then the copy is in
+    // place but may not survive a crash, and IoFailure says so.
+    void Commit();
+    // Throws the copy away; the name keeps what it had. Never fails.
+    void Discard() noexcept;
+
+    bool IsOpen() const noexcept {
+        return kind_ != Kind::Closed;
+    }
+    // How many bytes have been written so far.
+    std::uint64_t BytesWritten() const noexcept {
+        return written_;
+    }
+    // Where the copy goes: the chosen path, with a symbolic link followed.
+    const std::string& Path() const noexcept {
+        return target_;
+    }
+    std::optional<FileIdentity> Identity() const;
+
+  private:
+    enum class Kind { Closed, InPlace, Unnamed, Named };
+    OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target);
+    void CommitUnnamed();
+    void CommitNamed();
+    void CloseQuietly() noexcept;
+
+    Kind kind_ = Kind::Closed;
+    NativeHandle handle_{};
+    bool owns_ = false;
+    bool replace_ = false;
+    std::string target_;     // the final path
+    std::string temporary_;  // the hidden temporary file's path, when it has one
+    int cleanupSlot_ = -1;   // where a named temporary file is registered for signals
+    std::uint64_t written_ = 0;
+};
+
+// Where a file written at `path` would land, whatever the spelling: the identity of its folder
+// (or, for a folder that does not exist yet, its absolute path) and its name as that folder
+// compares names. Two paths with equal keys name the same directory entry.
+struct EntryKey {
+    std::optional<FileIdentity> folder;
+    std::string folderPath;  // used only when the folder does not exist
+    std::string name;
+    auto operator<=>(const EntryKey&) const = default;
+};
+EntryKey KeyOfEntry(const std::string& path);
+
+// `path` with its symbolic links followed to the file a write would reach (which need not
+// exist); `path` itself when it is no link.
+std::string FollowLinks(const std::string& path);
+
+}  // namespace tolvex::platform

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tolvex::platform {
+
+// Makes sure standard input, output and error are open, on the null device where they were
+// closed. Called first thing by each program: a file opened later would otherwise take a
+// closed stream's number, and a result line printed to that stream would land in the file.
+void GuardStandardStreams();
+
+// Whether standard error is a terminal that can show a live line.
+bool StandardErrorIsTerminal();
+
+}  // namespace tolvex::platform

@@ -1,0 +1,302 @@
+// The repair session as both front ends run it: what the chosen name holds after each way a run
+// can end, and a sweep that fails every system call of a run in turn.
+
+#include "engine/repair_session.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/errors.h"
+#include "file_state.h"
+#include "injected_faults.h"
+#include "sample_rows.h"
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using platform::InjectedFault;
+using platform::SystemCall;
+using testing::FaultSchedule;
+using testing::FileState;
+using testing::kGoodRepaired;
+using testing::kGoodRow;
+using testing::kHeader;
+using testing::kRepairedHeader;
+using testing::ReadBytes;
+using testing::ScopedFaults;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kEarlier = "an earlier copy the user wants to keep\r\n";
+
+// How a session ended: completed, refused, or the error with its system code (0 for an
+// overflow).
+struct Ending {
+    bool completed = false;
+    std::string message;
+    int code = 0;
+    bool beforeTheCopy = false;  // the error came from preparing the copy
+};
+
+Ending RunSession(const std::string& input, const std::string& output, AfterError afterError,
+                  std::int64_t* line = nullptr) {
+    Ending ending;
+    std::optional<RepairSession> session;
+    try {
+        session.emplace(RepairSession::OpenDataFile(input));
+        try {
+            session->CreateCopy(output, ExistingOutput::Replace);
+        } catch (...) {
+            ending.beforeTheCopy = true;
+            throw;
+        }
+        RepairProgress silent;
+        RepairOutcome outcome = session->Run(silent, afterError);
+        ending.completed = outcome == RepairOutcome::Completed;
+        ending.message = RefusalMessage(outcome);
+    } catch (const IoFailure& e) {
+        ending.message = e.what();
+        ending.code = e.code();
+    } catch (const CannotCreate& e) {
+        ending.message = e.what();
+        ending.code = e.code();
+    } catch (const std::exception& e) {
+        ending.message = e.what();
+    }
+    if (line != nullptr && session) {
+        *line = session->LineNumber();
+    }
+    return ending;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class RepairSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { descriptors_ = testing::OpenDescriptorCount(); }
+    void TearDown() override {
+        EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_) << "a file stayed open";
+    }
+
+    TempDir dir_;
+    int descriptors_ = 0;
+};
+
+struct EndingCase {
+    std::string name;
+    std::string input;  // the data file's bytes; empty for a folder in its place
+    std::string message;
+    // What the chosen name holds afterwards, for a window (rows kept after an error) and for
+    // the command line (nothing kept).
+    std::string windowKeeps;
+    std::string commandLineKeeps;
+    std::int64_t line;
+};
+
+TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
+    const std::string overflowRow = "0000001.000, 9" + std::string(400, '0') + ", 1";
+    const std::string good = kHeader + kGoodRow + "\r\n";
+    const std::string repaired = kRepairedHeader + kGoodRepaired + "\r\n";
+    const EndingCase cases[] = {
+        {"completed", good, "", repaired, repaired, 9},
+        // Refused before anything is written: the earlier file stays, for both.
+        {"refused as translated", "Translated\r\n" + good, "Can not repair a translated file",
+         kEarlier, kEarlier, 1},
+        {"refused as repaired", "Repaired\r\n" + good, "Can not repair a repaired file", kEarlier,
+         kEarlier, 1},
+        // A folder opens, then fails at its first read: nothing was written, nothing is kept.
+        {"the data file cannot be read", "", "I/O error 21", kEarlier, kEarlier, 1},
+        // An error in the middle: the window keeps the rows written before it.
+        {"an overflow in the tenth line", good + overflowRow + "\r\n" + kGoodRow + "\r\n",
+         "Floating point overflow", repaired, kEarlier, 10},
+    };
+    for (const auto& c : cases) {
+        for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
+            const std::string data = dir_.File("data.csv");
+            const std::string out = dir_.File("out.csv");
+            std::filesystem::remove_all(data);
+            if (c.input.empty()) {
+                std::filesystem::create_directory(data);
+            } else {
+                WriteBytes(data, c.input);
+            }
+            WriteBytes(out, kEarlier);
+            const FileState before = FileState::Of(data);
+            std::int64_t line = 0;
+            Ending ending = RunSession(data, out, afterError, &line);
+            const bool window = afterError == AfterError::KeepRowsWritten;
+            EXPECT_EQ(ending.completed, c.message.empty()) << c.name;
+            EXPECT_EQ(ending.message, c.message) << c.name;
+            EXPECT_EQ(ReadBytes(out), window ? c.windowKeeps : c.commandLineKeeps)
+                << c.name << (window ? " (window)" : " (command line)");
+            EXPECT_EQ(line, c.line) << c.name;
+            EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
+            EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"data.csv", "out.csv"}))
+                << c.name << ": a stray file";
+        }
+    }
+}
+
+TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
+    std::filesystem::create_directory(dir_.File("folder.csv"));
+    WriteBytes(dir_.File("t.csv"), "Translated\r\n");
+    for (const char* input : {"folder.csv", "t.csv"}) {
+        RunSession(dir_.File(input), dir_.File("new.csv"), AfterError::KeepRowsWritten);
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("new.csv"))) << input;
+    }
+}
+
+TEST_F(RepairSessionTest, TheDataFileIsNeverTheCopy) {
+    const std::string data = dir_.File("Day1.csv");
+    WriteBytes(data, kHeader + kGoodRow + "\r\n");
+    ASSERT_EQ(::link(data.c_str(), dir_.File("hard.csv").c_str()), 0);
+    const FileState before = FileState::Of(data);
+    for (const std::string& output :
+         {data, dir_.File("hard.csv"),
+          dir_.path() + "/../" + std::filesystem::path(dir_.path()).filename().string() +
+              "/Day1.csv"}) {
+        Ending ending = RunSession(data, output, AfterError::KeepRowsWritten);
+        EXPECT_EQ(ending.message, "Cannot create " + output);
+        EXPECT_TRUE(FileState::Of(data) == before) << output;
+    }
+}
+
+// ---- The fault sweep
+
+std::string CallName(SystemCall call) {
+    static const char* const kNames[] = {"open", "read", "write", "sync", "rename", "close"};
+    return kNames[static_cast<int>(call)];
+}
+
+struct SweptFault {
+    const char* name;
+    InjectedFault fault;
+    bool onlyReadsAndWrites;  // interruptions and short counts happen to reads and writes
+};
+
+const SweptFault kFaults[] = {
+    {"EIO", {EIO, 0}, false},
+    {"ENOSPC", {ENOSPC, 0}, false},
+    {"EINTR", {EINTR, 0}, true},
+    {"a short count", {0, 1000}, true},
+};
+
+const SystemCall kCalls[] = {SystemCall::Open, SystemCall::Read,   SystemCall::Write,
+                             SystemCall::Sync, SystemCall::Rename, SystemCall::Close};
+
+// What the chosen name may hold after a run that ended with an error.
+bool AllowedAfterError(const std::string& held, const std::string& complete, bool window) {
+    if (held == kEarlier) {
+        return true;
+    }
+    // Only a failed sync of the folder, once the copy is in place, reports an error with the
+    // whole copy under the name: it may not survive a crash, and the user is told so.
+    if (held == complete) {
+        return true;
+    }
+    // The window keeps what was written before the error, as far as it could be written.
+    return window && !held.empty() && complete.starts_with(held);
+}
+
+TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
+    // Enough rows for several reads and writes of the 256 KiB buffers.
+    std::string rows;
+    std::string repairedRows;
+    for (int i = 0; i < 8000; ++i) {
+        rows += kGoodRow + "\r\n";
+        repairedRows += kGoodRepaired + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    const std::string out = dir_.File("out.csv");
+    WriteBytes(data, kHeader + rows);
+    const std::string complete = kRepairedHeader + repairedRows;
+    const FileState before = FileState::Of(data);
+
+    int injections = 0;
+    for (bool unnamed : {true, false}) {
+        // Without unnamed temporary files (the second open fails as on such a filesystem), the
+        // copy is written to a hidden, named one.
+        auto schedule = [&] {
+            FaultSchedule s;
+            if (!unnamed) {
+                s.Fail(SystemCall::Open, 2, {EOPNOTSUPP});
+            }
+            return s;
+        };
+        for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
+            const bool window = afterError == AfterError::KeepRowsWritten;
+            FaultSchedule counter = schedule();
+            WriteBytes(out, kEarlier);
+            {
+                ScopedFaults faults(counter);
+                ASSERT_TRUE(RunSession(data, out, afterError).completed);
+            }
+            for (SystemCall call : kCalls) {
+                for (const SweptFault& swept : kFaults) {
+                    if (swept.onlyReadsAndWrites && call != SystemCall::Read &&
+                        call != SystemCall::Write) {
+                        continue;
+                    }
+                    for (int n = 1; n <= counter.Count(call); ++n) {
+                        if (!unnamed && call == SystemCall::Open && n == 2) {
+                            continue;  // that open is the one failing already
+                        }
+                        const std::string what = CallName(call) + " #" + std::to_string(n) +
+                                                 " fails with " + swept.name +
+                                                 (unnamed ? "" : ", named temporary") +
+                                                 (window ? ", window" : ", command line");
+                        WriteBytes(out, kEarlier);
+                        FaultSchedule faults = schedule();
+                        faults.Fail(call, n, swept.fault);
+                        Ending ending;
+                        {
+                            ScopedFaults installed(faults);
+                            ending = RunSession(data, out, afterError);
+                        }
+                        ++injections;
+                        const std::string held = ReadBytes(out);
+                        if (swept.fault.error == 0 || swept.fault.error == EINTR) {
+                            EXPECT_TRUE(ending.completed) << what << ": " << ending.message;
+                        }
+                        if (ending.completed) {
+                            EXPECT_TRUE(held == complete) << what << ": not the whole copy";
+                        } else {
+                            EXPECT_EQ(ending.code, swept.fault.error) << what;
+                            EXPECT_EQ(ending.message,
+                                      ending.beforeTheCopy && call != SystemCall::Read
+                                          ? ending.message
+                                          : IoErrorMessage(swept.fault.error))
+                                << what;
+                            EXPECT_TRUE(AllowedAfterError(held, complete, window))
+                                << what << ": the name holds " << held.size() << " bytes";
+                        }
+                        EXPECT_TRUE(FileState::Of(data) == before) << what << ": data changed";
+                        EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_)
+                            << what << ": a file stayed open";
+                        EXPECT_EQ(NamesIn(dir_.path()),
+                                  (std::set<std::string>{"data.csv", "out.csv"}))
+                            << what << ": a stray file";
+                    }
+                }
+            }
+        }
+    }
+    std::printf("fault sweep: %d runs, each with one failing system call\n", injections);
+}
+
+}  // namespace
+}  // namespace tolvex

@@ -1,0 +1,66 @@
+#include "platform/file_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace tolvex {
+namespace {
+
+TEST(IoErrorMessage, NamesTheErrorsUsersCanActOn) {
+    const std::pair<int, std::string> cases[] = {
+        {ENOENT, "File not found"},      {ENOTDIR, "Invalid filename"},
+        {EMFILE, "Too many open files"}, {EACCES, "File access denied"},
+        {EPERM, "File access denied"},   {ENOSPC, "I/O error 28"},
+        {EISDIR, "I/O error 21"},        {EIO, "I/O error 5"},
+    };
+    for (const auto& [code, message] : cases) {
+        EXPECT_EQ(IoErrorMessage(code), message);
+        EXPECT_EQ(IoFailure(code).code(), code);
+        EXPECT_EQ(std::string(IoFailure(code).what()), message);
+    }
+}
+
+TEST(IoFailure, DetailNamesTheSystemsWordsTheOperationAndTheFile) {
+    const struct {
+        IoFailure failure;
+        std::string detail;
+    } cases[] = {
+        {IoFailure(ENOSPC, FileOperation::Write, "out.csv"),
+         "I/O error 28 (no space left on device) writing out.csv"},
+        {IoFailure(EISDIR, FileOperation::Read, "adir"),
+         "I/O error 21 (is a directory) reading adir"},
+        {IoFailure(EIO, FileOperation::Sync, "out.csv"),
+         "I/O error 5 (input/output error) syncing out.csv"},
+        {IoFailure(EXDEV, FileOperation::Replace, "o"),
+         "I/O error 18 (invalid cross-device link) putting in place o"},
+        {IoFailure(EIO), "I/O error 5 (input/output error)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.failure.Detail(), c.detail);
+    }
+}
+
+TEST(CannotCreate, DetailSaysWhy) {
+    const struct {
+        CannotCreate problem;
+        std::string detail;
+    } cases[] = {
+        {CannotCreate("x", CreateProblem::IsDataFile), "Cannot create x: it is the data file"},
+        {CannotCreate("x", CreateProblem::NoSuchFolder, ENOENT), "Cannot create x: no such folder"},
+        {CannotCreate("x", CreateProblem::PermissionDenied, EACCES),
+         "Cannot create x: permission denied"},
+        {CannotCreate("x", CreateProblem::Exists, EEXIST), "Cannot create x: the file exists"},
+        {CannotCreate("x", CreateProblem::IsFolder, EISDIR), "Cannot create x: it is a folder"},
+        {CannotCreate("x", CreateProblem::Other, EMFILE),
+         "Cannot create x: Too many open files (too many open files)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.problem.what(), "Cannot create x");
+        EXPECT_EQ(c.problem.Detail(), c.detail);
+    }
+}
+
+}  // namespace
+}  // namespace tolvex

@@ -1,0 +1,333 @@
+// The file layer on a real filesystem: the repaired copy appears under its name whole or not
+// at all, never over the data file, and every descriptor opened is closed again.
+
+#include "platform/files.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "injected_faults.h"
+#include "temp_dir.h"
+
+namespace tolvex::platform {
+namespace {
+
+using testing::FaultSchedule;
+using testing::ReadBytes;
+using testing::ScopedFaults;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// The names in a folder, hidden ones included.
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+void WriteAll(OutputFile& file, const std::string& text) {
+    file.Write(text.data(), text.size());
+}
+
+class OutputFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(data, "original\r\n");
+        descriptors = testing::OpenDescriptorCount();
+    }
+    void TearDown() override {
+        EXPECT_EQ(testing::OpenDescriptorCount(), descriptors) << "a file stayed open";
+    }
+
+    // Expects creating `path` to be refused for `problem`, leaving the data file whole.
+    void ExpectRefused(const std::string& path, ExistingFile existing, CreateProblem problem,
+                       const std::string& reason) {
+        InputFile input = InputFile::Open(data);
+        try {
+            OutputFile::Create(path, existing, &input);
+            ADD_FAILURE() << "created " << path;
+        } catch (const CannotCreate& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create " + path);
+            EXPECT_EQ(e.problem(), problem) << path;
+            EXPECT_EQ(e.Detail(), "Cannot create " + path + ": " + reason);
+        }
+        EXPECT_EQ(ReadBytes(data), "original\r\n");
+    }
+
+    TempDir dir;
+    std::string data = dir.File("Day1.csv");
+    int descriptors = 0;
+};
+
+TEST_F(OutputFileTest, RefusesTheDataFileUnderAnyName) {
+    ASSERT_EQ(::symlink(data.c_str(), dir.File("link.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("link.csv", dir.File("link2.csv").c_str()), 0);
+    ASSERT_EQ(::link(data.c_str(), dir.File("hard.csv").c_str()), 0);
+    for (auto existing : {ExistingFile::Replace, ExistingFile::Keep}) {
+        // Refused as the data file even where an existing file would be kept anyway.
+        for (const std::string& name : {data, dir.File("link.csv"), dir.File("link2.csv"),
+                                        dir.File("hard.csv"), dir.path() + "/./Day1.csv"}) {
+            ExpectRefused(name, existing, CreateProblem::IsDataFile, "it is the data file");
+        }
+    }
+}
+
+TEST_F(OutputFileTest, SaysWhyItCannotCreate) {
+    ExpectRefused(dir.File("missing/out.csv"), ExistingFile::Replace, CreateProblem::NoSuchFolder,
+                  "no such folder");
+    ExpectRefused(data + "/out.csv", ExistingFile::Replace, CreateProblem::NoSuchFolder,
+                  "no such folder");
+    ExpectRefused(dir.path(), ExistingFile::Replace, CreateProblem::IsFolder, "it is a folder");
+    WriteBytes(dir.File("out.csv"), "older");
+    ExpectRefused(dir.File("out.csv"), ExistingFile::Keep, CreateProblem::Exists,
+                  "the file exists");
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "older");
+    // Where permissions bind (not for the superuser), a folder that may not be written.
+    ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0555), 0);
+    if (::access(dir.File("locked").c_str(), W_OK) != 0) {
+        ExpectRefused(dir.File("locked/out.csv"), ExistingFile::Replace,
+                      CreateProblem::PermissionDenied, "permission denied");
+    }
+}
+
+TEST_F(OutputFileTest, TheNameKeepsWhatItHadUntilTheCopyIsCommitted) {
+    const std::string out = dir.File("out.csv");
+    WriteBytes(out, "earlier copy");
+    OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
+    WriteAll(file, "new copy");
+    EXPECT_EQ(ReadBytes(out), "earlier copy");
+    file.Commit();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(ReadBytes(out), "new copy");
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+}
+
+TEST_F(OutputFileTest, ADiscardedCopyLeavesNothing) {
+    const std::string out = dir.File("out.csv");
+    for (bool earlier : {false, true}) {
+        if (earlier) {
+            WriteBytes(out, "earlier copy");
+        }
+        {
+            OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
+            WriteAll(file, "partial");
+            if (earlier) {
+                file.Discard();
+            }  // else destroyed without a commit
+        }
+        EXPECT_EQ(NamesIn(dir.path()).size(), earlier ? 2u : 1u);
+        if (earlier) {
+            EXPECT_EQ(ReadBytes(out), "earlier copy");
+        }
+    }
+}
+
+TEST_F(OutputFileTest, AnUnnamedCopyHasNoNameUntilCommitted) {
+    OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
+    WriteAll(file, "copy");
+    // ext4, xfs, btrfs and tmpfs give unnamed temporary files: a kill now leaves nothing.
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv"}));
+    file.Commit();
+    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "copy");
+}
+
+TEST_F(OutputFileTest, AFileThatAppearedMeanwhileIsKeptUnlessReplacing) {
+    for (bool named : {false, true}) {
+        const std::string out = dir.File(named ? "named.csv" : "unnamed.csv");
+        // EOPNOTSUPP on the first open: the filesystem has no unnamed temporary files.
+        FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+        std::optional<ScopedFaults> faults;
+        if (named) {
+            faults.emplace(noUnnamedFiles);
+        }
+        OutputFile file = OutputFile::Create(out, ExistingFile::Keep, nullptr);
+        faults.reset();
+        WriteAll(file, "copy");
+        WriteBytes(out, "another program's file");
+        try {
+            file.Commit();
+            ADD_FAILURE() << "replaced a file that appeared meanwhile";
+        } catch (const CannotCreate& e) {
+            EXPECT_EQ(e.problem(), CreateProblem::Exists);
+        }
+        EXPECT_EQ(ReadBytes(out), "another program's file");
+    }
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "named.csv", "unnamed.csv"}));
+}
+
+TEST_F(OutputFileTest, WithoutUnnamedFilesAHiddenOneIsUsedAndRemoved) {
+    const std::string out = dir.File("out.csv");
+    WriteBytes(out, "earlier copy");
+    for (bool commit : {false, true}) {
+        FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+        std::optional<OutputFile> file;
+        {
+            ScopedFaults faults(noUnnamedFiles);
+            file.emplace(OutputFile::Create(out, ExistingFile::Replace, nullptr));
+        }
+        WriteAll(*file, "new copy");
+        std::set<std::string> names = NamesIn(dir.path());
+        ASSERT_EQ(names.size(), 3u);
+        names.erase("Day1.csv");
+        names.erase("out.csv");
+        EXPECT_TRUE(names.begin()->starts_with(".out.csv.")) << *names.begin();
+        if (commit) {
+            file->Commit();
+        } else {
+            file->Discard();
+        }
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+        EXPECT_EQ(ReadBytes(out), commit ? "new copy" : "earlier copy");
+    }
+}
+
+TEST_F(OutputFileTest, ASignalRemovesTheHiddenFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+            ScopedFaults faults(noUnnamedFiles);
+            OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
+            WriteAll(file, "partial");
+            ::raise(signal);
+            ::_exit(0);  // not reached: the signal ends the child
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv"})) << signal;
+    }
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionBits) {
+    const std::string out = dir.File("out.csv");
+    WriteBytes(out, "earlier");
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
+    WriteAll(file, "new");
+    file.Commit();
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A new file gets the bits of any new file: 0666 less the umask.
+    const mode_t mask = ::umask(0022);
+    OutputFile fresh = OutputFile::Create(dir.File("new.csv"), ExistingFile::Keep, nullptr);
+    fresh.Commit();
+    ::umask(mask);
+    ASSERT_EQ(::stat(dir.File("new.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(OutputFileTest, ASymbolicLinkReplacesTheFileItPointsTo) {
+    ASSERT_EQ(::mkdir(dir.File("copies").c_str(), 0755), 0);
+    WriteBytes(dir.File("copies/real.csv"), "earlier");
+    ASSERT_EQ(::symlink("copies/real.csv", dir.File("link.csv").c_str()), 0);
+    // A link to a file that does not exist yet creates that file.
+    ASSERT_EQ(::symlink("copies/new.csv", dir.File("dangling.csv").c_str()), 0);
+    for (const char* name : {"link.csv", "dangling.csv"}) {
+        OutputFile file = OutputFile::Create(dir.File(name), ExistingFile::Replace, nullptr);
+        WriteAll(file, "new");
+        file.Commit();
+        struct stat info {};
+        ASSERT_EQ(::lstat(dir.File(name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name << " is no longer a link";
+        EXPECT_EQ(ReadBytes(dir.File(name)), "new");
+    }
+    EXPECT_EQ(NamesIn(dir.File("copies")), (std::set<std::string>{"new.csv", "real.csv"}));
+}
+
+TEST_F(OutputFileTest, ADeviceIsWrittenInPlace) {
+    OutputFile file = OutputFile::Create("/dev/null", ExistingFile::Replace, nullptr);
+    WriteAll(file, "gone");
+    file.Commit();
+    EXPECT_THROW(OutputFile::Create("/dev/null", ExistingFile::Keep, nullptr), CannotCreate);
+}
+
+TEST_F(OutputFileTest, CreatingAndFailingClosesEverything) {
+    ExpectRefused(data, ExistingFile::Replace, CreateProblem::IsDataFile, "it is the data file");
+    const std::string out = dir.File("out.csv");
+    struct Step {
+        SystemCall call;
+        int nth;
+    };
+    // Each call of a commit failing in turn: the copy is discarded, the name keeps what it had.
+    for (Step step : {Step{SystemCall::Sync, 1}, Step{SystemCall::Rename, 1},
+                      Step{SystemCall::Rename, 2}, Step{SystemCall::Write, 1}}) {
+        WriteBytes(out, "earlier");
+        FaultSchedule failure(step.call, step.nth, {EIO});
+        ScopedFaults faults(failure);
+        try {
+            OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
+            WriteAll(file, "new");
+            file.Commit();
+            ADD_FAILURE() << "no failure";
+        } catch (const IoFailure& e) {
+            EXPECT_EQ(e.code(), EIO);
+        }
+        EXPECT_EQ(ReadBytes(out), "earlier");
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+    }
+}
+
+TEST(InputFile, OpensReadsAndTellsItsSize) {
+    TempDir dir;
+    WriteBytes(dir.File("in"), "12345");
+    InputFile file = InputFile::Open(dir.File("in"));
+    EXPECT_EQ(file.Size(), 5u);
+    EXPECT_EQ(file.Identity(), IdentityOf(dir.File("in")));
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 5u);
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    try {
+        InputFile::Open(dir.File("missing"));
+        FAIL() << "opened a missing file";
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(e.Detail(),
+                  "File not found (no such file or directory) opening " + dir.File("missing"));
+    }
+}
+
+TEST(InputFile, RetriesInterruptedAndShortReads) {
+    TempDir dir;
+    WriteBytes(dir.File("in"), "abcdef");
+    InputFile file = InputFile::Open(dir.File("in"));
+    char buffer[8];
+    {
+        FaultSchedule interrupted(SystemCall::Read, 1, {EINTR});
+        ScopedFaults faults(interrupted);
+        EXPECT_EQ(file.Read(buffer, sizeof buffer), 6u);
+    }
+}
+
+TEST(EntryKey, IsTheSameForEverySpellingOfOneEntry) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("sub", dir.File("alias").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/x.csv", dir.File("xlink.csv").c_str()), 0);
+    const EntryKey key = KeyOfEntry(dir.File("sub/x.csv"));
+    for (const std::string& spelling : {dir.File("sub/./x.csv"), dir.File("sub/../sub/x.csv"),
+                                        dir.File("alias/x.csv"), dir.File("xlink.csv")}) {
+        EXPECT_TRUE(KeyOfEntry(spelling) == key) << spelling;
+    }
+    EXPECT_FALSE(KeyOfEntry(dir.File("sub/y.csv")) == key);
+    // A folder that does not exist yet is known by its path.
+    EXPECT_TRUE(KeyOfEntry(dir.File("new/./a.csv")) == KeyOfEntry(dir.File("new/a.csv")));
+}
+
+}  // namespace
+}  // namespace tolvex::platform

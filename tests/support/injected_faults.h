@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/fault_injection.h"
+
+namespace tolvex::testing {
+
+// Fails chosen system calls of the file layer and counts every call: Fail(call, n, fault)
+// makes the n-th call of that kind (counting from 1) fail with `fault`; every other call runs
+// for real.
+class FaultSchedule : public platform::FaultInjector {
+  public:
+    FaultSchedule() = default;
+    FaultSchedule(platform::SystemCall call, int nth, platform::InjectedFault fault) {
+        Fail(call, nth, fault);
+    }
+    FaultSchedule& Fail(platform::SystemCall call, int nth, platform::InjectedFault fault) {
+        faults_.push_back({call, nth, fault});
+        return *this;
+    }
+    std::optional<platform::InjectedFault> Before(platform::SystemCall call) override {
+        const int seen = ++counts_[static_cast<std::size_t>(call)];
+        for (const Planned& planned : faults_) {
+            if (planned.call == call && planned.nth == seen) {
+                return planned.fault;
+            }
+        }
+        return std::nullopt;
+    }
+    // How many calls of a kind were made.
+    int Count(platform::SystemCall call) const { return counts_[static_cast<std::size_t>(call)]; }
+
+  private:
+    struct Planned {
+        platform::SystemCall call;
+        int nth;
+        platform::InjectedFault fault;
+    };
+    std::vector<Planned> faults_;
+    std::array<int, 6> counts_{};
+};
+
+// Installs an injector for the life of the object.
+class ScopedFaults {
+  public:
+    explicit ScopedFaults(platform::FaultInjector& injector) { platform::InjectFaults(&injector); }
+    ~ScopedFaults() { platform::InjectFaults(nullptr); }
+    ScopedFaults(const ScopedFaults&) = delete;
+    ScopedFaults& operator=(const ScopedFaults&) = delete;
+};
+
+}  // namespace tolvex::testing
