@@ -4,8 +4,12 @@
 #include <QIcon>
 
 #include "Startup.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    // A file opened later must never take the number of a closed standard stream, or whatever
+    // Qt prints there would land in it.
+    tolvex::platform::GuardStandardStreams();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvex-recover.png")));
     // Lets a Wayland desktop match the windows to the menu entry and its icon.

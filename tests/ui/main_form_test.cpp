@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "About.h"
 #include "MessageBox.h"
+#include "injected_faults.h"
 #include "modal_script.h"
 #include "temp_dir.h"
 
@@ -444,6 +446,60 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
             EXPECT_EQ(form_.Label1->text(), " 20000 Points repaired");
             EXPECT_TRUE(form_.StartButton->isVisible());
         }
+    }
+}
+
+// What the chosen name holds after each way a run can end, when the user chose to replace an
+// earlier file: the whole new copy, the earlier file untouched when nothing was written, or the
+// rows written before an error as a copy of their own.
+TEST_F(MainFormTest, EachEndingLeavesTheChosenNameWhole) {
+    const std::string good =
+        "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F\r\n";
+    const std::string huge = "0000001.000, 1" + std::string(400, '0') + ", 2.0\r\n";
+    const std::string repaired = ReadBytes(kExamples + "/Day1.repaired.csv");
+    const std::string earlier = "an earlier copy\r\n";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::optional<platform::SystemCall> failing;  // fails its first call, with EIO
+        QString message;                              // the error report, if any
+        std::string kept;                             // empty: the rows before the error
+    };
+    const Case cases[] = {
+        {"completed", sample_, std::nullopt, "", repaired},
+        {"the data file fails at its first read", sample_, platform::SystemCall::Read,
+         "I/O error 5.", earlier},
+        {"the copy cannot be synced", sample_, platform::SystemCall::Sync, "I/O error 5.", earlier},
+        {"an overflow in the middle", DataFile(sample_, 5, good) + huge + good, std::nullopt,
+         "Floating point overflow.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = dir_.File("table.csv");
+        const std::string output = dir_.File("table.repaired.csv");
+        WriteBytes(data, c.data);
+        WriteBytes(output, earlier);
+        tolvex::testing::FaultSchedule faults;
+        if (c.failing) {
+            faults.Fail(*c.failing, 1, {EIO});
+        }
+        ModalScript script = Script(data, output, !c.message.isEmpty());
+        {
+            tolvex::testing::ScopedFaults installed(faults);
+            RunCommand(script);
+        }
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(script.seen().back().text, c.message);
+        }
+        const std::string held = ReadBytes(output);
+        if (c.kept.empty()) {
+            EXPECT_NE(held, earlier);
+            EXPECT_TRUE(held.starts_with("Repaired ") && held.ends_with("\r\n")) << held;
+        } else {
+            EXPECT_EQ(held, c.kept);
+        }
+        EXPECT_EQ(ReadBytes(data), c.data);
+        EXPECT_TRUE(form_.StartButton->isVisible());
     }
 }
 

@@ -1,0 +1,331 @@
+// The real tolvex-repair under everything that can go wrong while it writes a copy: refused and
+// failing inputs over good files, full disks, signals, kills at any moment, closed standard
+// streams, inputs named in different ways, and two runs at once. Whatever happens, an input is
+// never changed and a name holds either what it had or a whole repaired copy.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_state.h"
+#include "program_run.h"
+#include "sample_rows.h"
+#include "temp_dir.h"
+
+namespace tolvex {
+namespace {
+
+using testing::FileState;
+using testing::kGoodRepaired;
+using testing::kGoodRow;
+using testing::kHeader;
+using testing::kRepairedHeader;
+using testing::ProgramRun;
+using testing::ProgramSetup;
+using testing::ReadBytes;
+using testing::RunningProgram;
+using testing::TempDir;
+using testing::WriteBytes;
+
+const std::string kProgram = TOLVEX_REPAIR_PROGRAM;
+const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
+const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+const std::string kEarlier = "an earlier good copy\r\n";
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The environment that preloads the system-call faults into the program. AddressSanitizer
+// wants its own library first, and is told that another one comes first here on purpose.
+std::vector<std::pair<std::string, std::string>> Faults(
+    std::vector<std::pair<std::string, std::string>> settings) {
+    settings.emplace_back("LD_PRELOAD", TOLVEX_SYSCALL_FAULTS);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    settings.emplace_back("ASAN_OPTIONS",
+                          std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
+    return settings;
+}
+
+class DataSafety : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(dir_.File("Day1.csv"), ReadBytes(kSample));
+        setup_.folder = dir_.path();
+    }
+    ProgramRun Run(const std::vector<std::string>& args) {
+        return testing::RunProgram(kProgram, args, setup_);
+    }
+
+    TempDir dir_;
+    ProgramSetup setup_;
+};
+
+TEST_F(DataSafety, ARefusedOrUnreadableInputNeverEmptiesTheOutput) {
+    // The arguments swapped by mistake: the repaired copy as input, the original as output.
+    ASSERT_EQ(Run({"Day1.csv", "-o", "Day1.repaired.csv"}).status, 0);
+    const FileState original = FileState::Of(dir_.File("Day1.csv"));
+    ProgramRun run = Run({"Day1.repaired.csv", "-o", "Day1.csv", "--force"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "Can not repair a repaired file\n");
+    EXPECT_TRUE(FileState::Of(dir_.File("Day1.csv")) == original) << "the original changed";
+
+    WriteBytes(dir_.File("good.csv"), kEarlier);
+    WriteBytes(dir_.File("t.csv"), "Translated run\r\n" + ReadBytes(kSample));
+    std::filesystem::create_directory(dir_.File("somedir"));
+    struct Case {
+        std::string input;
+        int status;
+    };
+    for (const Case& c : {Case{"t.csv", 3}, Case{"somedir", 1}, Case{"missing.csv", 1}}) {
+        run = Run({c.input, "-o", "good.csv", "--force"});
+        EXPECT_EQ(run.status, c.status) << c.input << ": " << run.err;
+        EXPECT_EQ(ReadBytes(dir_.File("good.csv")), kEarlier) << c.input;
+    }
+    // Nor does a batch leave empty copies of inputs that fail before their first row.
+    run = Run({"somedir", "somedir/", "t.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv",
+                                                           "good.csv", "somedir", "t.csv"}));
+    EXPECT_TRUE(NamesIn(dir_.File("somedir")).empty());
+}
+
+TEST_F(DataSafety, AFullDiskLeavesTheEarlierCopy) {
+    WriteBytes(dir_.File("Day1.repaired.csv"), kEarlier);
+    // The third write of the copy, and every one after it, finds the disk full.
+    setup_.environment = Faults({{"TOLVEX_TEST_FAIL", "write:1:28"}});
+    for (std::string mode : {"", "named"}) {
+        if (!mode.empty()) {
+            setup_.environment.emplace_back("TOLVEX_TEST_NO_TMPFILE", "1");
+        }
+        ProgramRun run = Run({"Day1.csv", "--force"});
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_EQ(run.err,
+                  "failed Day1.csv at line 49: I/O error 28 (no space left on device) writing "
+                  "Day1.repaired.csv.\n")
+            << mode;
+        EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), kEarlier) << mode;
+        EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}))
+            << mode;
+    }
+    // A failed sync or rename at the end leaves it too.
+    for (std::string fault : {"fsync:1:5", "linkat:1:5", "rename:1:5"}) {
+        setup_.environment = Faults({{"TOLVEX_TEST_FAIL", fault}});
+        ProgramRun run = Run({"Day1.csv", "--force"});
+        EXPECT_EQ(run.status, 1) << fault;
+        EXPECT_NE(run.err.find("I/O error 5 (input/output error)"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), kEarlier) << fault;
+        EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}))
+            << fault;
+    }
+}
+
+// A data file large enough for a run to take a while: about 20 MB.
+std::string LargeDataFile(std::string& repaired) {
+    std::string rows;
+    std::string repairedRows;
+    for (int i = 0; i < 250'000; ++i) {
+        rows += kGoodRow + "\r\n";
+        repairedRows += kGoodRepaired + "\r\n";
+    }
+    repaired = kRepairedHeader + repairedRows;
+    return kHeader + rows;
+}
+
+TEST_F(DataSafety, AKillAtAnyMomentLeavesTheEarlierCopyOrTheWholeNewOne) {
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
+    const std::string out = dir_.File("big.repaired.csv");
+    const std::set<std::string> expectedNames = {"Day1.csv", "big.csv", "big.repaired.csv"};
+
+    // How long a whole run takes here, to spread the kills over it.
+    WriteBytes(out, kEarlier);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run({"big.csv", "--force"}).status, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(ReadBytes(out), complete);
+
+    int keptEarlier = 0;
+    for (int tenth = 0; tenth <= 10; ++tenth) {
+        WriteBytes(out, kEarlier);
+        RunningProgram running(kProgram, {"big.csv", "--force"}, setup_);
+        std::this_thread::sleep_for(whole * tenth / 10);
+        running.Signal(SIGKILL);
+        running.Wait();
+        const std::string held = ReadBytes(out);
+        EXPECT_TRUE(held == kEarlier || held == complete)
+            << "killed after " << tenth << " tenths: " << held.size() << " bytes";
+        keptEarlier += held == kEarlier ? 1 : 0;
+        EXPECT_EQ(NamesIn(dir_.path()), expectedNames) << "killed after " << tenth << " tenths";
+    }
+    EXPECT_GT(keptEarlier, 0) << "no kill came before the end of a run";
+
+    // Just before the copy is synced, and just before it gets its name: the last step when
+    // there is no file to replace. (Replacing a file, the copy is first linked under a hidden
+    // name and then renamed over the old file; a kill between those two calls is the one
+    // moment that can leave a hidden file behind, and then the old file is still whole.)
+    for (const char* call : {"fsync", "linkat"}) {
+        for (bool replace : {true, false}) {
+            if (replace) {
+                WriteBytes(out, kEarlier);
+            } else {
+                std::filesystem::remove(out);
+            }
+            setup_.environment = Faults({{"TOLVEX_TEST_STOP_BEFORE", call}});
+            std::vector<std::string> args = {"big.csv"};
+            if (replace) {
+                args.push_back("--force");
+            }
+            RunningProgram running(kProgram, args, setup_);
+            const std::string what = std::string(call) + (replace ? ", replacing" : "");
+            ASSERT_TRUE(running.WaitUntilStopped()) << what;
+            running.Signal(SIGKILL);
+            running.Wait();
+            if (replace) {
+                EXPECT_EQ(ReadBytes(out), kEarlier) << what;
+                EXPECT_EQ(NamesIn(dir_.path()), expectedNames) << what;
+            } else {
+                EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "big.csv"}))
+                    << what;
+            }
+        }
+    }
+}
+
+TEST_F(DataSafety, ASignalLeavesNoHiddenFileBehind) {
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
+    const std::string out = dir_.File("big.repaired.csv");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        WriteBytes(out, kEarlier);
+        // A filesystem without unnamed temporary files; stopped when the copy is written.
+        setup_.environment =
+            Faults({{"TOLVEX_TEST_NO_TMPFILE", "1"}, {"TOLVEX_TEST_STOP_BEFORE", "fsync"}});
+        RunningProgram running(kProgram, {"big.csv", "--force"}, setup_);
+        ASSERT_TRUE(running.WaitUntilStopped());
+        EXPECT_EQ(NamesIn(dir_.path()).size(), 4u) << "the hidden copy is there while it runs";
+        running.Signal(signal);
+        running.Signal(SIGCONT);
+        ProgramRun run = running.Wait();
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_EQ(ReadBytes(out), kEarlier) << signal;
+        EXPECT_EQ(NamesIn(dir_.path()),
+                  (std::set<std::string>{"Day1.csv", "big.csv", "big.repaired.csv"}))
+            << signal;
+    }
+}
+
+TEST_F(DataSafety, AReaderThatGoesAwayLeavesOnlyWholeCopies) {
+    for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+        WriteBytes(dir_.File(name), ReadBytes(kSample));
+    }
+    const std::string command = "cd '" + dir_.path() + "' && '" + kProgram +
+                                "' a.csv b.csv c.csv --jobs 1 | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : {"a.repaired.csv", "b.repaired.csv", "c.repaired.csv"}) {
+        const std::string path = dir_.File(name);
+        if (std::filesystem::exists(path)) {
+            EXPECT_EQ(ReadBytes(path), ReadBytes(kRepairedSample)) << name;
+        }
+    }
+}
+
+TEST_F(DataSafety, OneCopyNamedInDifferentWaysIsACollision) {
+    std::filesystem::create_directory(dir_.File("sub"));
+    WriteBytes(dir_.File("day.csv"), ReadBytes(kSample));
+    WriteBytes(dir_.File("day.CSV.bak"), ReadBytes(kSample));
+    WriteBytes(dir_.File("sub/day.csv"), ReadBytes(kSample));
+    const std::string folderName = std::filesystem::path(dir_.path()).filename().string();
+    const std::vector<std::vector<std::string>> spellings = {
+        {"day.csv", "./day.CSV.bak"},
+        {"day.csv", "../" + folderName + "/day.CSV.bak"},
+        {"day.csv", dir_.File("day.CSV.bak")},
+        {"sub/day.csv", "day.csv", "--out-dir", "sub"},
+    };
+    for (std::vector<std::string> args : spellings) {
+        args.insert(args.end(), {"--force", "--jobs", "2"});
+        const std::set<std::string> before = NamesIn(dir_.path());
+        ProgramRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args[1] << ": " << run.err;
+        EXPECT_NE(run.err.find("would both be written to"), std::string::npos) << run.err;
+        EXPECT_EQ(NamesIn(dir_.path()), before) << args[1];
+        EXPECT_EQ(NamesIn(dir_.File("sub")), (std::set<std::string>{"day.csv"})) << args[1];
+    }
+}
+
+TEST_F(DataSafety, ClosedStandardStreamsNeverReachACopy) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 40; ++i) {
+        inputs.push_back("in" + std::to_string(i) + ".csv");
+        WriteBytes(dir_.File(inputs.back()),
+                   i % 4 == 3 ? "Translated run\r\n" : ReadBytes(kSample));
+    }
+    for (const char* closed : {"output", "error", "both"}) {
+        std::vector<std::string> args = inputs;
+        args.insert(args.end(), {"--jobs", "4", "--force"});
+        ProgramSetup setup = setup_;
+        if (std::string(closed) != "error") {
+            setup.output = ProgramSetup::kClosed;
+        }
+        if (std::string(closed) != "output") {
+            setup.error = ProgramSetup::kClosed;
+        }
+        ProgramRun run = testing::RunProgram(kProgram, args, setup);
+        EXPECT_EQ(run.status, 3) << closed;  // the translated inputs are refused
+        for (int i = 0; i < 40; ++i) {
+            const std::string copy = dir_.File("in" + std::to_string(i) + ".repaired.csv");
+            if (i % 4 == 3) {
+                EXPECT_FALSE(std::filesystem::exists(copy)) << closed << " " << i;
+            } else {
+                EXPECT_EQ(ReadBytes(copy), ReadBytes(kRepairedSample)) << closed << " " << i;
+            }
+        }
+    }
+    // With standard input closed, "-" reads nothing, never another file.
+    ProgramSetup setup = setup_;
+    setup.input = ProgramSetup::kClosed;
+    ProgramRun run = testing::RunProgram(kProgram, {"-", "-o", "fromstdin.csv"}, setup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir_.File("fromstdin.csv")), testing::kRepairedEmpty);
+}
+
+TEST_F(DataSafety, AResultThatCannotBeToldIsAFailure) {
+    ProgramSetup setup = setup_;
+    setup.output = "/dev/full";
+    ProgramRun run = testing::RunProgram(kProgram, {"Day1.csv", "--force"}, setup);
+    EXPECT_EQ(run.status, 1);
+    // The copy itself is whole: only the word of it was lost.
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+}
+
+TEST_F(DataSafety, TwoRunsAtOnceNeverSpliceTheirCopies) {
+    WriteBytes(dir_.File("t.csv"), kHeader + kGoodRow + "\r\n");
+    const std::string small = kRepairedHeader + kGoodRepaired + "\r\n";
+    for (int round = 0; round < 10; ++round) {
+        RunningProgram first(kProgram, {"Day1.csv", "-o", "same.csv", "--force"}, setup_);
+        RunningProgram second(kProgram, {"t.csv", "-o", "same.csv", "--force"}, setup_);
+        EXPECT_EQ(first.Wait().status, 0);
+        EXPECT_EQ(second.Wait().status, 0);
+        const std::string held = ReadBytes(dir_.File("same.csv"));
+        EXPECT_TRUE(held == ReadBytes(kRepairedSample) || held == small)
+            << "round " << round << ": " << held.size() << " bytes";
+    }
+    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "same.csv", "t.csv"}));
+}
+
+}  // namespace
+}  // namespace tolvex
