@@ -230,18 +230,27 @@ TEST_F(DataSafety, ASignalLeavesNoHiddenFileBehind) {
 }
 
 TEST_F(DataSafety, AReaderThatGoesAwayLeavesOnlyWholeCopies) {
-    for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+    // While one job repairs the large file, the other's result lines go to a reader that has
+    // gone: the program must not die of it with the large copy half written.
+    std::string completeLarge;
+    WriteBytes(dir_.File("large.csv"), LargeDataFile(completeLarge));
+    std::string inputs = "large.csv";
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "small" + std::to_string(i) + ".csv";
         WriteBytes(dir_.File(name), ReadBytes(kSample));
+        inputs += " " + name;
     }
-    const std::string command = "cd '" + dir_.path() + "' && '" + kProgram +
-                                "' a.csv b.csv c.csv --jobs 1 | head -c 1 >/dev/null";
+    const std::string command = "cd '" + dir_.path() + "' && '" + kProgram + "' " + inputs +
+                                " --jobs 2 | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const char* name : {"a.repaired.csv", "b.repaired.csv", "c.repaired.csv"}) {
-        const std::string path = dir_.File(name);
-        if (std::filesystem::exists(path)) {
-            EXPECT_EQ(ReadBytes(path), ReadBytes(kRepairedSample)) << name;
+    for (const std::string& name : NamesIn(dir_.path())) {
+        if (name.ends_with(".repaired.csv")) {
+            EXPECT_EQ(ReadBytes(dir_.File(name)),
+                      name == "large.repaired.csv" ? completeLarge : ReadBytes(kRepairedSample))
+                << name;
         }
     }
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("large.repaired.csv")));
 }
 
 TEST_F(DataSafety, OneCopyNamedInDifferentWaysIsACollision) {

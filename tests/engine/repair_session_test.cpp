@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/errors.h"
 #include "file_state.h"
@@ -47,13 +48,13 @@ struct Ending {
 };
 
 Ending RunSession(const std::string& input, const std::string& output, AfterError afterError,
-                  std::int64_t* line = nullptr) {
+                  std::int64_t* line = nullptr, ExistingOutput existing = ExistingOutput::Replace) {
     Ending ending;
     std::optional<RepairSession> session;
     try {
         session.emplace(RepairSession::OpenDataFile(input));
         try {
-            session->CreateCopy(output, ExistingOutput::Replace);
+            session->CreateCopy(output, existing);
         } catch (...) {
             ending.beforeTheCopy = true;
             throw;
@@ -198,9 +199,17 @@ const SweptFault kFaults[] = {
 const SystemCall kCalls[] = {SystemCall::Open, SystemCall::Read,   SystemCall::Write,
                              SystemCall::Sync, SystemCall::Rename, SystemCall::Close};
 
-// What the chosen name may hold after a run that ended with an error.
-bool AllowedAfterError(const std::string& held, const std::string& complete, bool window) {
-    if (held == kEarlier) {
+const std::string kAbsent = "(no file)";
+
+std::string Held(const std::string& path) {
+    return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
+}
+
+// What the chosen name may hold after a run that ended with an error: what it had (`earlier`),
+// or, in the window, what was written before the error, as far as it could be written.
+bool AllowedAfterError(const std::string& held, const std::string& earlier,
+                       const std::string& complete, bool window) {
+    if (held == earlier) {
         return true;
     }
     // Only a failed sync of the folder, once the copy is in place, reports an error with the
@@ -208,9 +217,20 @@ bool AllowedAfterError(const std::string& held, const std::string& complete, boo
     if (held == complete) {
         return true;
     }
-    // The window keeps what was written before the error, as far as it could be written.
-    return window && !held.empty() && complete.starts_with(held);
+    return window && held != kAbsent && !held.empty() && complete.starts_with(held);
 }
+
+// One way of running the session that the sweep goes through.
+struct SweptRun {
+    bool unnamed;    // the filesystem gives unnamed temporary files
+    bool replacing;  // an earlier file is there and is replaced; else there is none
+    AfterError afterError;
+    std::string Name() const {
+        return std::string(unnamed ? "" : ", named temporary") +
+               (replacing ? ", replacing" : ", new file") +
+               (afterError == AfterError::KeepRowsWritten ? ", rows kept" : ", nothing kept");
+    }
+};
 
 TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
     // Enough rows for several reads and writes of the 256 KiB buffers.
@@ -226,71 +246,91 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
     const std::string complete = kRepairedHeader + repairedRows;
     const FileState before = FileState::Of(data);
 
-    int injections = 0;
+    std::vector<SweptRun> runs;
     for (bool unnamed : {true, false}) {
+        for (bool replacing : {true, false}) {
+            for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
+                runs.push_back({unnamed, replacing, afterError});
+            }
+        }
+    }
+    int injections = 0;
+    for (const SweptRun& run : runs) {
+        const std::string earlier = run.replacing ? kEarlier : kAbsent;
+        const ExistingOutput existing =
+            run.replacing ? ExistingOutput::Replace : ExistingOutput::Keep;
+        auto prepare = [&] {
+            std::filesystem::remove(out);
+            if (run.replacing) {
+                WriteBytes(out, kEarlier);
+            }
+        };
         // Without unnamed temporary files (the second open fails as on such a filesystem), the
         // copy is written to a hidden, named one.
         auto schedule = [&] {
-            FaultSchedule s;
-            if (!unnamed) {
-                s.Fail(SystemCall::Open, 2, {EOPNOTSUPP});
+            FaultSchedule planned;
+            if (!run.unnamed) {
+                planned.Fail(SystemCall::Open, 2, {EOPNOTSUPP});
             }
-            return s;
+            return planned;
         };
-        for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
-            const bool window = afterError == AfterError::KeepRowsWritten;
-            FaultSchedule counter = schedule();
-            WriteBytes(out, kEarlier);
-            {
-                ScopedFaults faults(counter);
-                ASSERT_TRUE(RunSession(data, out, afterError).completed);
-            }
-            for (SystemCall call : kCalls) {
-                for (const SweptFault& swept : kFaults) {
-                    if (swept.onlyReadsAndWrites && call != SystemCall::Read &&
-                        call != SystemCall::Write) {
-                        continue;
+        FaultSchedule counter = schedule();
+        prepare();
+        {
+            ScopedFaults faults(counter);
+            ASSERT_TRUE(RunSession(data, out, run.afterError, nullptr, existing).completed);
+        }
+        std::printf("a clean run%s makes", run.Name().c_str());
+        for (SystemCall call : kCalls) {
+            std::printf(" %d %s", counter.Count(call), CallName(call).c_str());
+        }
+        std::printf(" calls\n");
+        for (SystemCall call : kCalls) {
+            for (const SweptFault& swept : kFaults) {
+                if (swept.onlyReadsAndWrites && call != SystemCall::Read &&
+                    call != SystemCall::Write) {
+                    continue;
+                }
+                for (int n = 1; n <= counter.Count(call); ++n) {
+                    if (!run.unnamed && call == SystemCall::Open && n == 2) {
+                        continue;  // that open is the one failing already
                     }
-                    for (int n = 1; n <= counter.Count(call); ++n) {
-                        if (!unnamed && call == SystemCall::Open && n == 2) {
-                            continue;  // that open is the one failing already
-                        }
-                        const std::string what = CallName(call) + " #" + std::to_string(n) +
-                                                 " fails with " + swept.name +
-                                                 (unnamed ? "" : ", named temporary") +
-                                                 (window ? ", window" : ", command line");
-                        WriteBytes(out, kEarlier);
-                        FaultSchedule faults = schedule();
-                        faults.Fail(call, n, swept.fault);
-                        Ending ending;
-                        {
-                            ScopedFaults installed(faults);
-                            ending = RunSession(data, out, afterError);
-                        }
-                        ++injections;
-                        const std::string held = ReadBytes(out);
-                        if (swept.fault.error == 0 || swept.fault.error == EINTR) {
-                            EXPECT_TRUE(ending.completed) << what << ": " << ending.message;
-                        }
-                        if (ending.completed) {
-                            EXPECT_TRUE(held == complete) << what << ": not the whole copy";
-                        } else {
-                            EXPECT_EQ(ending.code, swept.fault.error) << what;
-                            EXPECT_EQ(ending.message,
-                                      ending.beforeTheCopy && call != SystemCall::Read
-                                          ? ending.message
-                                          : IoErrorMessage(swept.fault.error))
-                                << what;
-                            EXPECT_TRUE(AllowedAfterError(held, complete, window))
-                                << what << ": the name holds " << held.size() << " bytes";
-                        }
-                        EXPECT_TRUE(FileState::Of(data) == before) << what << ": data changed";
-                        EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_)
-                            << what << ": a file stayed open";
-                        EXPECT_EQ(NamesIn(dir_.path()),
-                                  (std::set<std::string>{"data.csv", "out.csv"}))
-                            << what << ": a stray file";
+                    const std::string what = CallName(call) + " #" + std::to_string(n) +
+                                             " fails with " + swept.name + run.Name();
+                    prepare();
+                    FaultSchedule faults = schedule();
+                    faults.Fail(call, n, swept.fault);
+                    Ending ending;
+                    {
+                        ScopedFaults installed(faults);
+                        ending = RunSession(data, out, run.afterError, nullptr, existing);
                     }
+                    ++injections;
+                    const std::string held = Held(out);
+                    if (swept.fault.error == 0 || swept.fault.error == EINTR) {
+                        EXPECT_TRUE(ending.completed) << what << ": " << ending.message;
+                    }
+                    if (ending.completed) {
+                        EXPECT_TRUE(held == complete) << what << ": not the whole copy";
+                    } else {
+                        EXPECT_EQ(ending.code, swept.fault.error) << what;
+                        // Preparing the copy fails as the window words it; anything later is
+                        // the error report's message for the system's code.
+                        EXPECT_EQ(ending.message, ending.beforeTheCopy
+                                                      ? "Cannot create " + out
+                                                      : IoErrorMessage(swept.fault.error))
+                            << what;
+                        EXPECT_TRUE(AllowedAfterError(
+                            held, earlier, complete, run.afterError == AfterError::KeepRowsWritten))
+                            << what << ": the name holds " << held.size() << " bytes";
+                    }
+                    EXPECT_TRUE(FileState::Of(data) == before) << what << ": data changed";
+                    EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_)
+                        << what << ": a file stayed open";
+                    std::set<std::string> names = NamesIn(dir_.path());
+                    names.erase("out.csv");
+                    EXPECT_EQ(names, (std::set<std::string>{"data.csv"}))
+                        << what << ": a stray file";
                 }
             }
         }
