@@ -1,7 +1,5 @@
 #include "batch_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -13,16 +11,12 @@
 #include "engine/output_name.h"
 #include "file_repair.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/standard_streams.h"
 #include "progress_display.h"
 
 namespace tolvex::cli {
 namespace {
-
-std::string_view FileNameOf(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 bool HasCsvIgnoringCase(std::string_view name) {
     std::string lower(name);
@@ -32,11 +26,7 @@ bool HasCsvIgnoringCase(std::string_view name) {
 }
 
 std::uint64_t SizeOf(const std::string& path) {
-    struct stat info {};
-    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(info.st_size);
+    return path == kStandardStream ? 0 : platform::SizeOfFile(path).value_or(0);
 }
 
 int WorkerCount(const Options& options, std::size_t files) {
@@ -51,8 +41,9 @@ int WorkerCount(const Options& options, std::size_t files) {
 
 bool MakeOutDir(const std::string& outDir, std::string& problem) {
     std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (error || !std::filesystem::is_directory(outDir, error)) {
+    const std::filesystem::path folder = platform::NativePath(outDir);
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
         problem = "Cannot create the folder " + outDir;
         return false;
     }
@@ -66,7 +57,7 @@ std::string BatchOutputPath(const std::string& input, const std::string& outDir)
     std::string_view name = FileNameOf(input);
     std::string stem = HasCsvIgnoringCase(name) ? ProposedOutputName(input) : std::string(name);
     std::string folder = outDir.empty() ? FolderOf(input) : outDir;
-    if (!folder.empty() && folder.back() != '/') {
+    if (!folder.empty() && !platform::IsSeparator(folder.back())) {
         folder += '/';
     }
     return folder + stem + ".repaired.csv";

@@ -7,6 +7,7 @@
 
 #include "batch_run.h"
 #include "options.h"
+#include "platform/command_line.h"
 #include "platform/standard_streams.h"
 #include "version.h"
 
@@ -19,7 +20,14 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     Options options;
-    std::string problem = ParseArguments(argc, argv, options);
+    // UTF-8 whatever the system: on Windows, taken from the wide command line.
+    const std::vector<std::string> arguments = tolvex::platform::Utf8Arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) {
+        pointers.push_back(argument.c_str());
+    }
+    std::string problem =
+        ParseArguments(static_cast<int>(pointers.size()), pointers.data(), options);
     if (!problem.empty()) {
         std::fprintf(stderr, "tolvex-repair: %s\n%s", problem.c_str(), kUsageText);
         return kUsage;

@@ -1,12 +1,9 @@
 #include "output_name.h"
 
+#include "platform/paths.h"
+
 namespace tolvex {
 namespace {
-
-std::string_view FileNameOf(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 bool StartsWithCsvIgnoringCase(std::string_view text) {
     static constexpr std::string_view kCsv = ".csv";
@@ -38,8 +35,13 @@ std::string ProposedOutputName(std::string_view path) {
     return {};
 }
 
+std::string_view FileNameOf(std::string_view path) {
+    std::size_t slash = platform::LastSeparator(path);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderOf(std::string_view path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = platform::LastSeparator(path);
     if (slash == std::string_view::npos) {
         return {};
     }

@@ -12,4 +12,7 @@ std::string ProposedOutputName(std::string_view path);
 // The folder part of a path, without its last separator; empty for a bare name.
 std::string FolderOf(std::string_view path);
 
+// The file's name, without its folder.
+std::string_view FileNameOf(std::string_view path);
+
 }  // namespace tolvex

@@ -30,6 +30,9 @@ struct FileIdentity {
 // The identity of the file at `path`, symbolic links followed; nothing when there is no file.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// The size of the regular file at `path`; nothing for anything else or nothing at all.
+std::optional<std::uint64_t> SizeOfFile(const std::string& path);
+
 // A file opened for reading. Other programs may read it too, but none may write it while it
 // is open where the system can enforce that (Windows); elsewhere the identity checks of
 // OutputFile stand in for it.
@@ -149,6 +152,9 @@ class OutputFile {
     std::string temporary_;  // the hidden temporary file's path, when it has one
     int cleanupSlot_ = -1;   // where a named temporary file is registered for signals
     std::uint64_t written_ = 0;
+#ifdef _WIN32
+    unsigned long attributes_ = 0;  // what the copy takes from the file it replaces
+#endif
 };
 
 // Where a file written at `path` would land, whatever the spelling: the identity of its folder

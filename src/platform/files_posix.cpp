@@ -218,6 +218,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return IdentityOfStat(info);
 }
 
+std::optional<std::uint64_t> SizeOfFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::string FollowLinks(const std::string& path) {
     std::string current = path;
     // As many links as the system follows itself; beyond that, opening reports the loop.

@@ -1,15 +1,12 @@
 #include "engine/repair_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/errors.h"
+#include "injected_faults.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -247,14 +244,17 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
     }
     WriteBytes(dir.File("in.csv"), kHeader + rows);
     TextReader reader = TextReader::Open(dir.File("in.csv"));
-    TextWriter writer(
-        platform::OutputFile::FromDescriptor(::open("/dev/full", O_WRONLY | O_CLOEXEC), true));
+    TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                   platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
+    // The disk fills at the second write, halfway through the run.
+    testing::FaultSchedule full(platform::SystemCall::Write, 2, {testing::kDiskFull});
     try {
+        testing::ScopedFaults faults(full);
         RepairFile(reader, writer, progress);
         FAIL() << "wrote to a full disk";
     } catch (const IoFailure& e) {
-        EXPECT_EQ(e.code(), ENOSPC);
+        EXPECT_EQ(e.code(), testing::kDiskFull);
     }
     EXPECT_TRUE(reader.IsOpen());
     EXPECT_NE(progress.events.back(), "RunFinished");
@@ -262,10 +262,13 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
 
 TEST(RepairFile, AFailedReadEndsTheRunWithAnIoFailure) {
     TempDir dir;
-    TextReader reader = TextReader::Open(dir.path());
+    WriteBytes(dir.File("in.csv"), kHeader + kGoodRow + "\r\n");
+    TextReader reader = TextReader::Open(dir.File("in.csv"));
     TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
                                                    platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
+    testing::FaultSchedule failing(platform::SystemCall::Read, 1, {testing::kDeviceFailure});
+    testing::ScopedFaults faults(failing);
     EXPECT_THROW(RepairFile(reader, writer, progress), IoFailure);
     EXPECT_TRUE(progress.events.empty());
 }

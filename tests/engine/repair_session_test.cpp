@@ -3,8 +3,6 @@
 
 #include "engine/repair_session.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -99,7 +97,8 @@ class RepairSessionTest : public ::testing::Test {
 
 struct EndingCase {
     std::string name;
-    std::string input;  // the data file's bytes; empty for a folder in its place
+    std::string input;  // the data file's bytes
+    bool unreadable;    // its first read fails
     std::string message;
     // What the chosen name holds afterwards, for a window (rows kept after an error) and for
     // the command line (nothing kept).
@@ -113,32 +112,36 @@ TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
     const std::string good = kHeader + kGoodRow + "\r\n";
     const std::string repaired = kRepairedHeader + kGoodRepaired + "\r\n";
     const EndingCase cases[] = {
-        {"completed", good, "", repaired, repaired, 9},
+        {"completed", good, false, "", repaired, repaired, 9},
         // Refused before anything is written: the earlier file stays, for both.
-        {"refused as translated", "Translated\r\n" + good, "Can not repair a translated file",
+        {"refused as translated", "Translated\r\n" + good, false,
+         "Can not repair a translated file", kEarlier, kEarlier, 1},
+        {"refused as repaired", "Repaired\r\n" + good, false, "Can not repair a repaired file",
          kEarlier, kEarlier, 1},
-        {"refused as repaired", "Repaired\r\n" + good, "Can not repair a repaired file", kEarlier,
-         kEarlier, 1},
-        // A folder opens, then fails at its first read: nothing was written, nothing is kept.
-        {"the data file cannot be read", "", "I/O error 21", kEarlier, kEarlier, 1},
+        // It fails at its first read: nothing was written, nothing is kept.
+        {"the data file cannot be read", good, true, IoErrorMessage(testing::kDeviceFailure),
+         kEarlier, kEarlier, 1},
         // An error in the middle: the window keeps the rows written before it.
-        {"an overflow in the tenth line", good + overflowRow + "\r\n" + kGoodRow + "\r\n",
+        {"an overflow in the tenth line", good + overflowRow + "\r\n" + kGoodRow + "\r\n", false,
          "Floating point overflow", repaired, kEarlier, 10},
     };
     for (const auto& c : cases) {
         for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
             const std::string data = dir_.File("data.csv");
             const std::string out = dir_.File("out.csv");
-            std::filesystem::remove_all(data);
-            if (c.input.empty()) {
-                std::filesystem::create_directory(data);
-            } else {
-                WriteBytes(data, c.input);
-            }
+            WriteBytes(data, c.input);
             WriteBytes(out, kEarlier);
             const FileState before = FileState::Of(data);
             std::int64_t line = 0;
-            Ending ending = RunSession(data, out, afterError, &line);
+            FaultSchedule faults;
+            if (c.unreadable) {
+                faults.Fail(SystemCall::Read, 1, {testing::kDeviceFailure});
+            }
+            Ending ending;
+            {
+                ScopedFaults installed(faults);
+                ending = RunSession(data, out, afterError, &line);
+            }
             const bool window = afterError == AfterError::KeepRowsWritten;
             EXPECT_EQ(ending.completed, c.message.empty()) << c.name;
             EXPECT_EQ(ending.message, c.message) << c.name;
@@ -153,9 +156,15 @@ TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
 }
 
 TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
-    std::filesystem::create_directory(dir_.File("folder.csv"));
+    WriteBytes(dir_.File("good.csv"), kHeader);
     WriteBytes(dir_.File("t.csv"), "Translated\r\n");
-    for (const char* input : {"folder.csv", "t.csv"}) {
+    for (const char* input : {"good.csv", "t.csv"}) {
+        // The good file's first read fails; the other is refused.
+        FaultSchedule faults;
+        if (std::string(input) == "good.csv") {
+            faults.Fail(SystemCall::Read, 1, {testing::kDeviceFailure});
+        }
+        ScopedFaults installed(faults);
         RunSession(dir_.File(input), dir_.File("new.csv"), AfterError::KeepRowsWritten);
         EXPECT_FALSE(std::filesystem::exists(dir_.File("new.csv"))) << input;
     }
@@ -164,7 +173,7 @@ TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
 TEST_F(RepairSessionTest, TheDataFileIsNeverTheCopy) {
     const std::string data = dir_.File("Day1.csv");
     WriteBytes(data, kHeader + kGoodRow + "\r\n");
-    ASSERT_EQ(::link(data.c_str(), dir_.File("hard.csv").c_str()), 0);
+    std::filesystem::create_hard_link(data, dir_.File("hard.csv"));
     const FileState before = FileState::Of(data);
     for (const std::string& output :
          {data, dir_.File("hard.csv"),
@@ -190,9 +199,11 @@ struct SweptFault {
 };
 
 const SweptFault kFaults[] = {
-    {"EIO", {EIO, 0}, false},
-    {"ENOSPC", {ENOSPC, 0}, false},
-    {"EINTR", {EINTR, 0}, true},
+    {"a device failure", {testing::kDeviceFailure, 0}, false},
+    {"a full disk", {testing::kDiskFull, 0}, false},
+#ifndef _WIN32
+    {"an interruption", {EINTR, 0}, true},  // Windows does not interrupt its calls
+#endif
     {"a short count", {0, 1000}, true},
 };
 
@@ -247,7 +258,12 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
     const FileState before = FileState::Of(data);
 
     std::vector<SweptRun> runs;
-    for (bool unnamed : {true, false}) {
+#ifdef _WIN32
+    const bool kinds[] = {false};  // Windows has no unnamed files: always a hidden, named one
+#else
+    const bool kinds[] = {true, false};
+#endif
+    for (bool unnamed : kinds) {
         for (bool replacing : {true, false}) {
             for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
                 runs.push_back({unnamed, replacing, afterError});
@@ -269,9 +285,11 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
         // copy is written to a hidden, named one.
         auto schedule = [&] {
             FaultSchedule planned;
+#ifndef _WIN32
             if (!run.unnamed) {
                 planned.Fail(SystemCall::Open, 2, {EOPNOTSUPP});
             }
+#endif
             return planned;
         };
         FaultSchedule counter = schedule();
@@ -292,7 +310,7 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
                     continue;
                 }
                 for (int n = 1; n <= counter.Count(call); ++n) {
-                    if (!run.unnamed && call == SystemCall::Open && n == 2) {
+                    if (kinds[0] && !run.unnamed && call == SystemCall::Open && n == 2) {
                         continue;  // that open is the one failing already
                     }
                     const std::string what = CallName(call) + " #" + std::to_string(n) +
@@ -307,7 +325,7 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
                     }
                     ++injections;
                     const std::string held = Held(out);
-                    if (swept.fault.error == 0 || swept.fault.error == EINTR) {
+                    if (swept.fault.error == 0 || swept.onlyReadsAndWrites) {
                         EXPECT_TRUE(ending.completed) << what << ": " << ending.message;
                     }
                     if (ending.completed) {

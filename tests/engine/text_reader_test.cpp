@@ -1,14 +1,12 @@
 #include "engine/text_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/errors.h"
+#include "injected_faults.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -168,14 +166,32 @@ TEST(TextReader, OpeningAMissingFileFails) {
         TextReader::Open(dir.File("missing"));
         FAIL() << "opened a missing file";
     } catch (const IoFailure& e) {
-        EXPECT_EQ(e.code(), ENOENT);
+        EXPECT_EQ(e.code(), testing::kNotFound);
         EXPECT_STREQ(e.what(), "File not found");
     }
 }
 
 TEST(TextReader, AFailedReadIsAnIoFailure) {
     TempDir dir;
-    TextReader reader = TextReader::Open(dir.path());  // a folder opens, but cannot be read
+    WriteBytes(dir.File("in"), "a\n");
+    TextReader reader = TextReader::Open(dir.File("in"));
+    testing::FaultSchedule failing(platform::SystemCall::Read, 1, {testing::kDeviceFailure});
+    testing::ScopedFaults faults(failing);
+    std::string line;
+    try {
+        reader.ReadLine(line);
+        FAIL() << "the read did not fail";
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.code(), testing::kDeviceFailure);
+        EXPECT_EQ(std::string(e.what()), IoErrorMessage(testing::kDeviceFailure));
+        EXPECT_EQ(e.path(), dir.File("in"));
+    }
+}
+
+#ifndef _WIN32
+TEST(TextReader, AFolderOpensButCannotBeRead) {
+    TempDir dir;
+    TextReader reader = TextReader::Open(dir.path());
     std::string line;
     try {
         reader.ReadLine(line);
@@ -185,6 +201,7 @@ TEST(TextReader, AFailedReadIsAnIoFailure) {
         EXPECT_EQ(std::string(e.what()), "I/O error " + std::to_string(EISDIR));
     }
 }
+#endif
 
 TEST(TextReader, ClosesItsFileOnEveryPath) {
     TempDir dir;

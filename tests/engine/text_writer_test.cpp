@@ -1,7 +1,9 @@
 #include "engine/text_writer.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "injected_faults.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -66,6 +69,27 @@ TEST(TextWriter, WritesLinesPrintedInPlaceAmongPieces) {
 }
 
 TEST(TextWriter, AFullDiskIsAnIoFailure) {
+    TempDir dir;
+    WriteBytes(dir.File("out"), "earlier");
+    TextWriter writer = CreateAt(dir.File("out"));
+    writer.WriteLine("held in the buffer");
+    testing::FaultSchedule full(platform::SystemCall::Write, 1, {testing::kDiskFull});
+    try {
+        testing::ScopedFaults faults(full);
+        writer.Close();
+        FAIL() << "closed without an error";
+    } catch (const IoFailure& e) {
+        EXPECT_EQ(e.code(), testing::kDiskFull);
+        EXPECT_EQ(std::string(e.what()), IoErrorMessage(testing::kDiskFull));
+        EXPECT_TRUE(e.Detail().ends_with(" writing " + dir.File("out"))) << e.Detail();
+    }
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(ReadBytes(dir.File("out")), "earlier");
+}
+
+#ifndef _WIN32
+// A device cannot be replaced: it is written in place, and its failure is the writer's.
+TEST(TextWriter, AFullDeviceIsAnIoFailure) {
     int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     TextWriter writer(platform::OutputFile::FromDescriptor(fd, true, "/dev/full"));
@@ -80,6 +104,7 @@ TEST(TextWriter, AFullDiskIsAnIoFailure) {
     }
     EXPECT_FALSE(writer.IsOpen());
 }
+#endif
 
 TEST(TextWriter, ClosingAfterAnErrorKeepsWhatWasWrittenOnlyWhenAsked) {
     TempDir dir;

@@ -1,7 +1,6 @@
 #include "file_state.h"
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -9,13 +8,14 @@ namespace tolvex::testing {
 
 FileState FileState::Of(const std::string& path) {
     FileState state;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
         return state;
     }
     // A folder's time changes when anything in it is created, removed or renamed.
-    state.modified = info.st_mtim;
-    if (!S_ISREG(info.st_mode)) {
+    state.modified = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    if (!std::filesystem::is_regular_file(status)) {
         return state;
     }
     std::ifstream in(path, std::ios::binary);
@@ -28,11 +28,6 @@ FileState FileState::Of(const std::string& path) {
         state.size += static_cast<std::uint64_t>(in.gcount());
     }
     return state;
-}
-
-bool FileState::operator==(const FileState& other) const {
-    return size == other.size && hash == other.hash && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
 }
 
 }  // namespace tolvex::testing

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
 #include <string>
 
@@ -13,11 +11,11 @@ namespace tolvex::testing {
 struct FileState {
     std::uint64_t size = 0;
     std::uint64_t hash = 0;
-    timespec modified{};
+    std::int64_t modified = 0;  // in the filesystem's own ticks
 
     // The state of `path`; all zeros when there is nothing there.
     static FileState Of(const std::string& path);
-    bool operator==(const FileState& other) const;
+    bool operator==(const FileState& other) const = default;
 };
 
 }  // namespace tolvex::testing

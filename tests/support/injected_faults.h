@@ -6,7 +6,24 @@
 
 #include "platform/fault_injection.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
 namespace tolvex::testing {
+
+// The system's own codes for the faults the tests inject, and the messages users see for them.
+#ifdef _WIN32
+inline constexpr int kDiskFull = ERROR_DISK_FULL;
+inline constexpr int kDeviceFailure = ERROR_CRC;
+inline constexpr int kNotFound = ERROR_FILE_NOT_FOUND;
+#else
+inline constexpr int kDiskFull = ENOSPC;
+inline constexpr int kDeviceFailure = EIO;
+inline constexpr int kNotFound = ENOENT;
+#endif
 
 // Fails chosen system calls of the file layer and counts every call: Fail(call, n, fault)
 // makes the n-th call of that kind (counting from 1) fail with `fault`; every other call runs

@@ -1,21 +1,31 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace tolvex::testing {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvex-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("tolvex-test-" + std::to_string(random() % 1000000000));
+        // create_directory says false for a folder that was there already: try another name.
+        if (std::filesystem::create_directory(folder)) {
+            path_ = folder.string();
+            return;
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -42,9 +52,15 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 int OpenDescriptorCount() {
+#ifdef _WIN32
+    DWORD handles = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+    return static_cast<int>(handles);
+#else
     auto entries = std::filesystem::directory_iterator("/proc/self/fd");
     // The iterator holds one descriptor of its own while counting.
     return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator{})) - 1;
+#endif
 }
 
 }  // namespace tolvex::testing

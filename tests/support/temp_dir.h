@@ -24,7 +24,8 @@ class TempDir {
 std::string ReadBytes(const std::string& path);
 // Writes `bytes` as the whole content of `path`.
 void WriteBytes(const std::string& path, const std::string& bytes);
-// The number of descriptors this process has open, to show that nothing leaks.
+// The number of descriptors (on Windows, handles) this process has open, to show that nothing
+// leaks.
 int OpenDescriptorCount();
 
 }  // namespace tolvex::testing

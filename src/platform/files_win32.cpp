@@ -1,0 +1,547 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "fault_injection.h"
+#include "files.h"
+#include "paths.h"
+#include "temporary_cleanup.h"
+#include "text_conversion_win32.h"
+
+namespace tolvex::platform {
+namespace {
+
+HANDLE AsHandle(NativeHandle handle) {
+    return static_cast<HANDLE>(handle);
+}
+
+int LastError() {
+    return static_cast<int>(::GetLastError());
+}
+
+// The calls a test may make fail, each through the fault seam first. Injected codes are
+// Windows error codes here.
+bool InjectedError(SystemCall call) {
+    std::optional<InjectedFault> fault = FaultBefore(call);
+    if (fault && fault->error != 0) {
+        ::SetLastError(static_cast<DWORD>(fault->error));
+        return true;
+    }
+    return false;
+}
+
+HANDLE SysCreateFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                     DWORD flags) {
+    if (InjectedError(SystemCall::Open)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+DWORD ChunkOf(std::size_t size) {
+    return static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+}
+
+DWORD InjectedCount(SystemCall call, DWORD size, bool& failed) {
+    failed = false;
+    if (std::optional<InjectedFault> fault = FaultBefore(call)) {
+        if (fault->error != 0) {
+            ::SetLastError(static_cast<DWORD>(fault->error));
+            failed = true;
+            return 0;
+        }
+        return std::min<DWORD>(size,
+                               static_cast<DWORD>(std::max<std::size_t>(fault->shortCount, 1)));
+    }
+    return size;
+}
+
+BOOL SysReadFile(HANDLE handle, char* buffer, std::size_t size, DWORD& got) {
+    bool failed = false;
+    const DWORD count = InjectedCount(SystemCall::Read, ChunkOf(size), failed);
+    return failed ? FALSE : ::ReadFile(handle, buffer, count, &got, nullptr);
+}
+
+BOOL SysWriteFile(HANDLE handle, const char* data, std::size_t size, DWORD& put) {
+    bool failed = false;
+    const DWORD count = InjectedCount(SystemCall::Write, ChunkOf(size), failed);
+    return failed ? FALSE : ::WriteFile(handle, data, count, &put, nullptr);
+}
+
+BOOL SysFlush(HANDLE handle) {
+    return InjectedError(SystemCall::Sync) ? FALSE : ::FlushFileBuffers(handle);
+}
+
+BOOL SysMove(const std::wstring& from, const std::wstring& to, DWORD flags) {
+    return InjectedError(SystemCall::Rename) ? FALSE
+                                             : ::MoveFileExW(from.c_str(), to.c_str(), flags);
+}
+
+// The handle is released even when the close is made to fail, as a failing close releases it.
+BOOL SysClose(HANDLE handle) {
+    const bool fail = InjectedError(SystemCall::Close);
+    const DWORD error = ::GetLastError();
+    const BOOL closed = ::CloseHandle(handle);
+    if (fail) {
+        ::SetLastError(error);
+        return FALSE;
+    }
+    return closed;
+}
+
+// What the system tells of an open file: its identity, attributes and kind.
+struct HandleFacts {
+    FileIdentity identity;
+    DWORD attributes = 0;
+    bool disk = false;  // a file on a disk, not a device, pipe or console
+};
+
+std::optional<HandleFacts> FactsOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) {
+        return std::nullopt;
+    }
+    HandleFacts facts;
+    facts.identity = {info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    facts.attributes = info.dwFileAttributes;
+    facts.disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    return facts;
+}
+
+// Opens `path` only to ask about it (no reading or writing, no sharing refused), folders too.
+HANDLE OpenForQuery(const std::wstring& path) {
+    return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::optional<HandleFacts> FactsOfPath(const std::string& path, int& error) {
+    HANDLE handle = OpenForQuery(WideFromUtf8(path));
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = LastError();
+        return std::nullopt;
+    }
+    std::optional<HandleFacts> facts = FactsOf(handle);
+    ::CloseHandle(handle);
+    error = 0;
+    return facts;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = LastSeparator(path);
+    if (separator == std::string::npos) {
+        return ".";
+    }
+    // "C:\x" lies in "C:\", not in the drive's current folder "C:".
+    if (separator == 0 || (separator == 2 && path[1] == ':')) {
+        return path.substr(0, separator + 1);
+    }
+    return path.substr(0, separator);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t separator = LastSeparator(path);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+}
+
+// A name no other run picks: the process, a counter and the clock. CREATE_NEW catches the
+// unlikely clash, and the caller then tries the next name.
+std::string HiddenName(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    // Built by appending: GCC 12 takes a chain of + for an overlapping copy and warns.
+    std::string name = ".";
+    name += NameOf(target);
+    for (unsigned long long part :
+         {static_cast<unsigned long long>(::GetCurrentProcessId()),
+          static_cast<unsigned long long>(counter.fetch_add(1)),
+          static_cast<unsigned long long>(::GetTickCount64() % 1000000)}) {
+        name += '.';
+        name += std::to_string(part);
+    }
+    name += ".tmp";
+    return Joined(FolderOf(target), name);
+}
+
+CreateProblem ProblemOf(int code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_DIRECTORY:
+            return CreateProblem::NoSuchFolder;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_SHARING_VIOLATION:
+            return CreateProblem::PermissionDenied;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return CreateProblem::Exists;
+        default:
+            return CreateProblem::Other;
+    }
+}
+
+std::string WithoutLongPathPrefix(std::string path) {
+    if (path.starts_with("\\\\?\\UNC\\")) {
+        return "\\\\" + path.substr(8);
+    }
+    if (path.starts_with("\\\\?\\")) {
+        return path.substr(4);
+    }
+    return path;
+}
+
+std::string UpperCase(const std::string& text) {
+    std::wstring wide = WideFromUtf8(text);
+    if (!wide.empty()) {
+        ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    }
+    return Utf8FromWide(wide);
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    int error = 0;
+    std::optional<HandleFacts> facts = FactsOfPath(path, error);
+    return facts ? std::optional<FileIdentity>(facts->identity) : std::nullopt;
+}
+
+std::optional<std::uint64_t> SizeOfFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string FollowLinks(const std::string& path) {
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    HANDLE handle = OpenForQuery(wide);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::wstring final(32768, L'\0');
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(handle);
+    if (length == 0 || length >= final.size()) {
+        return path;
+    }
+    final.resize(length);
+    return WithoutLongPathPrefix(Utf8FromWide(final));
+}
+
+EntryKey KeyOfEntry(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    EntryKey key;
+    // Windows compares names without regard to case.
+    key.name = UpperCase(NameOf(target));
+    key.folder = IdentityOf(FolderOf(target));
+    if (!key.folder) {
+        std::error_code ignored;
+        key.folderPath =
+            UpperCase(Utf8Path(std::filesystem::weakly_canonical(
+                                   std::filesystem::absolute(NativePath(FolderOf(target))), ignored)
+                                   .lexically_normal()));
+        while (key.folderPath.size() > 3 && IsSeparator(key.folderPath.back())) {
+            key.folderPath.pop_back();
+        }
+    }
+    return key;
+}
+
+// ---- InputFile
+
+InputFile::InputFile(NativeHandle handle, bool owns, std::string path)
+    : handle_(handle), open_(true), owns_(owns), path_(std::move(path)) {}
+
+InputFile InputFile::Open(const std::string& path) {
+    // Others may read the data file while it is read, but none may write it.
+    HANDLE handle = SysCreateFile(WideFromUtf8(path), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw IoFailure(LastError(), FileOperation::Open, path);
+    }
+    return InputFile(handle, true, path);
+}
+
+InputFile InputFile::StandardInput() {
+    return InputFile(::GetStdHandle(STD_INPUT_HANDLE), false, "standard input");
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_),
+      open_(std::exchange(other.open_, false)),
+      owns_(other.owns_),
+      path_(std::move(other.path_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        handle_ = other.handle_;
+        open_ = std::exchange(other.open_, false);
+        owns_ = other.owns_;
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    Release();
+}
+
+void InputFile::Release() noexcept {
+    if (std::exchange(open_, false) && owns_) {
+        SysClose(AsHandle(handle_));
+    }
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    DWORD got = 0;
+    if (!SysReadFile(AsHandle(handle_), buffer, size, got)) {
+        const int error = LastError();
+        // The writing end of a pipe has closed: that is the end of the input.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        throw IoFailure(error, FileOperation::Read, path_);
+    }
+    return got;
+}
+
+void InputFile::Close() {
+    if (std::exchange(open_, false) && owns_ && !SysClose(AsHandle(handle_))) {
+        throw IoFailure(LastError(), FileOperation::Close, path_);
+    }
+}
+
+std::optional<FileIdentity> InputFile::Identity() const {
+    std::optional<HandleFacts> facts = open_ ? FactsOf(AsHandle(handle_)) : std::nullopt;
+    return facts ? std::optional<FileIdentity>(facts->identity) : std::nullopt;
+}
+
+std::optional<std::uint64_t> InputFile::Size() const {
+    LARGE_INTEGER size{};
+    if (!open_ || ::GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(AsHandle(handle_), &size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+// ---- OutputFile
+
+OutputFile::OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target)
+    : kind_(kind), handle_(handle), owns_(owns), target_(std::move(target)) {}
+
+OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
+                              const InputFile* dataFile) {
+    const std::string target = FollowLinks(path);
+    const std::optional<FileIdentity> data =
+        dataFile != nullptr ? dataFile->Identity() : std::nullopt;
+    int error = 0;
+    const std::optional<HandleFacts> facts = FactsOfPath(target, error);
+    if (!facts && error != ERROR_FILE_NOT_FOUND) {
+        throw CannotCreate(path, ProblemOf(error), error);
+    }
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    if (facts) {
+        // The data file first: under any name, that is what the user must hear about.
+        if (data && *data == facts->identity) {
+            throw CannotCreate(path, CreateProblem::IsDataFile);
+        }
+        if ((facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw CannotCreate(path, CreateProblem::IsFolder, ERROR_DIRECTORY);
+        }
+        if (existing == ExistingFile::Keep) {
+            throw CannotCreate(path, CreateProblem::Exists, ERROR_FILE_EXISTS);
+        }
+        if (!facts->disk) {
+            // A device (NUL, a console, a pipe) cannot be replaced: it is written in place.
+            HANDLE handle = SysCreateFile(WideFromUtf8(target), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+            if (handle == INVALID_HANDLE_VALUE) {
+                error = LastError();
+                throw CannotCreate(path, ProblemOf(error), error);
+            }
+            return OutputFile(Kind::InPlace, handle, true, target);
+        }
+        // A read-only file is not replaced behind its owner's back.
+        if ((facts->attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            throw CannotCreate(path, CreateProblem::PermissionDenied, ERROR_ACCESS_DENIED);
+        }
+        attributes = facts->attributes & ~FILE_ATTRIBUTE_TEMPORARY;
+    }
+    for (;;) {
+        std::string hidden = HiddenName(target);
+        // Registered before it exists, so that no moment is left in which Ctrl+C could leave it
+        // behind. Others may read it, none may write it.
+        const int slot = RegisterTemporary(hidden);
+        HANDLE handle = SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ,
+                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+        if (handle != INVALID_HANDLE_VALUE) {
+            OutputFile file(Kind::Named, handle, true, target);
+            file.temporary_ = std::move(hidden);
+            file.cleanupSlot_ = slot;
+            file.replace_ = existing == ExistingFile::Replace;
+            file.attributes_ = attributes;
+            return file;
+        }
+        error = LastError();
+        UnregisterTemporary(slot);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            throw CannotCreate(path, ProblemOf(error), error);
+        }
+    }
+}
+
+OutputFile OutputFile::StandardOutput(const InputFile* dataFile) {
+    HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (dataFile != nullptr) {
+        std::optional<FileIdentity> data = dataFile->Identity();
+        std::optional<HandleFacts> facts = FactsOf(handle);
+        if (data && facts && *data == facts->identity) {
+            throw CannotCreate("standard output", CreateProblem::IsDataFile);
+        }
+    }
+    return OutputFile(Kind::InPlace, handle, false, "standard output");
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : kind_(std::exchange(other.kind_, Kind::Closed)),
+      handle_(other.handle_),
+      owns_(other.owns_),
+      replace_(other.replace_),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
+      written_(other.written_),
+      attributes_(other.attributes_) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        kind_ = std::exchange(other.kind_, Kind::Closed);
+        handle_ = other.handle_;
+        owns_ = other.owns_;
+        replace_ = other.replace_;
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        cleanupSlot_ = std::exchange(other.cleanupSlot_, -1);
+        written_ = other.written_;
+        attributes_ = other.attributes_;
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+std::optional<FileIdentity> OutputFile::Identity() const {
+    std::optional<HandleFacts> facts = IsOpen() ? FactsOf(AsHandle(handle_)) : std::nullopt;
+    return facts ? std::optional<FileIdentity>(facts->identity) : std::nullopt;
+}
+
+void OutputFile::Write(const char* data, std::size_t size) {
+    while (size > 0) {
+        DWORD put = 0;
+        if (!SysWriteFile(AsHandle(handle_), data, size, put)) {
+            throw IoFailure(LastError(), FileOperation::Write, target_);
+        }
+        data += put;
+        size -= put;
+        written_ += put;
+    }
+}
+
+void OutputFile::CloseQuietly() noexcept {
+    if (owns_) {
+        SysClose(AsHandle(handle_));
+    }
+}
+
+void OutputFile::Commit() {
+    switch (kind_) {
+        case Kind::Closed:
+            return;
+        case Kind::InPlace:
+            kind_ = Kind::Closed;
+            if (owns_ && !SysClose(AsHandle(handle_))) {
+                throw IoFailure(LastError(), FileOperation::Close, target_);
+            }
+            return;
+        case Kind::Unnamed:
+        case Kind::Named:
+            CommitNamed();
+            return;
+    }
+}
+
+void OutputFile::CommitUnnamed() {
+    CommitNamed();
+}
+
+// The bytes reach the disk before the name does, and the move itself is written through: a
+// crash afterwards finds either the earlier file or the whole copy under the name.
+void OutputFile::CommitNamed() {
+    const std::wstring temporary = WideFromUtf8(temporary_);
+    auto fail = [&](int error, FileOperation operation) {
+        ::DeleteFileW(temporary.c_str());
+        UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+        throw IoFailure(error, operation, target_);
+    };
+    if (!SysFlush(AsHandle(handle_))) {
+        const int error = LastError();
+        Discard();
+        throw IoFailure(error, FileOperation::Sync, target_);
+    }
+    kind_ = Kind::Closed;
+    if (!SysClose(AsHandle(handle_))) {
+        fail(LastError(), FileOperation::Close);
+    }
+    // The copy takes the attributes of the file it replaces; it is hidden no more.
+    ::SetFileAttributesW(temporary.c_str(), attributes_);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace_ ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!SysMove(temporary, WideFromUtf8(target_), flags)) {
+        const int error = LastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            ::DeleteFileW(temporary.c_str());
+            UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+            throw CannotCreate(target_, CreateProblem::Exists, error);
+        }
+        fail(error, FileOperation::Replace);
+    }
+    UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+}
+
+void OutputFile::Discard() noexcept {
+    switch (std::exchange(kind_, Kind::Closed)) {
+        case Kind::Closed:
+            return;
+        case Kind::InPlace:
+            CloseQuietly();
+            return;
+        case Kind::Unnamed:
+        case Kind::Named:
+            CloseQuietly();
+            ::DeleteFileW(WideFromUtf8(temporary_).c_str());
+            UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+            return;
+    }
+}
+
+}  // namespace tolvex::platform

@@ -1,0 +1,33 @@
+#include <windows.h>
+
+#include "standard_streams.h"
+
+namespace tolvex::platform {
+
+void GuardStandardStreams() {
+    const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (DWORD stream : streams) {
+        HANDLE handle = ::GetStdHandle(stream);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+            HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+            if (null != INVALID_HANDLE_VALUE) {
+                ::SetStdHandle(stream, null);
+            }
+        }
+    }
+}
+
+// The live line redraws itself with escape sequences, which a console takes only once asked to.
+bool StandardErrorIsTerminal() {
+    HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(handle, &mode)) {
+        return false;
+    }
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+}  // namespace tolvex::platform
