@@ -13,8 +13,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The tests run under Wine (Debian's wine64 installs it outside the PATH).
+# The tests run under Wine (Debian's wine64 installs it outside the PATH), in a Wine folder of
+# the build's own and without Wine's debugging chatter.
 find_program(TOLVEX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(TOLVEX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEX_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+                                      ${TOLVEX_WINE})
 endif()
