@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -162,6 +163,13 @@ ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const F
     return {stderr, "failed " + input + where + ": " + result.message};
 }
 
+// A live line only on a terminal that can redraw one: a "dumb" terminal (an editor's shell
+// window, a serial console) shows every redraw as text of its own.
+bool LiveLineWanted() {
+    const char* term = std::getenv("TERM");
+    return platform::StandardErrorIsTerminal() && !(term != nullptr && std::string(term) == "dumb");
+}
+
 }  // namespace
 
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
@@ -173,7 +181,7 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     for (const PlannedFile& file : plan) {
         totalBytes += SizeOf(file.input);
     }
-    ProgressDisplay display(!options.quiet && platform::StandardErrorIsTerminal(), totalBytes);
+    ProgressDisplay display(!options.quiet && LiveLineWanted(), totalBytes);
     const FileRepairOptions fileOptions{options.force, options.keepPartial};
 
     std::deque<FileProgress> progress(plan.size());

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <string_view>
 
@@ -29,60 +31,85 @@ const char* const kUsageText =
 
 namespace {
 
-bool ParseJobs(std::string_view text, int& jobs) {
+// "--jobs" and the like: a count of at least 1, in whole numbers.
+std::string CheckJobs(const std::string& text) {
+    int jobs = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-    return error == std::errc{} && end == text.data() + text.size() && jobs >= 1;
+    const bool whole = error == std::errc{} && end == text.data() + text.size() && jobs >= 1;
+    return whole ? std::string() : "needs a whole number of at least 1";
+}
+
+std::string CheckNotEmpty(const std::string& text) {
+    return text.empty() ? "needs a name" : std::string();
+}
+
+// The parser's own words, said as the rest of our messages: which option, and what is wrong.
+std::string Explain(const CLI::ParseError& error) {
+    const std::string text = error.what();
+    const struct {
+        const char* option;
+        const char* missing;
+    } kValues[] = {
+        {"--output", "missing file name after -o"},
+        {"--out-dir", "missing folder name after --out-dir"},
+        {"--report", "missing file name after --report"},
+        {"--jobs", "--jobs needs a whole number of at least 1"},
+    };
+    for (const auto& value : kValues) {
+        if (!text.starts_with(std::string(value.option) + ":")) {
+            continue;
+        }
+        if (text.find("received") != std::string::npos) {
+            return std::string(value.option) + " is given more than once";
+        }
+        if (text.find("needs a") != std::string::npos) {
+            return std::string(value.option) + " " + text.substr(text.find("needs a"));
+        }
+        return value.missing;
+    }
+    constexpr std::string_view kUnexpected = "not expected: ";
+    if (std::size_t at = text.find(kUnexpected); at != std::string::npos) {
+        return "unknown option " + text.substr(at + kUnexpected.size());
+    }
+    std::string said = text;
+    if (!said.empty() && said[0] >= 'A' && said[0] <= 'Z') {
+        said[0] = static_cast<char>(said[0] - 'A' + 'a');
+    }
+    return said;
+}
+
+// The forms the program takes, for a CLI11 parser: flags may be bundled (-fq) and values
+// joined (--jobs=2); a value option given twice is an error rather than a silent choice; "-"
+// is a file (standard input) and everything after "--" is a file too.
+void Describe(CLI::App& app, Options& options) {
+    app.set_help_flag();  // our own usage text answers -h
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("-V,--version", options.version);
+    app.add_flag("-f,--force", options.force);
+    app.add_flag("-k,--keep-partial", options.keepPartial);
+    app.add_flag("-q,--quiet", options.quiet);
+    app.add_option("-o,--output", options.output)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    app.add_option("-d,--out-dir", options.outDir)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(CLI::Validator(CheckNotEmpty, "DIR"));
+    app.add_option("-j,--jobs", options.jobs)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(CLI::Validator(CheckJobs, "N"));
+    app.add_option("files", options.inputs);
 }
 
 }  // namespace
 
 std::string ParseArguments(int argc, const char* const* argv, Options& options) {
-    bool onlyFiles = false;
-    bool outputGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        if (onlyFiles || arg == "-" || arg.empty() || arg.front() != '-') {
-            options.inputs.emplace_back(arg);
-        } else if (arg == "--") {
-            onlyFiles = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-V" || arg == "--version") {
-            options.version = true;
-        } else if (arg == "-f" || arg == "--force") {
-            options.force = true;
-        } else if (arg == "-k" || arg == "--keep-partial") {
-            options.keepPartial = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (!value(options.output)) {
-                return "missing file name after " + std::string(arg);
-            }
-            outputGiven = true;
-        } else if (arg == "-d" || arg == "--out-dir") {
-            if (!value(options.outDir)) {
-                return "missing folder name after " + std::string(arg);
-            }
-            if (options.outDir.empty()) {
-                return "empty folder name after " + std::string(arg);
-            }
-        } else if (arg == "-j" || arg == "--jobs") {
-            std::string count;
-            if (!value(count) || !ParseJobs(count, options.jobs)) {
-                return "--jobs needs a whole number of at least 1";
-            }
-        } else {
-            return "unknown option " + std::string(arg);
-        }
+    CLI::App app("", "tolvex-repair");
+    Describe(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return Explain(error);
     }
+    const bool outputGiven = app.count("--output") > 0;
     if (options.help || options.version) {
         return {};
     }

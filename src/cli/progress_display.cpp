@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "platform/standard_streams.h"
+
 namespace tolvex::cli {
 namespace {
 
 constexpr std::size_t kNameWidth = 24;
+// A terminal that does not say its width is taken to have the width terminals start with.
+constexpr int kAssumedColumns = 80;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(200);
 // Clears from the cursor to the end of the line; every terminal in use understands it.
 constexpr const char* kClearToEnd = "\r\x1b[K";
@@ -106,6 +110,24 @@ void ProgressDisplay::ClearLocked() {
     }
 }
 
+std::string LiveLine(const std::vector<std::string>& parts, std::size_t columns) {
+    // The last column stays free: a line that fills it wraps on some terminals, and "\r" could
+    // not undo that. Parts that do not fit are left out from the end, the least needed last.
+    const std::size_t room = columns > 1 ? columns - 1 : 0;
+    std::string line;
+    for (const std::string& part : parts) {
+        const std::string next = line.empty() ? part : line + "  " + part;
+        if (next.size() > room) {
+            break;
+        }
+        line = next;
+    }
+    if (line.empty() && !parts.empty()) {
+        line = parts.front().substr(0, room);
+    }
+    return line;
+}
+
 void ProgressDisplay::DrawLocked() {
     std::int64_t rows = finishedRows_;
     std::uint64_t bytes = finishedBytes_;
@@ -115,30 +137,33 @@ void ProgressDisplay::DrawLocked() {
     }
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = kClearToEnd;
+    std::vector<std::string> parts;
     if (!active_.empty()) {
-        // Kept short so that the line never wraps, which "\r" could not undo.
         const std::string& name = active_.back().name;
-        line +=
+        std::string shown =
             name.size() <= kNameWidth ? name : "..." + name.substr(name.size() - kNameWidth + 3);
         if (active_.size() > 1) {
-            line += " (+" + std::to_string(active_.size() - 1) + ")";
+            shown += " (+" + std::to_string(active_.size() - 1) + ")";
         }
-        line += "  ";
+        parts.push_back(shown);
     }
-    line += std::to_string(rows) + " rows  " + FormatBytes(static_cast<double>(bytes));
+    parts.push_back(std::to_string(rows) + " rows");
+    std::string done = FormatBytes(static_cast<double>(bytes));
     if (totalBytes_ > 0) {
-        line += " of " + FormatBytes(static_cast<double>(totalBytes_));
+        done += " of " + FormatBytes(static_cast<double>(totalBytes_));
     }
+    parts.push_back(done);
     if (elapsed > 0.5 && bytes > 0) {
         double rate = static_cast<double>(bytes) / elapsed;
-        line += "  " + FormatBytes(rate) + "/s";
+        parts.push_back(FormatBytes(rate) + "/s");
         if (totalBytes_ > bytes) {
-            line +=
-                "  " + FormatDuration(static_cast<double>(totalBytes_ - bytes) / rate) + " left";
+            parts.push_back(FormatDuration(static_cast<double>(totalBytes_ - bytes) / rate) +
+                            " left");
         }
     }
-    std::fputs(line.c_str(), stderr);
+    const std::size_t columns =
+        static_cast<std::size_t>(platform::StandardErrorColumns().value_or(kAssumedColumns));
+    std::fputs((kClearToEnd + LiveLine(parts, columns)).c_str(), stderr);
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -56,6 +56,9 @@ class ProgressDisplay {
     std::thread thread_;
 };
 
+// The live line from its parts (the file, rows, bytes, rate, time left), as many of them as fit
+// in a terminal `columns` wide, two spaces apart.
+std::string LiveLine(const std::vector<std::string>& parts, std::size_t columns);
 // "12.3 MB", "1.5 GB": sizes the way the live line shows them.
 std::string FormatBytes(double bytes);
 // "1:05:09", "4:07", "0:03": a duration in whole seconds.

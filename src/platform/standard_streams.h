@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tolvex::platform {
 
 // Makes sure standard input, output and error are open, on the null device where they were
@@ -9,5 +11,8 @@ void GuardStandardStreams();
 
 // Whether standard error is a terminal that can show a live line.
 bool StandardErrorIsTerminal();
+
+// How many columns the terminal on standard error has; nothing when it cannot be told.
+std::optional<int> StandardErrorColumns();
 
 }  // namespace tolvex::platform

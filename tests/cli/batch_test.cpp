@@ -107,23 +107,68 @@ TEST(ParseArguments, AcceptsBothForms) {
     EXPECT_EQ(options.outDir, "");
 }
 
-TEST(ParseArguments, RejectsBadUsage) {
-    const std::vector<std::vector<const char*>> cases = {
-        {"p"},
-        {"p", "a.csv", "b.csv", "-o", "x"},
-        {"p", "a.csv", "-o", "x", "--out-dir", "d"},
-        {"p", "a.csv", "b.csv", "--jobs", "0"},
-        {"p", "a.csv", "b.csv", "--jobs", "2x"},
-        {"p", "a.csv", "b.csv", "--jobs"},
-        {"p", "a.csv", "b.csv", "--out-dir"},
-        {"p", "a.csv", "b.csv", "--out-dir", "-"},
-        {"p", "a.csv", "b.csv", "--frobnicate"},
+TEST(ParseArguments, TakesOptionsAsPeopleTypeThem) {
+    Options options;
+    const char* joined[] = {"p", "a.csv", "b.csv", "--jobs=2", "-fq", "--out-dir=out", "-k"};
+    ASSERT_EQ(ParseArguments(7, joined, options), "");
+    EXPECT_EQ(options.jobs, 2);
+    EXPECT_TRUE(options.force);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.keepPartial);
+    EXPECT_EQ(options.outDir, "out");
+
+    options = {};
+    const char* shortJoined[] = {"p", "a.csv", "-oout.csv", "-j3"};
+    ASSERT_EQ(ParseArguments(4, shortJoined, options), "");
+    EXPECT_EQ(options.output, "out.csv");
+}
+
+TEST(ParseArguments, RejectsBadUsageSayingWhy) {
+    const struct {
+        std::vector<const char*> args;
+        std::string problem;
+    } cases[] = {
+        {{"p"}, "no input file"},
+        {{"p", "a.csv", "b.csv", "-o", "x"}, "more than one input file"},
+        {{"p", "a.csv", "-o", "x", "--out-dir", "d"}, "-o and --out-dir exclude each other"},
+        {{"p", "a.csv", "-o", "x", "-o", "y"}, "--output is given more than once"},
+        {{"p", "a.csv", "-o"}, "missing file name after -o"},
+        {{"p", "a.csv", "b.csv", "--jobs", "0"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--jobs", "2x"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--jobs"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--out-dir"}, "missing folder name after --out-dir"},
+        {{"p", "a.csv", "b.csv", "--out-dir", "-"},
+         "--out-dir needs a folder (-o - writes standard output)"},
+        {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"p", "a.csv", "-x"}, "unknown option -x"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
         Options options;
-        EXPECT_NE(ParseArguments(static_cast<int>(args.size()), args.data(), options), "")
-            << args.back();
+        EXPECT_EQ(ParseArguments(static_cast<int>(c.args.size()), c.args.data(), options),
+                  c.problem)
+            << c.args.back();
     }
+}
+
+// The manual page describes every option the program's own help lists.
+TEST(ManualPage, NamesEveryOptionOfTheHelp) {
+    const std::string page = ReadBytes(TOLVEX_MANUAL_PAGE);
+    const std::string help = kUsageText;
+    std::size_t options = 0;
+    for (std::size_t at = help.find("  -"); at != std::string::npos;
+         at = help.find("  -", at + 1)) {
+        // "  -o, --output OUTPUT": the long name, as roff writes its minus signs.
+        const std::size_t start = help.find("--", at);
+        const std::size_t end = help.find_first_of(" \n", start);
+        std::string name = help.substr(start, end - start);
+        std::string roff;
+        for (char c : name) {
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(page.find(roff), std::string::npos) << name;
+        ++options;
+    }
+    EXPECT_GT(options, 0u);
 }
 
 TEST(PlanOutputs, RefusesCollisionsBeforeWritingAnything) {
@@ -295,27 +340,76 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 
-TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminal) {
+// Everything a program shows on a pseudo-terminal `columns` wide, with TERM set to `term`.
+std::string OnTerminal(const TempDir& dir, const std::string& options, int columns,
+                       const std::string& term = "xterm") {
+    std::string screen = dir.File(".screen");
+    std::string command = "cd '" + dir.path() + "' && TERM=" + term + " script -qec \"stty cols " +
+                          std::to_string(columns) +
+                          " 2>/dev/null; '" TOLVEX_REPAIR_PROGRAM
+                          "' Day1.csv Day2.CSV --out-dir out --force " +
+                          options + "\" /dev/null >'" + screen + "' 2>&1 </dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string shown = ReadBytes(screen);
+    std::remove(screen.c_str());
+    return shown;
+}
+
+TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminalThatCanRedrawIt) {
     // script(1) runs the program on a pseudo-terminal and records everything it shows.
     if (std::system("command -v script >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "script(1) is not installed";
     }
-    auto onTerminal = [&](const std::string& options) {
-        std::string screen = dir_.File(".screen");
-        std::string command = "cd '" + dir_.path() +
-                              "' && script -qec \"'" TOLVEX_REPAIR_PROGRAM
-                              "' Day1.csv Day2.CSV --out-dir out --force " +
-                              options + "\" /dev/null >'" + screen + "' 2>&1 </dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        std::string shown = ReadBytes(screen);
-        std::remove(screen.c_str());
-        return shown;
-    };
-    std::string shown = onTerminal("");
+    std::string shown = OnTerminal(dir_, "", 100);
     EXPECT_NE(shown.find(" rows  "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
     EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
-    EXPECT_EQ(onTerminal("--quiet"), "");
+    EXPECT_EQ(OnTerminal(dir_, "--quiet", 100), "");
+    // A terminal that cannot redraw a line gets the result lines alone.
+    shown = OnTerminal(dir_, "", 100, "dumb");
+    EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+}
+
+TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const std::string shown = OnTerminal(dir_, "", 30);
+    // Each drawing of the live line starts with a carriage return and a clear to the line's end,
+    // and is drawn over by the next: a result line, which ends its line, may be longer.
+    std::size_t drawn = 0;
+    for (std::size_t at = shown.find("\r\x1b[K"); at != std::string::npos;
+         at = shown.find("\r\x1b[K", at + 1)) {
+        const std::size_t start = at + 4;
+        const std::size_t end = shown.find_first_of("\r\n", start);
+        if (end == std::string::npos || shown.compare(end, 2, "\r\n") == 0) {
+            continue;
+        }
+        const std::string line = shown.substr(start, end - start);
+        EXPECT_LT(line.size(), 30u) << line;
+        drawn += line.empty() ? 0 : 1;
+    }
+    EXPECT_GT(drawn, 0u) << shown;
+}
+
+TEST(LiveLine, KeepsWhatFitsLeavingOutTheLeastNeeded) {
+    const std::vector<std::string> parts = {"Day1.csv", "36 rows", "3.7 kB of 7.3 kB", "1.2 MB/s",
+                                            "0:01 left"};
+    const struct {
+        std::size_t columns;
+        std::string line;
+    } cases[] = {
+        {200, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s  0:01 left"},
+        {57, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s  0:01 left"},
+        {56, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s"},
+        {20, "Day1.csv  36 rows"},
+        {6, "Day1."},
+        {0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LiveLine(parts, c.columns), c.line) << c.columns;
+    }
 }
 
 TEST_F(BatchFolder, QuietPrintsOnlyErrors) {
