@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/standard_streams.h"
 #include "progress_display.h"
+#include "repair_report.h"
 
 namespace tolvex::cli {
 namespace {
@@ -123,6 +124,24 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
             return false;
         }
     }
+    // The report is a file of its own: never a copy, never an input.
+    if (!options.report.empty()) {
+        const platform::EntryKey key = platform::KeyOfEntry(options.report);
+        const std::optional<platform::FileIdentity> identity = platform::IdentityOf(options.report);
+        const PlannedFile* other = nullptr;
+        if (auto output = outputs.find(key); output != outputs.end()) {
+            other = output->second;
+        } else if (auto entry = inputEntries.find(key); entry != inputEntries.end()) {
+            other = entry->second;
+        } else if (identity && inputFiles.count(*identity) > 0) {
+            other = inputFiles.at(*identity);
+        }
+        if (other != nullptr) {
+            problem = "the report " + options.report + " would be written over " + other->input +
+                      " or its copy";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -163,6 +182,24 @@ ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const F
     return {stderr, "failed " + input + where + ": " + result.message};
 }
 
+// Hands one file's records to the batch's report as the repair goes.
+class ReportedDamage : public DamageListener {
+  public:
+    ReportedDamage(RepairReport& report, std::size_t file, const std::string& name)
+        : report_(report), file_(file), name_(name) {}
+    void RowReplaced(std::int64_t line, std::string_view row) override {
+        report_.Add(file_, name_, line, "zero-row", ReplacedRowDetail(row));
+    }
+    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
+        report_.Add(file_, name_, line, "end-mark", EndMarkDetail(bytesNotRead));
+    }
+
+  private:
+    RepairReport& report_;
+    std::size_t file_;
+    const std::string& name_;
+};
+
 // A live line only on a terminal that can redraw one: a "dumb" terminal (an editor's shell
 // window, a serial console) shows every redraw as text of its own.
 bool LiveLineWanted() {
@@ -181,6 +218,16 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     for (const PlannedFile& file : plan) {
         totalBytes += SizeOf(file.input);
     }
+    std::optional<RepairReport> report;
+    if (!options.report.empty()) {
+        try {
+            report.emplace(options.report, plan.size());
+        } catch (const CannotCreate& problem) {
+            std::fprintf(stderr, "tolvex-repair: %s; nothing was repaired\n",
+                         problem.Detail().c_str());
+            return kFailed;
+        }
+    }
     ProgressDisplay display(!options.quiet && LiveLineWanted(), totalBytes);
     const FileRepairOptions fileOptions{options.force, options.keepPartial};
 
@@ -195,7 +242,15 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         for (std::size_t i = next++; i < plan.size(); i = next++) {
             const PlannedFile& file = plan[i];
             display.FileStarted(std::string(FileNameOf(file.input)), &progress[i]);
-            FileResult result = RepairOneFile(file.input, file.output, fileOptions, progress[i]);
+            std::optional<ReportedDamage> reported;
+            if (report) {
+                reported.emplace(*report, i, file.input);
+            }
+            FileResult result = RepairOneFile(file.input, file.output, fileOptions, progress[i],
+                                              reported ? &*reported : nullptr);
+            if (report) {
+                report->FileDone(i);
+            }
             display.FileFinished(&progress[i]);
             switch (result.outcome) {
                 case FileOutcome::Repaired:
@@ -213,6 +268,13 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
             if (!line.text.empty() && !display.PrintLine(line.stream, line.text)) {
                 resultLost = true;
             }
+            // Without a report, what a file's repair replaced or left unread is said after its
+            // result line.
+            if (!report && !options.quiet && result.damage.Any() &&
+                !display.PrintLine(stderr,
+                                   DamageSummary(DisplayName(file.input, true), result.damage))) {
+                resultLost = true;
+            }
         }
     };
     std::vector<std::thread> workers;
@@ -225,6 +287,15 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         worker.join();
     }
     display.Stop();
+    if (report) {
+        try {
+            report->Close();
+        } catch (const IoFailure& failure) {
+            std::fprintf(stderr, "tolvex-repair: the report was not written: %s\n",
+                         failure.Detail().c_str());
+            resultLost = true;
+        }
+    }
 
     if (batch && !options.quiet && !toStandardOutput) {
         std::fprintf(stdout, "%d repaired, %d refused, %d failed\n", repaired.load(),

@@ -13,14 +13,29 @@ namespace {
 // redraws a few times a second, rarely enough to cost nothing per row.
 class CountingProgress : public RepairProgress {
   public:
-    CountingProgress(const RepairSession& session, FileProgress& shared)
-        : session_(session), shared_(shared) {}
+    CountingProgress(const RepairSession& session, FileProgress& shared, Damage& damage,
+                     DamageListener* listener)
+        : session_(session), shared_(shared), damage_(damage), listener_(listener) {}
     void RowRead(std::int64_t count) override {
         rows_ = count;
         if ((count & 4095) == 0) {
             Publish();
         }
     }
+    void RowReplaced(std::int64_t line, std::string_view row) override {
+        damage_.RowReplaced(line);
+        if (listener_ != nullptr) {
+            listener_->RowReplaced(line, row);
+        }
+    }
+    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
+        damage_.markLine = line;
+        damage_.bytesNotRead = bytesNotRead;
+        if (listener_ != nullptr) {
+            listener_->StoppedAtEndMark(line, bytesNotRead);
+        }
+    }
+    std::int64_t rows() const { return rows_; }
     // Also once at the end, with the count that RowRead alone would round down.
     void Publish() {
         shared_.rows.store(rows_, std::memory_order_relaxed);
@@ -30,6 +45,8 @@ class CountingProgress : public RepairProgress {
   private:
     const RepairSession& session_;
     FileProgress& shared_;
+    Damage& damage_;
+    DamageListener* listener_;
     std::int64_t rows_ = 0;
 };
 
@@ -61,7 +78,8 @@ FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
 }  // namespace
 
 FileResult RepairOneFile(const std::string& input, const std::string& output,
-                         const FileRepairOptions& options, FileProgress& progress) {
+                         const FileRepairOptions& options, FileProgress& progress,
+                         DamageListener* listener) {
     std::optional<RepairSession> session;
     try {
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
@@ -79,7 +97,8 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     }
-    CountingProgress counter(*session, progress);
+    Damage damage;
+    CountingProgress counter(*session, progress, damage, listener);
     RepairOutcome outcome;
     try {
         outcome = session->Run(
@@ -97,6 +116,8 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     counter.Publish();
     FileResult result;
     result.outcome = FileOutcome::Repaired;
+    damage.rows = counter.rows();
+    result.damage = std::move(damage);
     return result;
 }
 

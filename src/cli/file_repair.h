@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "damage.h"
 
 namespace tolvex::cli {
 
@@ -25,6 +29,16 @@ struct FileResult {
     std::int64_t line = 0;
     // Refused because the output exists and was to be kept.
     bool outputExists = false;
+    // What the repair replaced or left unread.
+    Damage damage;
+};
+
+// Told, as it happens, what a file's repair could not keep: the report's records.
+class DamageListener {
+  public:
+    virtual ~DamageListener() = default;
+    virtual void RowReplaced(std::int64_t line, std::string_view row) = 0;
+    virtual void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) = 0;
 };
 
 struct FileRepairOptions {
@@ -37,6 +51,7 @@ struct FileRepairOptions {
 // and the output is never the input under any name. Never throws for a bad file: every
 // problem comes back in the result.
 FileResult RepairOneFile(const std::string& input, const std::string& output,
-                         const FileRepairOptions& options, FileProgress& progress);
+                         const FileRepairOptions& options, FileProgress& progress,
+                         DamageListener* listener = nullptr);
 
 }  // namespace tolvex::cli

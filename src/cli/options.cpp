@@ -8,9 +8,9 @@
 namespace tolvex::cli {
 
 const char* const kUsageText =
-    "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial]\n"
+    "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial] [--report PATH]\n"
     "       tolvex-repair FILE... [--out-dir DIR] [--force] [--keep-partial]\n"
-    "                     [--jobs N] [--quiet]\n"
+    "                     [--report PATH] [--jobs N] [--quiet]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
     "(any case) or the whole name, beside the input or in DIR. FILE \"-\" reads standard\n"
@@ -21,8 +21,10 @@ const char* const kUsageText =
     "  -f, --force          replace existing repaired copies (else they are skipped)\n"
     "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
     "                       (else the output keeps what it had)\n"
+    "  -r, --report PATH    list every row replaced by a zero row, and where an end mark\n"
+    "                       stopped the data rows, in one CSV file for all the files\n"
     "  -j, --jobs N         repair N files at a time (default: one per core)\n"
-    "  -q, --quiet          print nothing but errors\n"
+    "  -q, --quiet          print nothing but errors (no summary of replaced rows)\n"
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
@@ -93,6 +95,9 @@ void Describe(CLI::App& app, Options& options) {
     app.add_option("-d,--out-dir", options.outDir)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->check(CLI::Validator(CheckNotEmpty, "DIR"));
+    app.add_option("-r,--report", options.report)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(CLI::Validator(CheckNotEmpty, "PATH"));
     app.add_option("-j,--jobs", options.jobs)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->check(CLI::Validator(CheckJobs, "N"));
@@ -115,6 +120,9 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
     }
     if (options.inputs.empty()) {
         return "no input file";
+    }
+    if (options.report == "-") {
+        return "--report needs a file name";
     }
     if (outputGiven) {
         if (options.output.empty()) {

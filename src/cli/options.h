@@ -11,6 +11,7 @@ struct Options {
     std::vector<std::string> inputs;
     std::string output;  // -o; "-" is standard output
     std::string outDir;  // --out-dir; empty: beside each input
+    std::string report;  // --report; empty: none, a summary per damaged file instead
     bool force = false;
     bool keepPartial = false;  // --keep-partial
     bool quiet = false;

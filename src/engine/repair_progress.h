@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace tolvex {
 
@@ -17,6 +19,21 @@ class RepairProgress {
     virtual void RowRead(std::int64_t count) { (void)count; }
     // Both files have been closed after a complete run.
     virtual void RunFinished() {}
+
+    // What the run could not keep, told as it happens: a data row of the wrong shape, replaced
+    // by a zero row (its line in the data file, counting from 1 as the lines end, and its
+    // text, valid during the call only)...
+    virtual void RowReplaced(std::int64_t line, std::string_view row) {
+        (void)line;
+        (void)row;
+    }
+    // ...and the data rows ending at a line that begins with 0x1A before the end of the file:
+    // that line, and how many bytes of the file were not read, when its size is known. A lone
+    // 0x1A as the very last byte is the old end-of-file mark, not damage, and is not told.
+    virtual void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) {
+        (void)line;
+        (void)bytesNotRead;
+    }
 };
 
 }  // namespace tolvex

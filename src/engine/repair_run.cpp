@@ -76,6 +76,9 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
         progress.RowRead(++count);
         output.CommitLine(PrintRepairedDataRow(output.LineRoom(kRepairedRowRoom), line, lead));
     } while (!input.AtEnd());
+    if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {
+        progress.StoppedAtEndMark(mark->line, mark->bytesNotRead);
+    }
 }
 
 }  // namespace

@@ -86,6 +86,22 @@ bool TextReader::AtEnd() {
     return !HasByte() || buffer_[pos_] == kEndOfText;
 }
 
+std::optional<TextReader::EndMark> TextReader::EndMarkBeforeMoreData() {
+    if (!HasByte() || buffer_[pos_] != kEndOfText) {
+        return std::nullopt;
+    }
+    EndMark mark;
+    mark.line = lines_ + 1;
+    if (std::optional<std::uint64_t> size = file_.Size(); size && *size >= BytesConsumed()) {
+        mark.bytesNotRead = *size - BytesConsumed();
+    }
+    ++pos_;
+    if (!HasByte()) {
+        return std::nullopt;
+    }
+    return mark;
+}
+
 void TextReader::SkipThroughLineEnd() {
     while (HasByte()) {
         const char* start = buffer_.get() + pos_;

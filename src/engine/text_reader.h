@@ -39,6 +39,17 @@ class TextReader {
     // True when no byte remains or the next byte is 0x1A.
     bool AtEnd();
 
+    // Where a 0x1A byte stopped the reading: the line it begins, and how many bytes of the file
+    // are left unread from it on (when the file's size is known).
+    struct EndMark {
+        std::int64_t line = 0;
+        std::optional<std::uint64_t> bytesNotRead;
+    };
+    // Once AtEnd: the end mark the reader stands before, unless it is the file's very last byte
+    // (the old way of marking a file's end) or there is none. Reads on past the mark to tell,
+    // so nothing may be read after it.
+    std::optional<EndMark> EndMarkBeforeMoreData();
+
     // Closes the file; throws IoFailure when the system reports a failure.
     void Close();
     bool IsOpen() const noexcept { return file_.IsOpen(); }
