@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "Main.h"
+#include "main_form.h"
 
 extern char** environ;
 

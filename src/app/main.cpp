@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "Startup.h"
+#include "startup.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "main_form.h"
 
 #include <unistd.h>
 
@@ -19,8 +19,8 @@
 #include <optional>
 #include <string>
 
-#include "About.h"
-#include "MessageBox.h"
+#include "about_box.h"
+#include "message_box.h"
 #include "injected_faults.h"
 #include "modal_script.h"
 #include "temp_dir.h"

@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "startup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "About.h"
-#include "Main.h"
+#include "about_box.h"
+#include "main_form.h"
 #include "modal_script.h"
 
 namespace tolvex::ui {

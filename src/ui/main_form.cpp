@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "main_form.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,14 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "About.h"
-#include "Forms.h"
-#include "MessageBox.h"
+#include "about_box.h"
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/output_name.h"
 #include "engine/repair_run.h"
 #include "engine/repair_session.h"
+#include "form_font.h"
+#include "message_box.h"
 
 namespace tolvex::ui {
 

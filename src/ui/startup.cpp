@@ -1,9 +1,9 @@
-#include "Startup.h"
+#include "startup.h"
 
 #include <QApplication>
 
-#include "About.h"
-#include "Main.h"
+#include "about_box.h"
+#include "main_form.h"
 
 namespace tolvex::ui {
 

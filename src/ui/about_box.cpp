@@ -1,4 +1,4 @@
-#include "About.h"
+#include "about_box.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "Forms.h"
+#include "form_font.h"
 #include "version.h"
+#include "window_placement.h"
 
 namespace tolvex::ui {
 

@@ -1,4 +1,4 @@
-#include "About.h"
+#include "about_box.h"
 
 #include <gtest/gtest.h>
 
