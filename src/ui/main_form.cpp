@@ -43,6 +43,15 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& ti
     return dialog;
 }
 
+// The name proposed for the copy: NAME.repaired.csv, as tolvex-repair names a batch's copies.
+// Proposing NAME alone let the default suffix turn it back into the data file's own name, so
+// accepting the proposal always ended in "Cannot create". A name without ".csv" gets no
+// proposal: NAME would then be the whole name, extension and all.
+QString ProposedCopyName(const std::string& dataPath) {
+    const std::string name = ProposedOutputName(dataPath);
+    return name.empty() ? QString() : PathText(name + ".repaired.csv");
+}
+
 }  // namespace
 
 // Shows a run's progress. The caption follows every row, but drawing it takes longer than
@@ -217,7 +226,7 @@ void TMainForm::RunRepairCommand() {
     }
 
     SaveDialog1->setDirectory(PathText(FolderOf(dataPath)));
-    const QString proposal = PathText(ProposedOutputName(dataPath));
+    const QString proposal = ProposedCopyName(dataPath);
     if (proposal.isEmpty()) {
         // selectFile() ignores an empty name and would leave the last run's proposal standing.
         if (auto* name = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {

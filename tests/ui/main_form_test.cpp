@@ -20,8 +20,8 @@
 #include <string>
 
 #include "about_box.h"
-#include "message_box.h"
 #include "injected_faults.h"
+#include "message_box.h"
 #include "modal_script.h"
 #include "temp_dir.h"
 
@@ -211,16 +211,17 @@ TEST_F(MainFormTest, CancellingEitherDialogEndsTheCommandWithoutAMessage) {
     }
 }
 
-TEST_F(MainFormTest, TheSaveDialogProposesTheDataFileNameInItsFolder) {
+TEST_F(MainFormTest, TheSaveDialogProposesTheRepairedNameInTheDataFileFolder) {
     struct Case {
         const char* file;
         QString proposal;
     };
     const Case cases[] = {
-        {"Day1.csv", "Day1"},
-        {"Day1.CSV.bak", "Day1"},
+        {"Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
         {"notes.txt", ""},
-        {"run.csv.csv", "run"},
+        {"run.csv.csv", "run.repaired.csv"},
     };
     std::filesystem::create_directory(dir_.File("Logs"));
     for (const Case& c : cases) {
@@ -355,11 +356,40 @@ TEST_F(MainFormTest, ARunWritesTheRepairedFileAndLeavesTheFinalCount) {
     }
 }
 
-TEST_F(MainFormTest, TheProposedNameWithTheDefaultSuffixIsTheDataFileItself) {
-    // Day1 with the csv suffix added is Day1.csv again: refused, and nothing is lost.
+// Accepting the proposal writes NAME.repaired.csv beside the data file, whatever follows
+// ".csv" in the data file's name; the dialog asks nothing more when no such file exists.
+TEST_F(MainFormTest, AcceptingTheProposalWritesTheRepairedCopyBesideTheDataFile) {
+    const std::string expected = ReadBytes(kExamples + "/Day1.repaired.csv");
+    struct Case {
+        const char* data;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string data = dir_.File(c.data);
+        const std::string copy = dir_.File(c.copy);
+        std::filesystem::remove(copy);
+        WriteBytes(data, sample_);
+        ModalScript script;
+        script.Then(ChooseFile(Q(data))).Then(AcceptProposal());
+        RunCommand(script);
+        EXPECT_EQ(script.seen().size(), 2u);
+        EXPECT_EQ(ReadBytes(copy), expected);
+        EXPECT_EQ(ReadBytes(data), sample_);
+    }
+}
+
+// A name typed without an extension still gets ".csv"; when that is the data file, the run is
+// refused before anything is written.
+TEST_F(MainFormTest, ATypedNameWithoutExtensionGetsCsvAndTheDataFileIsRefused) {
     ModalScript script;
     script.Then(ChooseFile(Q(data_)))
-        .Then(AcceptProposal())
+        .Then(ChooseFile(Q(dir_.File("Day1"))))
         .Then(Press(QMessageBox::Yes))
         .Then(Press(QMessageBox::Ok));
     RunCommand(script);
