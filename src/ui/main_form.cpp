@@ -1,6 +1,8 @@
 #include "main_form.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -8,7 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <chrono>
+#include <QTimer>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "engine/repair_session.h"
 #include "form_font.h"
 #include "message_box.h"
+#include "repair_thread.h"
 
 namespace tolvex::ui {
 
@@ -53,56 +56,6 @@ QString ProposedCopyName(const std::string& dataPath) {
 }
 
 }  // namespace
-
-// Shows a run's progress. The caption follows every row, but drawing it takes longer than
-// repairing a row, so the label is repainted at most about sixty times a second, and always at
-// the end: the user sees the same rising count and the final figure. The message loop is not
-// serviced meanwhile (no processEvents), so no second command can start inside this one; and
-// since nothing could draw the updates a caption change asks for, the label takes none while
-// the run lasts (setting a caption then costs a fraction of a row's repair).
-class TMainForm::Progress : public RepairProgress {
-  public:
-    explicit Progress(TMainForm& form) : form_(form) {}
-    // However the run ends, the label takes its updates again.
-    ~Progress() override { form_.Label1->setUpdatesEnabled(true); }
-
-    void RunStarted() override { form_.StartButton->hide(); }
-    void RowsStarted() override {
-        form_.Label1->setUpdatesEnabled(false);
-        form_.Label1->show();
-    }
-    void RowRead(std::int64_t count) override {
-        // "%6.0d Points repaired", built in a buffer that lives as long as the run.
-        caption_.clear();
-        AppendInteger(caption_, count, 6, 0);
-        caption_ += " Points repaired";
-        form_.Label1->setText(QString::fromLatin1(caption_));
-        // The clock is read every few dozen rows, well under a millisecond apart.
-        if (count % kRowsPerClockRead != 1) {
-            return;
-        }
-        auto now = Clock::now();
-        if (!painted_ || now - lastPaint_ >= kRepaintInterval) {
-            form_.RepaintLabel();
-            lastPaint_ = now;
-            painted_ = true;
-        }
-    }
-    void RunFinished() override {
-        form_.StartButton->show();
-        form_.RepaintLabel();
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto kRepaintInterval = std::chrono::microseconds(1000000 / 60);
-    static constexpr std::int64_t kRowsPerClockRead = 64;
-
-    TMainForm& form_;
-    std::string caption_;
-    bool painted_ = false;
-    Clock::time_point lastPaint_;
-};
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
@@ -184,29 +137,49 @@ void TMainForm::About1Click() {
     }
 }
 
-void TMainForm::RepaintLabel() {
+void TMainForm::ShowCount(std::int64_t count) {
+    // "%6.0d Points repaired": the count right-aligned in six characters.
+    std::string caption;
+    AppendInteger(caption, count, 6, 0);
+    caption += " Points repaired";
+    const QString text = QString::fromLatin1(caption);
+    if (text == Label1->text()) {
+        return;
+    }
+    Label1->setText(text);
     // A fixed size, so that a caption change asks no layout of the window.
     Label1->setFixedSize(Label1->sizeHint());
     // Screen readers are told the count at the rate it is drawn: a label with a name of its
     // own announces nothing when its caption changes, which would otherwise happen every row.
-    Label1->setAccessibleName(Label1->text());
-    const bool updates = Label1->updatesEnabled();
-    Label1->setUpdatesEnabled(true);
-    Label1->repaint();
-    Label1->setUpdatesEnabled(updates);
+    Label1->setAccessibleName(text);
+}
+
+void TMainForm::SetRunning(bool running) {
+    running_ = running;
+    // Input meant for a run is refused rather than queued: a click on a disabled control is
+    // dropped, where one made while the window was not reading its events was replayed after
+    // the run. Shortcuts go with their actions.
+    StartButton->setEnabled(!running);
+    MainMenu1->setEnabled(!running);
+    for (QAction* action : {Open1, Exit1, About1}) {
+        action->setEnabled(!running);
+    }
 }
 
 void TMainForm::Open1Click() {
+    if (running_) {
+        return;
+    }
     // Qt does not carry exceptions through its event loop, so the command reports its own
     // errors. By the time one arrives here both files have been closed.
     try {
         RunRepairCommand();
     } catch (const std::exception& error) {
-        StartButton->show();
-        if (Label1->isVisible()) {
-            RepaintLabel();
-        }
         ReportError(this, error.what());
+    }
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        close();
     }
 }
 
@@ -250,13 +223,71 @@ void TMainForm::RunRepairCommand() {
         return;
     }
 
-    // After an error the rows written before it are kept, under the chosen name, as a copy of
-    // their own; the session has closed both files before the error arrives here.
-    Progress progress(*this);
-    const RepairOutcome outcome = session->Run(progress, AfterError::KeepRowsWritten);
+    const RepairOutcome outcome = RunInBackground(std::move(*session));
     if (outcome != RepairOutcome::Completed) {
         ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
     }
+}
+
+RepairOutcome TMainForm::RunInBackground(RepairSession session) {
+    TRepairThread run(std::move(session));
+    // Receives the run's signals; whatever is still queued for it goes with it.
+    QObject receiver;
+    connect(&run, &TRepairThread::RunStarted, &receiver, [this] { StartButton->hide(); });
+    connect(&run, &TRepairThread::FirstRowRead, &receiver, [this] {
+        ShowCount(1);
+        Label1->show();
+        // Drawn now, before the next redraw can raise the count: the user sees it start at 1.
+        Label1->repaint();
+    });
+    // The count is drawn at most about sixty times a second, from the number the run publishes.
+    QTimer redraw;
+    redraw.setInterval(kCountRedrawInterval);
+    connect(&redraw, &QTimer::timeout, &receiver, [this, &run] {
+        if (Label1->isVisible()) {
+            ShowCount(run.RowsRead());
+        }
+    });
+    QEventLoop loop;
+    connect(&run, &TRepairThread::Finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+
+    // After an error the rows written before it are kept, under the chosen name, as a copy of
+    // their own; the session has closed both files before the error arrives here.
+    run.Start(AfterError::KeepRowsWritten);
+    SetRunning(true);
+    redraw.start();
+    // The window keeps painting and moving meanwhile. The loop also ends early when the
+    // application quits; the run is waited for all the same, so the copy is never cut short.
+    loop.exec();
+    run.Wait();
+    redraw.stop();
+    ShowEndOfRun(run);
+    return run.Outcome();
+}
+
+void TMainForm::ShowEndOfRun(TRepairThread& run) {
+    if (run.RowsStarted()) {
+        ShowCount(run.RowsRead());
+        Label1->show();
+        // The final count is on the screen before any message about the run.
+        Label1->repaint();
+    }
+    StartButton->show();
+    SetRunning(false);
+    // Hiding Start during the run took the keyboard from it.
+    if (focusWidget() == nullptr) {
+        StartButton->setFocus();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // There is no cancel: a run ends by itself, and then the window closes.
+    if (running_) {
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace tolvex::ui

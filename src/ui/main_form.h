@@ -3,7 +3,8 @@
 #include <QMainWindow>
 #include <cstdint>
 
-#include "engine/repair_progress.h"
+#include "engine/repair_run.h"
+#include "engine/repair_session.h"
 
 class QAction;
 class QFileDialog;
@@ -15,6 +16,7 @@ class QPushButton;
 namespace tolvex::ui {
 
 class TAboutBox;
+class TRepairThread;
 
 // The program's only window: a menu, a Start button and a progress label. File > Open and Start
 // both run the repair command, which leads the user through the two file dialogs, repairs the
@@ -46,14 +48,26 @@ class TMainForm : public QMainWindow {
     void Exit1Click();
     void About1Click();
 
+  protected:
+    // A close request during a run is kept until the run has ended and its message is read.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
-    class Progress;
+    static constexpr int kCountRedrawInterval = 1000 / 60;  // milliseconds
 
     void RunRepairCommand();
-    // Repaints the label at once, sized to its caption.
-    void RepaintLabel();
+    // Repairs on a thread of its own while the window keeps painting with Start and the menus
+    // disabled; returns once both files are closed, or throws the error that ended the run.
+    RepairOutcome RunInBackground(RepairSession session);
+    void ShowEndOfRun(TRepairThread& run);
+    // The count in the label's caption, sized to it.
+    void ShowCount(std::int64_t count);
+    // Enables or disables everything that starts a command.
+    void SetRunning(bool running);
 
     TAboutBox* aboutBox_ = nullptr;
+    bool running_ = false;
+    bool closeAfterRun_ = false;
 };
 
 }  // namespace tolvex::ui

@@ -21,6 +21,7 @@
 
 #include "about_box.h"
 #include "injected_faults.h"
+#include "main_form_fixture.h"
 #include "message_box.h"
 #include "modal_script.h"
 #include "temp_dir.h"
@@ -31,75 +32,15 @@ namespace {
 using testing::AcceptProposal;
 using testing::Cancel;
 using testing::ChooseFile;
+using testing::DataFile;
+using testing::kExamples;
 using testing::ModalScript;
+using testing::OpenFilesUnder;
 using testing::Press;
+using testing::Q;
 using testing::SeenWindow;
 using tolvex::testing::ReadBytes;
-using tolvex::testing::TempDir;
 using tolvex::testing::WriteBytes;
-
-const std::string kExamples = TOLVEX_EXAMPLES;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// The files under `folder` that this process still has open. Folders are left out: the file
-// dialogs list them from a background thread of their own, which may still hold one open for a
-// moment after the dialog has closed, and that is not a file the repair command opened.
-std::vector<std::string> OpenFilesUnder(const std::string& folder) {
-    std::vector<std::string> open;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (error || target.string().rfind(folder, 0) != 0) {
-            continue;
-        }
-        if (!std::filesystem::is_directory(target, error)) {
-            open.push_back(target.string());
-        }
-    }
-    return open;
-}
-
-// A shown window over a fresh folder holding a copy of the sample data file.
-class MainFormTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        sample_ = ReadBytes(kExamples + "/Day1.csv");
-        data_ = dir_.File("Day1.csv");
-        WriteBytes(data_, sample_);
-        form_.show();
-    }
-
-    void TearDown() override { EXPECT_EQ(OpenFilesUnder(dir_.path()), std::vector<std::string>{}); }
-
-    // Runs the repair command through File > Open, answering its windows with `script`.
-    void RunCommand(ModalScript& script, QAction* trigger = nullptr) {
-        script.Run([&] { (trigger != nullptr ? trigger : form_.Open1)->trigger(); });
-        EXPECT_EQ(script.unused(), 0);
-        EXPECT_EQ(script.unexpected(), QStringList{});
-    }
-
-    // A whole run: the data file, the output (answering the overwrite question when it exists),
-    // and an OK for whatever message ends it.
-    ModalScript Script(const std::string& data, const std::string& output, bool messageFollows) {
-        ModalScript script;
-        script.Then(ChooseFile(Q(data))).Then(ChooseFile(Q(output)));
-        if (std::filesystem::exists(output) || std::filesystem::is_symlink(output)) {
-            script.Then(Press(QMessageBox::Yes));
-        }
-        if (messageFollows) {
-            script.Then(Press(QMessageBox::Ok));
-        }
-        return script;
-    }
-
-    TempDir dir_;
-    std::string sample_;
-    std::string data_;
-    TMainForm form_;
-};
 
 TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.objectName(), "MainForm");
@@ -396,16 +337,6 @@ TEST_F(MainFormTest, ATypedNameWithoutExtensionGetsCsvAndTheDataFileIsRefused) {
     ASSERT_EQ(script.seen().size(), 4u);
     EXPECT_EQ(script.seen()[3].text, Q("Cannot create " + data_));
     EXPECT_EQ(ReadBytes(data_), sample_);
-}
-
-// The sample's heading lines followed by `rows` copies of a data row.
-std::string DataFile(const std::string& sample, int rows, const std::string& row) {
-    std::string text = sample.substr(0, sample.find("Time,"));
-    text += "Time, Ia, Va, Ta, Pa, Ib, Vb, Tb, Pb, Xa, Xb, Valid, Alarm\r\n";
-    for (int i = 0; i < rows; ++i) {
-        text += row;
-    }
-    return text;
 }
 
 TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
