@@ -1,6 +1,7 @@
 #include "about_box.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -93,6 +94,14 @@ void TAboutBox::OKButtonClick() {
 }
 
 void TAboutBox::reject() {}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        OKButtonClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void TAboutBox::showEvent(QShowEvent* event) {
     // Centred on the main window; at start-up, before the main window is shown, on the screen.

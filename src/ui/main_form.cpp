@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,6 +56,16 @@ QString ProposedCopyName(const std::string& dataPath) {
     return name.empty() ? QString() : PathText(name + ".repaired.csv");
 }
 
+// The platform's keys for quitting; where the platform has none (it leaves closing a window
+// to the window manager's Alt+F4), Ctrl+Q, which the Linux desktops use.
+QList<QKeySequence> QuitKeys() {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) {
+        keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    }
+    return keys;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
@@ -68,16 +79,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     MainMenu1->setNativeMenuBar(false);
     setMenuBar(MainMenu1);
 
-    File1 = MainMenu1->addMenu(QStringLiteral("File"));
+    // Alt and the underlined letter open a menu or choose an item; the shortcuts are the
+    // platform's own keys for opening a file and quitting, and F1 for help.
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = File1->addAction(QStringLiteral("Open"));
+    Open1 = File1->addAction(QStringLiteral("&Open"));
     Open1->setObjectName(QStringLiteral("Open1"));
-    Exit1 = File1->addAction(QStringLiteral("Exit"));
+    Open1->setShortcut(QKeySequence::Open);
+    Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+    Exit1->setShortcuts(QuitKeys());
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = Help1->addAction(QStringLiteral("About"));
+    About1 = Help1->addAction(QStringLiteral("&About"));
     About1->setObjectName(QStringLiteral("About1"));
+    About1->setShortcut(Qt::Key_F1);
 
     // The client area, below the menu bar, in the face colour of buttons.
     auto* client = new QWidget(this);

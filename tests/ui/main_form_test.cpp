@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,6 +43,11 @@ using testing::SeenWindow;
 using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
+// The platform's Quit key, or Ctrl+Q where it has none (as offscreen).
+QKeySequence QuitKey() {
+    return QKeySequence::keyBindings(QKeySequence::Quit).value(0, Qt::CTRL | Qt::Key_Q);
+}
+
 TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.objectName(), "MainForm");
     EXPECT_EQ(form_.windowTitle(), "MainForm");
@@ -64,15 +70,23 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.Label1->font().pixelSize(), 19);
     EXPECT_FALSE(form_.Label1->isVisible());
 
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    };
     struct Menu {
         QMenu* menu;
         const char* name;
         const char* caption;
-        std::vector<std::pair<const char*, const char*>> items;
+        std::vector<Item> items;
     };
     const Menu menus[] = {
-        {form_.File1, "File1", "File", {{"Open1", "Open"}, {"Exit1", "Exit"}}},
-        {form_.Help1, "Help1", "Help", {{"About1", "About"}}},
+        {form_.File1,
+         "File1",
+         "&File",
+         {{"Open1", "&Open", QKeySequence::Open}, {"Exit1", "E&xit", QuitKey()}}},
+        {form_.Help1, "Help1", "&Help", {{"About1", "&About", Qt::Key_F1}}},
     };
     ASSERT_EQ(form_.MainMenu1->actions().size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -84,9 +98,10 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
         const QList<QAction*> actions = m.menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(m.items.size()));
         for (std::size_t j = 0; j < m.items.size(); ++j) {
-            EXPECT_EQ(actions[j]->objectName(), m.items[j].first);
-            EXPECT_EQ(actions[j]->text(), m.items[j].second);
-            EXPECT_TRUE(actions[j]->shortcut().isEmpty());
+            EXPECT_EQ(actions[j]->objectName(), m.items[j].name);
+            EXPECT_EQ(actions[j]->text(), m.items[j].caption);
+            EXPECT_EQ(actions[j]->shortcut(), m.items[j].shortcut);
+            EXPECT_FALSE(actions[j]->shortcut().isEmpty());
             EXPECT_FALSE(actions[j]->isSeparator());
         }
     }

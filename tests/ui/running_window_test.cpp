@@ -1,5 +1,6 @@
 // The window while a run lasts: it paints, shows the rising count, takes no input meant for
-// the run (none of it has an effect afterwards either) and closes only once the run has ended.
+// the run (no click or key has an effect afterwards either) and closes only once the run has
+// ended.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "about_box.h"
 #include "injected_faults.h"
 #include "main_form_fixture.h"
 #include "read_gate.h"
@@ -94,6 +96,8 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
     ReadGate gate(2);
     tolvex::testing::ScopedFaults installed(gate);
     PaintCounter clientPaints(*form_.centralWidget());
+    TAboutBox aboutBox(&form_);
+    form_.SetAboutBox(&aboutBox);
 
     bool poked = false;
     int paintsBefore = 0;
@@ -112,6 +116,11 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
             QTest::mouseClick(window, Qt::LeftButton, {},
                               CentreInWindow(*form_.MainMenu1, form_.MainMenu1->actionGeometry(
                                                                    form_.File1->menuAction())));
+            // Keys too: the Open, About and Quit keys and Alt+F.
+            QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_F1);
+            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+            QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             paintsBefore = clientPaints.count;
             form_.centralWidget()->update();
             return false;
@@ -121,7 +130,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
     });
 
     ModalScript script = Script(data, output, false);
-    RunCommand(script);  // no window opens after the run: the clicks went nowhere
+    RunCommand(script);  // no window opens after the run: the clicks and keys went nowhere
 
     EXPECT_GT(held.polls(), 0) << "the window served no events during the run";
     EXPECT_FALSE(controlsEnabled);
