@@ -105,12 +105,15 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 
 void TAboutBox::showEvent(QShowEvent* event) {
     // Centred on the main window; at start-up, before the main window is shown, on the screen.
+    // Centred on a window near the screen's edge, the box would stand over that edge, its title
+    // bar out of reach: it stays within the screen's available area instead.
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (owner != nullptr && owner->isVisible()) {
         CentreOnWindow(*this, *owner);
     } else {
         CentreOnScreen(*this);
     }
+    KeepWithinScreen(*this);
     OKButton->setFocus();
     QDialog::showEvent(event);
 }

@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -518,6 +521,8 @@ TEST_F(MainFormTest, TheLabelIsDrawnRisingAndWithTheFinalCount) {
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
     TAboutBox aboutBox(&form_);
     form_.SetAboutBox(&aboutBox);
+    // Far enough from the screen's edges for the box to be centred.
+    form_.move(QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 50));
     ModalScript script;
     script.Then([](QWidget& window) { dynamic_cast<TAboutBox&>(window).OKButton->click(); });
     script.Run([&] { form_.About1->trigger(); });
@@ -527,6 +532,38 @@ TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
     // Centred on the main window.
     EXPECT_LE(
         (script.seen()[0].geometry.center() - form_.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Centred on a window near an edge of the screen, the box would stand over that edge: it moves
+// onto the screen's available area, along that edge only.
+TEST_F(MainFormTest, TheAboutBoxStaysWithinTheScreen) {
+    TAboutBox aboutBox(&form_);
+    form_.SetAboutBox(&aboutBox);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint window;        // where the main window's frame is
+        bool keepsX, keepsY;  // whether the box stays centred across, down
+    };
+    const Case cases[] = {
+        {"top edge", area.topLeft() + QPoint(200, 0), true, false},
+        {"bottom right corner", area.bottomRight() - QPoint(200, 60), false, false},
+        {"partly off the left edge", area.topLeft() + QPoint(-300, 200), false, true},
+        {"middle", area.center() - QPoint(200, 50), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_.move(c.window);
+        ModalScript script;
+        script.Then([](QWidget& window) { dynamic_cast<TAboutBox&>(window).OKButton->click(); });
+        script.Run([&] { form_.About1->trigger(); });
+        ASSERT_EQ(script.seen().size(), 1u);
+        const QRect box = script.seen()[0].geometry;
+        EXPECT_TRUE(area.contains(box)) << ::testing::PrintToString(box);
+        const QPoint offCentre = box.center() - form_.frameGeometry().center();
+        EXPECT_EQ(std::abs(offCentre.x()) <= 1, c.keepsX) << offCentre.x();
+        EXPECT_EQ(std::abs(offCentre.y()) <= 1, c.keepsY) << offCentre.y();
+    }
 }
 
 TEST_F(MainFormTest, ExitEndsTheMessageLoop) {
