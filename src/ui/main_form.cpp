@@ -21,6 +21,7 @@
 #include "engine/output_name.h"
 #include "engine/repair_run.h"
 #include "engine/repair_session.h"
+#include "file_dialogs.h"
 #include "form_font.h"
 #include "message_box.h"
 #include "repair_thread.h"
@@ -35,16 +36,6 @@ std::string PathBytes(const QString& path) {
 }
 QString PathText(const std::string& path) {
     return QFile::decodeName(path.c_str());
-}
-
-QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title) {
-    auto* dialog = new QFileDialog(parent, title);
-    dialog->setObjectName(QLatin1String(name));
-    // Qt's own dialog rather than the desktop's, so the window looks and behaves the same
-    // everywhere; it is resizable and has no read-only check box.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setSizeGripEnabled(true);
-    return dialog;
 }
 
 // The name proposed for the copy: NAME.repaired.csv, as tolvex-repair names a batch's copies.
@@ -200,7 +191,8 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::RunRepairCommand() {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+    if (RunFileDialog(*OpenDialog1) != QDialog::Accepted ||
+        OpenDialog1->selectedFiles().isEmpty()) {
         return;
     }
     const std::string dataPath = PathBytes(OpenDialog1->selectedFiles().constFirst());
@@ -224,7 +216,8 @@ void TMainForm::RunRepairCommand() {
     } else {
         SaveDialog1->selectFile(proposal);
     }
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+    if (RunFileDialog(*SaveDialog1) != QDialog::Accepted ||
+        SaveDialog1->selectedFiles().isEmpty()) {
         return;  // the session closes the data file
     }
     const std::string outputPath = PathBytes(SaveDialog1->selectedFiles().constFirst());

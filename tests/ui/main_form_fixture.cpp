@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "settings_folder.h"
+
 namespace tolvex::ui::testing {
 
 std::vector<std::string> OpenFilesUnder(const std::string& folder) {
@@ -42,6 +44,7 @@ using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
 void MainFormTest::SetUp() {
+    testing::UseSettingsFolder(Q(settingsDir_.path()));
     sample_ = ReadBytes(testing::kExamples + "/Day1.csv");
     data_ = dir_.File("Day1.csv");
     WriteBytes(data_, sample_);

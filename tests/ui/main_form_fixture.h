@@ -49,6 +49,8 @@ class MainFormTest : public ::testing::Test {
     testing::ModalScript Script(const std::string& data, const std::string& output,
                                 bool messageFollows);
 
+    // The window's settings for this test alone, none to start with.
+    tolvex::testing::TempDir settingsDir_;
     tolvex::testing::TempDir dir_;
     std::string sample_;
     std::string data_;
