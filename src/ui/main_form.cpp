@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <optional>
 #include <string>
@@ -24,7 +27,9 @@
 #include "file_dialogs.h"
 #include "form_font.h"
 #include "message_box.h"
+#include "path_label.h"
 #include "repair_thread.h"
+#include "window_settings.h"
 
 namespace tolvex::ui {
 
@@ -36,6 +41,19 @@ std::string PathBytes(const QString& path) {
 }
 QString PathText(const std::string& path) {
     return QFile::decodeName(path.c_str());
+}
+
+// Where the open dialog starts: the folder of the last data file, remembered across sessions,
+// else the user's documents, else the home folder. (Left to itself, the dialog would start
+// wherever the program was started, "/" from a desktop menu.)
+QString FolderToOpenIn() {
+    for (const QString& folder : {RememberedDataFolder(), QStandardPaths::writableLocation(
+                                                              QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QDir(folder).exists()) {
+            return folder;
+        }
+    }
+    return QDir::homePath();
 }
 
 // The name proposed for the copy: NAME.repaired.csv, as tolvex-repair names a batch's copies.
@@ -105,6 +123,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // A count is never markup: spares the rich-text test on every row.
     Label1->setTextFormat(Qt::PlainText);
     Label1->hide();
+
+    // Where the last copy went, on a line of its own below the other controls.
+    CopyPathLabel = new TPathLabel(client);
+    CopyPathLabel->setObjectName(QStringLiteral("CopyPathLabel"));
+    CopyPathLabel->setGeometry(8, 84, 447, 17);
 
     OpenDialog1 =
         MakeFileDialog(this, "OpenDialog1", QStringLiteral("Select a file to be repaired"));
@@ -191,21 +214,62 @@ void TMainForm::Open1Click() {
 }
 
 void TMainForm::RunRepairCommand() {
+    const QString dataPath = AskForDataFile();
+    if (!dataPath.isEmpty()) {
+        RepairDataFile(dataPath);
+    }
+}
+
+QString TMainForm::AskForDataFile() {
+    OpenDialog1->setDirectory(FolderToOpenIn());
     if (RunFileDialog(*OpenDialog1) != QDialog::Accepted ||
         OpenDialog1->selectedFiles().isEmpty()) {
-        return;
+        return {};
     }
-    const std::string dataPath = PathBytes(OpenDialog1->selectedFiles().constFirst());
+    return OpenDialog1->selectedFiles().constFirst();
+}
 
+void TMainForm::RepairDataFile(const QString& dataFile) {
+    const QFileInfo dataInfo(dataFile);
+    if (dataInfo.absoluteDir().exists()) {
+        RememberDataFolder(dataInfo.absolutePath());
+    }
+    const std::string dataPath = PathBytes(dataInfo.absoluteFilePath());
     std::optional<RepairSession> session;
     try {
         session.emplace(RepairSession::OpenDataFile(dataPath));
     } catch (const IoFailure& failure) {
+        ForgetLastRun();
         ShowInformation(this, QStringLiteral("Cannot open %1: %2")
                                   .arg(PathText(dataPath), QString::fromStdString(failure.what())));
         return;
     }
 
+    const QString outputPath = AskForCopyName(dataPath);
+    if (outputPath.isEmpty()) {
+        return;  // the session closes the data file
+    }
+    ForgetLastRun();
+    try {
+        // The save dialog has asked before replacing a file. The data file itself, under any
+        // name, is refused before anything is written.
+        session->CreateCopy(PathBytes(outputPath), ExistingOutput::Replace);
+    } catch (const CannotCreate& failure) {
+        session.reset();
+        ShowWarning(this, QString::fromStdString(failure.what()));
+        return;
+    }
+
+    const QString copyPath = PathText(session->CopyPath());
+    const RepairOutcome outcome = RunInBackground(std::move(*session));
+    if (outcome == RepairOutcome::Completed) {
+        CopyPathLabel->ShowPath(QStringLiteral("Saved to "), copyPath);
+    } else {
+        ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
+    }
+}
+
+QString TMainForm::AskForCopyName(const std::string& dataPath) {
     SaveDialog1->setDirectory(PathText(FolderOf(dataPath)));
     const QString proposal = ProposedCopyName(dataPath);
     if (proposal.isEmpty()) {
@@ -218,24 +282,15 @@ void TMainForm::RunRepairCommand() {
     }
     if (RunFileDialog(*SaveDialog1) != QDialog::Accepted ||
         SaveDialog1->selectedFiles().isEmpty()) {
-        return;  // the session closes the data file
+        return {};
     }
-    const std::string outputPath = PathBytes(SaveDialog1->selectedFiles().constFirst());
+    return SaveDialog1->selectedFiles().constFirst();
+}
 
-    try {
-        // The save dialog has asked before replacing a file. The data file itself, under any
-        // name, is refused before anything is written.
-        session->CreateCopy(outputPath, ExistingOutput::Replace);
-    } catch (const CannotCreate& failure) {
-        session.reset();
-        ShowWarning(this, QString::fromStdString(failure.what()));
-        return;
-    }
-
-    const RepairOutcome outcome = RunInBackground(std::move(*session));
-    if (outcome != RepairOutcome::Completed) {
-        ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
-    }
+void TMainForm::ForgetLastRun() {
+    Label1->clear();
+    Label1->hide();
+    CopyPathLabel->Clear();
 }
 
 RepairOutcome TMainForm::RunInBackground(RepairSession session) {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace tolvex::ui {
 
 class TAboutBox;
+class TPathLabel;
 class TRepairThread;
 
 // The program's only window: a menu, a Start button and a progress label. File > Open and Start
@@ -32,6 +33,8 @@ class TMainForm : public QMainWindow {
     void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
     QLabel* Label1;
+    // Where the last run's copy went, below the other controls.
+    TPathLabel* CopyPathLabel;
     QPushButton* StartButton;
     QMenuBar* MainMenu1;
     QMenu* File1;
@@ -56,6 +59,15 @@ class TMainForm : public QMainWindow {
     static constexpr int kCountRedrawInterval = 1000 / 60;  // milliseconds
 
     void RunRepairCommand();
+    // The data file chosen in the open dialog; empty when cancelled.
+    QString AskForDataFile();
+    // The rest of the command once a data file is chosen: the save dialog, the run, the end.
+    void RepairDataFile(const QString& dataFile);
+    // The copy's path chosen in the save dialog; empty when cancelled.
+    QString AskForCopyName(const std::string& dataPath);
+    // Clears the count and the copy's path, so that a new run that ends without its own
+    // never shows those of the run before.
+    void ForgetLastRun();
     // Repairs on a thread of its own while the window keeps painting with Start and the menus
     // disabled; returns once both files are closed, or throws the error that ended the run.
     RepairOutcome RunInBackground(RepairSession session);

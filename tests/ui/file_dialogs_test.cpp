@@ -1,10 +1,12 @@
 // The file dialogs' size: wide enough at first for every column to show its text whole, then
-// whatever size the user gives each, from one session to the next.
+// whatever size the user gives each, from one session to the next; and the folder the open
+// dialog starts in.
 
 #include "file_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTreeView>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -127,6 +130,55 @@ TEST_F(MainFormTest, FileDialogsOpenAtTheSizeTheUserGaveThem) {
         EXPECT_EQ(openAt, c.openNext);
         EXPECT_EQ(saveAt, c.saveNext);
     }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qputenv(name_, old_); }
+
+  private:
+    const char* name_;
+    QByteArray old_;
+};
+
+// The open dialog starts in the folder of the last data file, in the next session too; with
+// none remembered, or one since removed, in the user's documents folder.
+TEST_F(MainFormTest, TheOpenDialogStartsInTheFolderUsedLast) {
+    tolvex::testing::TempDir home;
+    const std::string documents = home.File("Papers");
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(home.File(".config"));
+    WriteBytes(home.File(".config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    ScopedEnvironment config("XDG_CONFIG_HOME", QByteArray::fromStdString(home.File(".config")));
+    const std::string logs = dir_.File("Logs");
+    std::filesystem::create_directories(logs);
+    WriteBytes(logs + "/Day2.csv", sample_);
+
+    // The folder the open dialog starts in, in `form`; the dialog is then answered.
+    const auto startsIn = [](TMainForm& form, testing::Answer answer, bool saveFollows) {
+        ModalScript script;
+        script.Then(std::move(answer));
+        if (saveFollows) {
+            script.Then(Cancel());
+        }
+        script.Run([&] { form.Open1->trigger(); });
+        EXPECT_EQ(script.unexpected(), QStringList{});
+        return script.seen().empty() ? QString() : script.seen()[0].directory;
+    };
+    EXPECT_EQ(startsIn(form_, ChooseFile(Q(logs + "/Day2.csv")), true), Q(documents));
+    EXPECT_EQ(startsIn(form_, Cancel(), false), Q(logs));
+    {
+        TMainForm nextSession;
+        nextSession.show();
+        EXPECT_EQ(startsIn(nextSession, Cancel(), false), Q(logs));
+    }
+    std::filesystem::remove_all(logs);
+    EXPECT_EQ(startsIn(form_, Cancel(), false), Q(documents));
 }
 
 }  // namespace
