@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -12,9 +14,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +59,17 @@ QString FolderToOpenIn() {
         }
     }
     return QDir::homePath();
+}
+
+// The data file a drop brings: one local file that is not a folder; nothing for anything else
+// (several files, a folder, a web address, text).
+QString DroppedDataFile(const QMimeData& dropped) {
+    const QList<QUrl> urls = dropped.urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile()) {
+        return {};
+    }
+    const QString path = urls.constFirst().toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
 }
 
 // The name proposed for the copy: NAME.repaired.csv, as tolvex-repair names a batch's copies.
@@ -141,6 +157,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SaveDialog1->setNameFilter(QStringLiteral("Repaired Tolvex files (*.repaired.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
 
+    // A data file dropped on the window is repaired as one chosen in the open dialog.
+    setAcceptDrops(true);
+
     // The client area is 463 by 109 below the menu bar.
     resize(463, 109 + MainMenu1->sizeHint().height());
     StartButton->setFocus();
@@ -197,16 +216,28 @@ void TMainForm::SetRunning(bool running) {
 }
 
 void TMainForm::Open1Click() {
-    if (running_) {
+    RunCommand([this] { RunRepairCommand(); });
+}
+
+void TMainForm::RepairFile(const QString& dataFile) {
+    RunCommand([this, dataFile] { RepairDataFile(dataFile); });
+}
+
+void TMainForm::RunCommand(const std::function<void()>& command) {
+    // One command at a time: a file dropped or given while another is in its dialogs or its
+    // run is not taken.
+    if (busy_) {
         return;
     }
+    busy_ = true;
     // Qt does not carry exceptions through its event loop, so the command reports its own
     // errors. By the time one arrives here both files have been closed.
     try {
-        RunRepairCommand();
+        command();
     } catch (const std::exception& error) {
         ReportError(this, error.what());
     }
+    busy_ = false;
     if (closeAfterRun_) {
         closeAfterRun_ = false;
         close();
@@ -342,6 +373,23 @@ void TMainForm::ShowEndOfRun(TRepairThread& run) {
     if (focusWidget() == nullptr) {
         StartButton->setFocus();
     }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!busy_ && !DroppedDataFile(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString dataFile = DroppedDataFile(*event->mimeData());
+    if (busy_ || dataFile.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // The command runs once the drop is over: its dialogs must not keep the program the file
+    // came from waiting for the drop to end.
+    QTimer::singleShot(0, this, [this, dataFile] { RepairFile(dataFile); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

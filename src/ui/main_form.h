@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <functional>
 
 #include "engine/repair_run.h"
 #include "engine/repair_session.h"
@@ -45,6 +46,11 @@ class TMainForm : public QMainWindow {
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
 
+    // Runs the repair command with `dataFile` as the data file, as if it had been chosen in the
+    // open dialog: the save dialog comes next. For a file dropped on the window or named on
+    // the command line (a file manager's "Open with"); ignored while a command is under way.
+    void RepairFile(const QString& dataFile);
+
   public slots:
     void Open1Click();
     void StartButtonClick();
@@ -52,12 +58,17 @@ class TMainForm : public QMainWindow {
     void About1Click();
 
   protected:
+    // A drop of one data file runs the command with it, except while a command is under way.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // A close request during a run is kept until the run has ended and its message is read.
     void closeEvent(QCloseEvent* event) override;
 
   private:
     static constexpr int kCountRedrawInterval = 1000 / 60;  // milliseconds
 
+    // Runs a command, reporting the error that ends it, one command at a time.
+    void RunCommand(const std::function<void()>& command);
     void RunRepairCommand();
     // The data file chosen in the open dialog; empty when cancelled.
     QString AskForDataFile();
@@ -78,6 +89,9 @@ class TMainForm : public QMainWindow {
     void SetRunning(bool running);
 
     TAboutBox* aboutBox_ = nullptr;
+    // A command is under way: in its dialogs, its run or its messages.
+    bool busy_ = false;
+    // Its run is: the controls that start a command are disabled.
     bool running_ = false;
     bool closeAfterRun_ = false;
 };

@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -28,6 +31,7 @@ namespace {
 using testing::DataFile;
 using testing::kGoodRow;
 using testing::ModalScript;
+using testing::Q;
 using testing::ReadGate;
 using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
@@ -102,6 +106,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
     bool poked = false;
     int paintsBefore = 0;
     bool controlsEnabled = true;
+    bool dragTaken = true;
     QString countShown;
     HeldRun held(gate, [&] {
         if (!poked) {
@@ -121,6 +126,14 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
             QTest::keyClick(window, Qt::Key_F1);
             QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            // And a data file dropped on the window.
+            QMimeData dropped;
+            dropped.setUrls({QUrl::fromLocalFile(Q(data_))});
+            QDragEnterEvent drag(form_.rect().center(), Qt::CopyAction, &dropped, Qt::LeftButton,
+                                 Qt::NoModifier);
+            drag.setAccepted(false);
+            QApplication::sendEvent(&form_, &drag);
+            dragTaken = drag.isAccepted();
             paintsBefore = clientPaints.count;
             form_.centralWidget()->update();
             return false;
@@ -134,6 +147,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
 
     EXPECT_GT(held.polls(), 0) << "the window served no events during the run";
     EXPECT_FALSE(controlsEnabled);
+    EXPECT_FALSE(dragTaken);
     EXPECT_GT(clientPaints.count, paintsBefore) << "no repaint during the run";
     EXPECT_GT(countShown.section(' ', 0, 0, QString::SectionSkipEmpty).toInt(), 0)
         << countShown.toStdString();
