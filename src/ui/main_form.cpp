@@ -97,7 +97,23 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     setFont(FormFont(QStringLiteral("Tahoma"), 11));
+    CreateMenus();
+    CreateControls();
+    CreateFileDialogs();
+    // A data file dropped on the window is repaired as one chosen in the open dialog.
+    setAcceptDrops(true);
 
+    // The client area is 463 by 109 below the menu bar.
+    resize(463, 109 + MainMenu1->sizeHint().height());
+    StartButton->setFocus();
+
+    connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+    connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
+}
+
+void TMainForm::CreateMenus() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     // The menu bar belongs to the window, never to a desktop-wide menu, like the window itself.
@@ -119,7 +135,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     About1 = Help1->addAction(QStringLiteral("&About"));
     About1->setObjectName(QStringLiteral("About1"));
     About1->setShortcut(Qt::Key_F1);
+}
 
+void TMainForm::CreateControls() {
     // The client area, below the menu bar, in the face colour of buttons.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -136,7 +154,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Label1->setFont(FormFont(QStringLiteral("Tahoma"), 19));
     Label1->move(128, 16);
     Label1->setFixedSize(6, 23);
-    // A count is never markup: spares the rich-text test on every row.
+    // A count is never markup: spares the rich-text test on every redraw.
     Label1->setTextFormat(Qt::PlainText);
     Label1->hide();
 
@@ -144,7 +162,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CopyPathLabel = new TPathLabel(client);
     CopyPathLabel->setObjectName(QStringLiteral("CopyPathLabel"));
     CopyPathLabel->setGeometry(8, 84, 447, 17);
+}
 
+void TMainForm::CreateFileDialogs() {
     OpenDialog1 =
         MakeFileDialog(this, "OpenDialog1", QStringLiteral("Select a file to be repaired"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
@@ -156,18 +176,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilter(QStringLiteral("Repaired Tolvex files (*.repaired.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
-
-    // A data file dropped on the window is repaired as one chosen in the open dialog.
-    setAcceptDrops(true);
-
-    // The client area is 463 by 109 below the menu bar.
-    resize(463, 109 + MainMenu1->sizeHint().height());
-    StartButton->setFocus();
-
-    connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
-    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
-    connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
 }
 
 TMainForm::~TMainForm() = default;

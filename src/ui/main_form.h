@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/repair_run.h"
 #include "engine/repair_session.h"
@@ -20,9 +21,10 @@ class TAboutBox;
 class TPathLabel;
 class TRepairThread;
 
-// The program's only window: a menu, a Start button and a progress label. File > Open and Start
-// both run the repair command, which leads the user through the two file dialogs, repairs the
-// chosen data file into the chosen output and turns every refusal and failure into a message.
+// The program's only window: a menu, a Start button, a progress label and a line saying where
+// the last copy went. File > Open and Start both run the repair command, which leads the user
+// through the two file dialogs, repairs the chosen data file into the chosen output and turns
+// every refusal and failure into a message.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -67,6 +69,9 @@ class TMainForm : public QMainWindow {
   private:
     static constexpr int kCountRedrawInterval = 1000 / 60;  // milliseconds
 
+    void CreateMenus();
+    void CreateControls();
+    void CreateFileDialogs();
     // Runs a command, reporting the error that ends it, one command at a time.
     void RunCommand(const std::function<void()>& command);
     void RunRepairCommand();
