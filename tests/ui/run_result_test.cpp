@@ -60,36 +60,44 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
     const std::string overflow = dir_.File("overflow.csv");
     WriteBytes(overflow, DataFile(sample_, 5, kGoodRow) + "0000001.000, 1" + std::string(400, '0') +
                              ", 2.0\r\n");
+    const std::string noRows = dir_.File("empty.csv");
+    WriteBytes(noRows, DataFile(sample_, 0, kGoodRow));
     const std::string good = dir_.File("Day1.repaired.csv");
+    const std::string noRowsCopy = dir_.File("empty.repaired.csv");
     struct Case {
         const char* name;
         std::vector<testing::Answer> answers;
-        QString label;  // empty: no count shown
-        bool pathKept;
+        QString label;     // empty: no count shown
+        std::string path;  // the copy's path shown; empty: none
     };
     const Case cases[] = {
         {"save dialog cancelled: nothing new ran",
          {ChooseFile(Q(data_)), Cancel()},
          "    36 Points repaired",
-         true},
+         good},
         {"data file cannot be opened",
          {ChooseFile(Q(dir_.File("missing.csv"))), Press(QMessageBox::Ok)},
          "",
-         false},
+         ""},
         {"output cannot be created",
          {ChooseFile(Q(data_)), ChooseFile(Q(dir_.File("none/x.csv"))), Press(QMessageBox::Ok)},
          "",
-         false},
+         ""},
         {"refused",
          {ChooseFile(Q(refused)), ChooseFile(Q(dir_.File("r.repaired.csv"))),
           Press(QMessageBox::Ok)},
          "",
-         false},
+         ""},
         {"error during the run",
          {ChooseFile(Q(overflow)), ChooseFile(Q(dir_.File("o.repaired.csv"))),
           Press(QMessageBox::Ok)},
          "     6 Points repaired",
-         false},
+         ""},
+        // The copy gets one filler row, which is counted.
+        {"no data rows: a count and a copy of its own",
+         {ChooseFile(Q(noRows)), ChooseFile(Q(noRowsCopy))},
+         "     1 Points repaired",
+         noRowsCopy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +112,8 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
         }
         RunCommand(next);
         EXPECT_EQ(form_.Label1->isVisible() ? form_.Label1->text() : QString(), c.label);
-        EXPECT_EQ(form_.CopyPathLabel->Path(), c.pathKept ? Q(good) : QString());
-        EXPECT_EQ(form_.CopyPathLabel->text().isEmpty(), !c.pathKept);
+        EXPECT_EQ(form_.CopyPathLabel->Path(), Q(c.path));
+        EXPECT_EQ(form_.CopyPathLabel->text().isEmpty(), c.path.empty());
     }
 }
 
