@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -25,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Main.h"
+#include "main_form.h"
 
 extern char** environ;
 
@@ -156,6 +157,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = pattern;
+    // The dialogs remember their sizes: here, in the benchmark's folder, not the user's.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(dir));
+    }
     const std::string data = dir + "/data.csv";
     const std::string byWindow = dir + "/window.repaired.csv";
     const std::string byCommandLine = dir + "/cli.repaired.csv";

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "Startup.h"
 #include "platform/standard_streams.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
     // A file opened later must never take the number of a closed standard stream, or whatever
@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvex-recover.png")));
     // Lets a Wayland desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvex-recover"));
-    return tolvex::ui::RunTolvexRecover();
+    // Qt has taken its own options out of the arguments by now.
+    return tolvex::ui::RunTolvexRecover(QApplication::arguments());
 }

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "main_form.h"
 
 #include <unistd.h>
 
@@ -8,20 +8,25 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "About.h"
-#include "MessageBox.h"
+#include "about_box.h"
 #include "injected_faults.h"
+#include "main_form_fixture.h"
+#include "message_box.h"
 #include "modal_script.h"
 #include "temp_dir.h"
 
@@ -31,75 +36,20 @@ namespace {
 using testing::AcceptProposal;
 using testing::Cancel;
 using testing::ChooseFile;
+using testing::DataFile;
+using testing::kExamples;
 using testing::ModalScript;
+using testing::OpenFilesUnder;
 using testing::Press;
+using testing::Q;
 using testing::SeenWindow;
 using tolvex::testing::ReadBytes;
-using tolvex::testing::TempDir;
 using tolvex::testing::WriteBytes;
 
-const std::string kExamples = TOLVEX_EXAMPLES;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
+// The platform's Quit key, or Ctrl+Q where it has none (as offscreen).
+QKeySequence QuitKey() {
+    return QKeySequence::keyBindings(QKeySequence::Quit).value(0, Qt::CTRL | Qt::Key_Q);
 }
-
-// The files under `folder` that this process still has open. Folders are left out: the file
-// dialogs list them from a background thread of their own, which may still hold one open for a
-// moment after the dialog has closed, and that is not a file the repair command opened.
-std::vector<std::string> OpenFilesUnder(const std::string& folder) {
-    std::vector<std::string> open;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        auto target = std::filesystem::read_symlink(entry.path(), error);
-        if (error || target.string().rfind(folder, 0) != 0) {
-            continue;
-        }
-        if (!std::filesystem::is_directory(target, error)) {
-            open.push_back(target.string());
-        }
-    }
-    return open;
-}
-
-// A shown window over a fresh folder holding a copy of the sample data file.
-class MainFormTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        sample_ = ReadBytes(kExamples + "/Day1.csv");
-        data_ = dir_.File("Day1.csv");
-        WriteBytes(data_, sample_);
-        form_.show();
-    }
-
-    void TearDown() override { EXPECT_EQ(OpenFilesUnder(dir_.path()), std::vector<std::string>{}); }
-
-    // Runs the repair command through File > Open, answering its windows with `script`.
-    void RunCommand(ModalScript& script, QAction* trigger = nullptr) {
-        script.Run([&] { (trigger != nullptr ? trigger : form_.Open1)->trigger(); });
-        EXPECT_EQ(script.unused(), 0);
-        EXPECT_EQ(script.unexpected(), QStringList{});
-    }
-
-    // A whole run: the data file, the output (answering the overwrite question when it exists),
-    // and an OK for whatever message ends it.
-    ModalScript Script(const std::string& data, const std::string& output, bool messageFollows) {
-        ModalScript script;
-        script.Then(ChooseFile(Q(data))).Then(ChooseFile(Q(output)));
-        if (std::filesystem::exists(output) || std::filesystem::is_symlink(output)) {
-            script.Then(Press(QMessageBox::Yes));
-        }
-        if (messageFollows) {
-            script.Then(Press(QMessageBox::Ok));
-        }
-        return script;
-    }
-
-    TempDir dir_;
-    std::string sample_;
-    std::string data_;
-    TMainForm form_;
-};
 
 TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.objectName(), "MainForm");
@@ -123,15 +73,23 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.Label1->font().pixelSize(), 19);
     EXPECT_FALSE(form_.Label1->isVisible());
 
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    };
     struct Menu {
         QMenu* menu;
         const char* name;
         const char* caption;
-        std::vector<std::pair<const char*, const char*>> items;
+        std::vector<Item> items;
     };
     const Menu menus[] = {
-        {form_.File1, "File1", "File", {{"Open1", "Open"}, {"Exit1", "Exit"}}},
-        {form_.Help1, "Help1", "Help", {{"About1", "About"}}},
+        {form_.File1,
+         "File1",
+         "&File",
+         {{"Open1", "&Open", QKeySequence::Open}, {"Exit1", "E&xit", QuitKey()}}},
+        {form_.Help1, "Help1", "&Help", {{"About1", "&About", Qt::Key_F1}}},
     };
     ASSERT_EQ(form_.MainMenu1->actions().size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -143,9 +101,10 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
         const QList<QAction*> actions = m.menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(m.items.size()));
         for (std::size_t j = 0; j < m.items.size(); ++j) {
-            EXPECT_EQ(actions[j]->objectName(), m.items[j].first);
-            EXPECT_EQ(actions[j]->text(), m.items[j].second);
-            EXPECT_TRUE(actions[j]->shortcut().isEmpty());
+            EXPECT_EQ(actions[j]->objectName(), m.items[j].name);
+            EXPECT_EQ(actions[j]->text(), m.items[j].caption);
+            EXPECT_EQ(actions[j]->shortcut(), m.items[j].shortcut);
+            EXPECT_FALSE(actions[j]->shortcut().isEmpty());
             EXPECT_FALSE(actions[j]->isSeparator());
         }
     }
@@ -211,16 +170,17 @@ TEST_F(MainFormTest, CancellingEitherDialogEndsTheCommandWithoutAMessage) {
     }
 }
 
-TEST_F(MainFormTest, TheSaveDialogProposesTheDataFileNameInItsFolder) {
+TEST_F(MainFormTest, TheSaveDialogProposesTheRepairedNameInTheDataFileFolder) {
     struct Case {
         const char* file;
         QString proposal;
     };
     const Case cases[] = {
-        {"Day1.csv", "Day1"},
-        {"Day1.CSV.bak", "Day1"},
+        {"Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
         {"notes.txt", ""},
-        {"run.csv.csv", "run"},
+        {"run.csv.csv", "run.repaired.csv"},
     };
     std::filesystem::create_directory(dir_.File("Logs"));
     for (const Case& c : cases) {
@@ -355,27 +315,46 @@ TEST_F(MainFormTest, ARunWritesTheRepairedFileAndLeavesTheFinalCount) {
     }
 }
 
-TEST_F(MainFormTest, TheProposedNameWithTheDefaultSuffixIsTheDataFileItself) {
-    // Day1 with the csv suffix added is Day1.csv again: refused, and nothing is lost.
+// Accepting the proposal writes NAME.repaired.csv beside the data file, whatever follows
+// ".csv" in the data file's name; the dialog asks nothing more when no such file exists.
+TEST_F(MainFormTest, AcceptingTheProposalWritesTheRepairedCopyBesideTheDataFile) {
+    const std::string expected = ReadBytes(kExamples + "/Day1.repaired.csv");
+    struct Case {
+        const char* data;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string data = dir_.File(c.data);
+        const std::string copy = dir_.File(c.copy);
+        std::filesystem::remove(copy);
+        WriteBytes(data, sample_);
+        ModalScript script;
+        script.Then(ChooseFile(Q(data))).Then(AcceptProposal());
+        RunCommand(script);
+        EXPECT_EQ(script.seen().size(), 2u);
+        EXPECT_EQ(ReadBytes(copy), expected);
+        EXPECT_EQ(ReadBytes(data), sample_);
+    }
+}
+
+// A name typed without an extension still gets ".csv"; when that is the data file, the run is
+// refused before anything is written.
+TEST_F(MainFormTest, ATypedNameWithoutExtensionGetsCsvAndTheDataFileIsRefused) {
     ModalScript script;
     script.Then(ChooseFile(Q(data_)))
-        .Then(AcceptProposal())
+        .Then(ChooseFile(Q(dir_.File("Day1"))))
         .Then(Press(QMessageBox::Yes))
         .Then(Press(QMessageBox::Ok));
     RunCommand(script);
     ASSERT_EQ(script.seen().size(), 4u);
     EXPECT_EQ(script.seen()[3].text, Q("Cannot create " + data_));
     EXPECT_EQ(ReadBytes(data_), sample_);
-}
-
-// The sample's heading lines followed by `rows` copies of a data row.
-std::string DataFile(const std::string& sample, int rows, const std::string& row) {
-    std::string text = sample.substr(0, sample.find("Time,"));
-    text += "Time, Ia, Va, Ta, Pa, Ib, Vb, Tb, Pb, Xa, Xb, Valid, Alarm\r\n";
-    for (int i = 0; i < rows; ++i) {
-        text += row;
-    }
-    return text;
 }
 
 TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
@@ -542,6 +521,8 @@ TEST_F(MainFormTest, TheLabelIsDrawnRisingAndWithTheFinalCount) {
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
     TAboutBox aboutBox(&form_);
     form_.SetAboutBox(&aboutBox);
+    // Far enough from the screen's edges for the box to be centred.
+    form_.move(QGuiApplication::primaryScreen()->availableGeometry().center() - QPoint(200, 50));
     ModalScript script;
     script.Then([](QWidget& window) { dynamic_cast<TAboutBox&>(window).OKButton->click(); });
     script.Run([&] { form_.About1->trigger(); });
@@ -551,6 +532,38 @@ TEST_F(MainFormTest, AboutShowsTheAboutBoxModally) {
     // Centred on the main window.
     EXPECT_LE(
         (script.seen()[0].geometry.center() - form_.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Centred on a window near an edge of the screen, the box would stand over that edge: it moves
+// onto the screen's available area, along that edge only.
+TEST_F(MainFormTest, TheAboutBoxStaysWithinTheScreen) {
+    TAboutBox aboutBox(&form_);
+    form_.SetAboutBox(&aboutBox);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint window;        // where the main window's frame is
+        bool keepsX, keepsY;  // whether the box stays centred across, down
+    };
+    const Case cases[] = {
+        {"top edge", area.topLeft() + QPoint(200, 0), true, false},
+        {"bottom right corner", area.bottomRight() - QPoint(200, 60), false, false},
+        {"partly off the left edge", area.topLeft() + QPoint(-300, 200), false, true},
+        {"middle", area.center() - QPoint(200, 50), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_.move(c.window);
+        ModalScript script;
+        script.Then([](QWidget& window) { dynamic_cast<TAboutBox&>(window).OKButton->click(); });
+        script.Run([&] { form_.About1->trigger(); });
+        ASSERT_EQ(script.seen().size(), 1u);
+        const QRect box = script.seen()[0].geometry;
+        EXPECT_TRUE(area.contains(box)) << ::testing::PrintToString(box);
+        const QPoint offCentre = box.center() - form_.frameGeometry().center();
+        EXPECT_EQ(std::abs(offCentre.x()) <= 1, c.keepsX) << offCentre.x();
+        EXPECT_EQ(std::abs(offCentre.y()) <= 1, c.keepsY) << offCentre.y();
+    }
 }
 
 TEST_F(MainFormTest, ExitEndsTheMessageLoop) {

@@ -3,19 +3,11 @@
 #include <QFont>
 #include <QString>
 
-class QWidget;
-
 namespace tolvex::ui {
 
 // A form's font by family and pixel height. When the family is not on the machine, the nearest
 // family that is takes its place: Tahoma's wide, open shapes are closest to Verdana and DejaVu
 // Sans; MS Sans Serif is closest to the Helvetica-like sans faces.
 QFont FormFont(const QString& family, int pixelHeight);
-
-// Moves a top-level widget so that its frame is centred on the primary screen.
-void CentreOnScreen(QWidget& window);
-
-// Moves a top-level widget so that its frame is centred on another, shown window.
-void CentreOnWindow(QWidget& window, const QWidget& on);
 
 }  // namespace tolvex::ui

@@ -1,9 +1,6 @@
-#include "Forms.h"
+#include "form_font.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStringList>
-#include <QWidget>
 
 namespace tolvex::ui {
 
@@ -20,13 +17,6 @@ QStringList NearestFamilies(const QString& family) {
     return {};
 }
 
-void CentreOn(QWidget& window, const QRect& area) {
-    // move() places the frame's corner. The frame is only known once the window manager has
-    // decorated the window; until then it is the widget's own size.
-    QSize size = window.frameGeometry().size().expandedTo(window.size());
-    window.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-}
-
 }  // namespace
 
 QFont FormFont(const QString& family, int pixelHeight) {
@@ -35,16 +25,6 @@ QFont FormFont(const QString& family, int pixelHeight) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
-}
-
-void CentreOnScreen(QWidget& window) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        CentreOn(window, screen->geometry());
-    }
-}
-
-void CentreOnWindow(QWidget& window, const QWidget& on) {
-    CentreOn(window, on.frameGeometry());
 }
 
 }  // namespace tolvex::ui

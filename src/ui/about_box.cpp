@@ -1,13 +1,15 @@
-#include "About.h"
+#include "about_box.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "Forms.h"
+#include "form_font.h"
 #include "version.h"
+#include "window_placement.h"
 
 namespace tolvex::ui {
 
@@ -93,14 +95,25 @@ void TAboutBox::OKButtonClick() {
 
 void TAboutBox::reject() {}
 
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        OKButtonClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TAboutBox::showEvent(QShowEvent* event) {
     // Centred on the main window; at start-up, before the main window is shown, on the screen.
+    // Centred on a window near the screen's edge, the box would stand over that edge, its title
+    // bar out of reach: it stays within the screen's available area instead.
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (owner != nullptr && owner->isVisible()) {
         CentreOnWindow(*this, *owner);
     } else {
         CentreOnScreen(*this);
     }
+    KeepWithinScreen(*this);
     OKButton->setFocus();
     QDialog::showEvent(event);
 }

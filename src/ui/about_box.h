@@ -18,7 +18,7 @@ using BuildNumberSource = std::function<std::optional<std::string>()>;
 std::optional<std::string> StoredBuildNumber();
 
 // The small modal box that names the tool and shows its build number. It has no title-bar
-// buttons and ignores every request to close it except its OK button (or Enter).
+// buttons and ignores every request to close it except its OK button (or Enter or Esc).
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -36,11 +36,14 @@ class TAboutBox : public QDialog {
 
   public slots:
     void OKButtonClick();
-    // Esc and the window manager's close request end up here; only OK closes the box.
+    // The window manager's close request ends up here; the box has no close button, and
+    // only OK (or Enter or Esc) closes it.
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Esc closes the box as OK does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void FormCreate(const BuildNumberSource& readBuildNumber);

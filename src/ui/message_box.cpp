@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "message_box.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "Forms.h"
 #include "engine/errors.h"
+#include "window_placement.h"
 
 namespace tolvex::ui {
 

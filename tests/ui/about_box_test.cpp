@@ -1,4 +1,4 @@
-#include "About.h"
+#include "about_box.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +126,9 @@ TEST(AboutBox, IsModalWithoutTitleBarButtons) {
     EXPECT_TRUE(wasActiveModal);
 }
 
-// Only OK closes the box: the title bar's close request and Esc leave it open.
-TEST(AboutBox, ClosesWithOkOrEnterOnly) {
+// OK, Enter and Esc close the box as OK does; the window manager's close request leaves it
+// open (the box has no close button).
+TEST(AboutBox, ClosesWithOkEnterOrEscOnly) {
     struct Case {
         const char* name;
         std::function<void(TAboutBox&)> act;
@@ -137,7 +138,7 @@ TEST(AboutBox, ClosesWithOkOrEnterOnly) {
         {"OK clicked", [](TAboutBox& box) { box.OKButton->click(); }, true},
         {"Enter", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
         {"close request", [](TAboutBox& box) { box.close(); }, false},
-        {"Esc", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"Esc", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

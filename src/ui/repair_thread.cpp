@@ -1,0 +1,63 @@
+#include "repair_thread.h"
+
+#include <utility>
+
+namespace tolvex::ui {
+
+// Called on the run's thread for every row: it only publishes the count. The first row is
+// also signalled, so that the window shows the count from 1 rather than from wherever the run
+// had got to when the window next drew.
+class TRepairThread::Progress : public RepairProgress {
+  public:
+    explicit Progress(TRepairThread& thread) : thread_(thread) {}
+
+    void RunStarted() override { emit thread_.RunStarted(); }
+    void RowsStarted() override { thread_.rowsStarted_.store(true, std::memory_order_release); }
+    void RowRead(std::int64_t count) override {
+        thread_.rows_.store(count, std::memory_order_relaxed);
+        if (count == 1) {
+            emit thread_.FirstRowRead();
+        }
+    }
+
+  private:
+    TRepairThread& thread_;
+};
+
+TRepairThread::TRepairThread(RepairSession session) : session_(std::move(session)) {}
+
+TRepairThread::~TRepairThread() {
+    Wait();
+}
+
+void TRepairThread::Start(AfterError afterError) {
+    thread_ = std::thread([this, afterError] { Run(afterError); });
+}
+
+void TRepairThread::Wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+RepairOutcome TRepairThread::Outcome() {
+    Wait();
+    if (error_) {
+        std::rethrow_exception(error_);
+    }
+    return outcome_;
+}
+
+void TRepairThread::Run(AfterError afterError) {
+    Progress progress(*this);
+    try {
+        outcome_ = session_.Run(progress, afterError);
+    } catch (...) {
+        // Qt carries no exception across threads; the window throws it again once the run
+        // has ended, where a command's errors are reported.
+        error_ = std::current_exception();
+    }
+    emit Finished();
+}
+
+}  // namespace tolvex::ui
