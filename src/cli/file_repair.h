@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "damage.h"
+#include "engine/damage.h"
 
 namespace tolvex::cli {
 

@@ -300,9 +300,12 @@ void TMainForm::RepairDataFile(const QString& dataFile) {
     }
 
     const QString copyPath = PathText(session->CopyPath());
-    const RepairOutcome outcome = RunInBackground(std::move(*session));
+    Damage damage;
+    const RepairOutcome outcome = RunInBackground(std::move(*session), damage);
     if (outcome == RepairOutcome::Completed) {
-        CopyPathLabel->ShowPath(QStringLiteral("Saved to "), copyPath);
+        CopyPathLabel->ShowPath(
+            QStringLiteral("Saved to "), copyPath,
+            damage.Any() ? QString::fromStdString(DamageText(damage)) : QString());
     } else {
         ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
     }
@@ -332,7 +335,7 @@ void TMainForm::ForgetLastRun() {
     CopyPathLabel->Clear();
 }
 
-RepairOutcome TMainForm::RunInBackground(RepairSession session) {
+RepairOutcome TMainForm::RunInBackground(RepairSession session, Damage& damage) {
     TRepairThread run(std::move(session));
     // Receives the run's signals; whatever is still queued for it goes with it.
     QObject receiver;
@@ -365,6 +368,7 @@ RepairOutcome TMainForm::RunInBackground(RepairSession session) {
     run.Wait();
     redraw.stop();
     ShowEndOfRun(run);
+    damage = run.DamageDone();
     return run.Outcome();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/damage.h"
 #include "engine/repair_run.h"
 #include "engine/repair_session.h"
 
@@ -86,7 +87,9 @@ class TMainForm : public QMainWindow {
     void ForgetLastRun();
     // Repairs on a thread of its own while the window keeps painting with Start and the menus
     // disabled; returns once both files are closed, or throws the error that ended the run.
-    RepairOutcome RunInBackground(RepairSession session);
+    // Runs the session off the window's thread; `damage` receives what it replaced or left
+    // unread.
+    RepairOutcome RunInBackground(RepairSession session, Damage& damage);
     void ShowEndOfRun(TRepairThread& run);
     // The count in the label's caption, sized to it.
     void ShowCount(std::int64_t count);

@@ -11,17 +11,19 @@ TPathLabel::TPathLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
-void TPathLabel::ShowPath(const QString& caption, const QString& path) {
+void TPathLabel::ShowPath(const QString& caption, const QString& path, const QString& note) {
     caption_ = caption;
     path_ = path;
-    setToolTip(path);
-    setAccessibleName(caption + path);
+    note_ = note.isEmpty() ? QString() : QStringLiteral("; ") + note;
+    setToolTip(note.isEmpty() ? path : path + QStringLiteral("\n") + note);
+    setAccessibleName(caption + path + note_);
     Elide();
 }
 
 void TPathLabel::Clear() {
     caption_.clear();
     path_.clear();
+    note_.clear();
     setToolTip({});
     setAccessibleName({});
     clear();
@@ -38,7 +40,14 @@ void TPathLabel::Elide() {
     }
     const QFontMetrics metrics = fontMetrics();
     const int room = contentsRect().width() - metrics.horizontalAdvance(caption_);
-    setText(caption_ + metrics.elidedText(path_, Qt::ElideMiddle, std::max(room, 0)));
+    // With a note, the path gives up room first, down to a third of the line; the note is cut
+    // only when even that is not enough.
+    const int noteWidth = metrics.horizontalAdvance(note_);
+    const int pathRoom = note_.isEmpty() ? room : std::max(room - noteWidth, room / 3);
+    const QString path = metrics.elidedText(path_, Qt::ElideMiddle, std::max(pathRoom, 0));
+    const QString note = metrics.elidedText(note_, Qt::ElideRight,
+                                            std::max(room - metrics.horizontalAdvance(path), 0));
+    setText(caption_ + path + note);
 }
 
 }  // namespace tolvex::ui

@@ -6,15 +6,16 @@
 namespace tolvex::ui {
 
 // A one-line label that shows a caption and a path, the path shortened in the middle when the
-// line is too narrow for it, so that both where it starts and the file's name stay readable.
-// The whole path is the label's tool tip.
+// line is too narrow for it, so that both where it starts and the file's name stay readable,
+// and after it, when given, a note (what the run replaced), shortened at its end if even a
+// short path leaves no room for all of it. The whole path and note are the label's tool tip.
 class TPathLabel : public QLabel {
     Q_OBJECT
 
   public:
     explicit TPathLabel(QWidget* parent = nullptr);
 
-    void ShowPath(const QString& caption, const QString& path);
+    void ShowPath(const QString& caption, const QString& path, const QString& note = {});
     void Clear();
     // The whole path shown, however shortened; empty when none.
     const QString& Path() const { return path_; }
@@ -27,6 +28,7 @@ class TPathLabel : public QLabel {
 
     QString caption_;
     QString path_;
+    QString note_;
 };
 
 }  // namespace tolvex::ui

@@ -15,9 +15,17 @@ class TRepairThread::Progress : public RepairProgress {
     void RowsStarted() override { thread_.rowsStarted_.store(true, std::memory_order_release); }
     void RowRead(std::int64_t count) override {
         thread_.rows_.store(count, std::memory_order_relaxed);
+        thread_.damage_.rows = count;
         if (count == 1) {
             emit thread_.FirstRowRead();
         }
+    }
+    void RowReplaced(std::int64_t line, std::string_view) override {
+        thread_.damage_.RowReplaced(line);
+    }
+    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
+        thread_.damage_.markLine = line;
+        thread_.damage_.bytesNotRead = bytesNotRead;
     }
 
   private:

@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "engine/damage.h"
 #include "engine/repair_session.h"
 
 namespace tolvex::ui {
@@ -33,6 +34,8 @@ class TRepairThread : public QObject {
     bool RowsStarted() const { return rowsStarted_.load(std::memory_order_acquire); }
     // Waits for the run, then returns its outcome or throws again the error that ended it.
     RepairOutcome Outcome();
+    // What the run replaced or left unread; read it once the run has ended.
+    const Damage& DamageDone() const { return damage_; }
 
   signals:
     // The data file passed its checks and the copy is being written.
@@ -51,6 +54,7 @@ class TRepairThread : public QObject {
     std::atomic<std::int64_t> rows_{0};
     std::atomic<bool> rowsStarted_{false};
     RepairOutcome outcome_ = RepairOutcome::Completed;
+    Damage damage_;  // written by the run's thread only, read after it has ended
     std::exception_ptr error_;
     std::thread thread_;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tolvex::cli {
+namespace tolvex {
 
 void Damage::RowReplaced(std::int64_t line) {
     ++replaced;
@@ -24,7 +24,11 @@ std::string GroupedThousands(std::uint64_t number) {
 }
 
 std::string DamageSummary(const std::string& name, const Damage& damage) {
-    std::string text = name + ": ";
+    return name + ": " + DamageText(damage);
+}
+
+std::string DamageText(const Damage& damage) {
+    std::string text;
     if (damage.replaced > 0) {
         text += GroupedThousands(static_cast<std::uint64_t>(damage.replaced)) + " of " +
                 GroupedThousands(static_cast<std::uint64_t>(damage.rows)) +
@@ -68,4 +72,4 @@ std::string EndMarkDetail(std::optional<std::uint64_t> bytesNotRead) {
     return bytesNotRead ? std::to_string(*bytesNotRead) + " bytes not read" : "the rest not read";
 }
 
-}  // namespace tolvex::cli
+}  // namespace tolvex

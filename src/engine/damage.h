@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvex::cli {
+namespace tolvex {
 
 // What one file's repair replaced or left unread: the rows of the wrong shape that became zero
 // rows, and where an end mark stopped the data rows.
@@ -23,9 +23,10 @@ struct Damage {
     bool Any() const { return replaced > 0 || markLine.has_value(); }
 };
 
-// The line standard error gives a file with damage after its result line:
-// "Day1.csv: 2 of 36 data rows replaced by zero rows (lines 45, 98); stopped at line 120 (0x1A
-// at the start of a row); 39,882,112 bytes not read".
+// What a run replaced or left unread, in words: "2 of 36 data rows replaced by zero rows (lines
+// 45, 98); stopped at line 120 (0x1A at the start of a row); 39,882,112 bytes not read".
+std::string DamageText(const Damage& damage);
+// The same behind the file's name, as the command line says it after the file's result line.
 std::string DamageSummary(const std::string& name, const Damage& damage);
 
 // A report's detail for a replaced row: its first 80 bytes, each byte outside printable ASCII
@@ -37,4 +38,4 @@ std::string EndMarkDetail(std::optional<std::uint64_t> bytesNotRead);
 // "39,882,112".
 std::string GroupedThousands(std::uint64_t number);
 
-}  // namespace tolvex::cli
+}  // namespace tolvex
