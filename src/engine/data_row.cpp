@@ -15,10 +15,10 @@ namespace {
 constexpr std::size_t kFirstPointAtLeast = 7;  // zero-based: the 8th byte
 
 // The value as it is stored in a double field: a second rounding, from extended to double.
-// A finite extended value that rounds to infinity does not fit.
-double StoreDouble(long double value) {
-    double stored = static_cast<double>(value);
-    if (std::isinf(stored)) {
+// An extended value that rounds beyond the largest double does not fit.
+double StoreDouble(const Extended& value) {
+    double stored;
+    if (!RoundToDouble(value, stored)) {
         throw FloatingPointOverflow();
     }
     return stored;
@@ -84,7 +84,7 @@ bool HasDataRowShape(std::string_view row) {
     return point != std::string_view::npos && point >= kFirstPointAtLeast;
 }
 
-DataRow ReadDataRow(std::string_view row, long double lead) {
+DataRow ReadDataRow(std::string_view row, const Extended& lead) {
     DataRow r;
     r.Lead = lead;
     if (HasDataRowShape(row)) {
@@ -164,7 +164,7 @@ char* PrintStoredField(char* at, const ScannedReal& number, int width) {
     return PrintFixedDoubleWith<kDecimals>(at, StoredValue(number), width);
 }
 
-char* PrintLead(char* at, const ScannedReal& number, long double value) {
+char* PrintLead(char* at, const ScannedReal& number, const Extended& value) {
     char* end = number.simple
                     ? PrintDecimalWith<4>(at, number.digits, number.decimals, number.negative, 7)
                     : nullptr;
@@ -202,7 +202,7 @@ void AppendDataRow(std::string& out, const DataRow& row) {
 // ReadDataRow and PrintDataRow in one, for the data rows of a run: a row's numbers are only
 // converted where a value is needed (Lead, and the four factors of A4 and B4), and printed from
 // their digits otherwise. The output is the very same.
-char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
+char* PrintRepairedDataRow(char* at, std::string_view row, Extended& lead) {
     if (!HasDataRowShape(row)) {
         return PrintDataRow(at, ReadDataRow(row, lead));
     }
@@ -226,7 +226,7 @@ char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
         x2 = ScanReal(rest);
         CutFlags(rest, f1, f2);
     }
-    const long double leadValue = ValueOf(leadNumber);
+    const Extended leadValue = ValueOf(leadNumber);
     // A1 and B1 change places.
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
@@ -258,12 +258,12 @@ char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
     return p;
 }
 
-void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {
+void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {
     char buffer[kRepairedRowRoom];
     out.append(buffer, PrintRepairedDataRow(buffer, row, lead));
 }
 
-std::string RepairDataRow(std::string_view row, long double& lead) {
+std::string RepairDataRow(std::string_view row, Extended& lead) {
     std::string out;
     AppendRepairedDataRow(out, row, lead);
     return out;

@@ -11,7 +11,7 @@ namespace tolvex {
 // The values of one data row. Only Lead outlives the row: rows of the wrong shape carry the
 // last good row's Lead forward.
 struct DataRow {
-    long double Lead = 0;
+    Extended Lead;
     double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
     double B1 = 0, B2 = 0, B3 = 0, B4 = 0;
     double X1 = 0, X2 = 0;
@@ -25,17 +25,17 @@ bool HasDataRowShape(std::string_view row);
 // Reads the numbers and flags of a row, exchanges A1 and B1 and recomputes A4 and B4. `lead`
 // is the Lead of the last good row. Throws FloatingPointOverflow for a value or product that
 // a double cannot hold.
-DataRow ReadDataRow(std::string_view row, long double lead);
+DataRow ReadDataRow(std::string_view row, const Extended& lead);
 
 // Appends the row printed in its fixed widths, without a line end.
 void AppendDataRow(std::string& out, const DataRow& row);
 
 // The repaired text of one data row; `lead` is read and replaced by the row's own Lead.
-std::string RepairDataRow(std::string_view row, long double& lead);
-void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead);
+std::string RepairDataRow(std::string_view row, Extended& lead);
+void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead);
 // The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
 // Nothing at `at` is meaningful when it throws.
-char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead);
+char* PrintRepairedDataRow(char* at, std::string_view row, Extended& lead);
 // For each of the eleven values its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
 // after it, then the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;

@@ -1,0 +1,302 @@
+#include "decimal_to_binary.h"
+
+#include <algorithm>
+#include <array>
+
+#include "big_number.h"
+#include "digit_tables.h"
+
+namespace tolvex {
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr int kMaxLeadingDigits = 19;  // 10^19 - 1 < 2^64
+
+constexpr std::array<std::uint64_t, kMaxScaleExponent + 1> kPowersOfFive = [] {
+    std::array<std::uint64_t, kMaxScaleExponent + 1> powers{};
+    powers[0] = 1;
+    for (int q = 1; q <= kMaxScaleExponent; ++q) {
+        powers[q] = powers[q - 1] * 5;  // 5^27 < 2^63
+    }
+    return powers;
+}();
+
+// R = floor(2^(128 + shift) / 5^q) with 2^shift <= 5^q < 2^(shift+1), so that 2^127 < R < 2^128:
+// the reciprocal of 5^q to 128 significant bits, cut off below.
+struct Reciprocal {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    int shift = 0;
+};
+
+constexpr Reciprocal ReciprocalOfPowerOfFive(int q) {
+    const std::uint64_t divisor = kPowersOfFive[q];
+    const int shift = 63 - __builtin_clzll(divisor);
+    // Long division of a one followed by 128 + shift zeros, a bit at a time.
+    u128 quotient = 0;
+    u128 remainder = 0;
+    for (int bit = 128 + shift; bit >= 0; --bit) {
+        remainder = remainder * 2 + (bit == 128 + shift ? 1 : 0);
+        quotient <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
+    }
+    return {static_cast<std::uint64_t>(quotient >> 64), static_cast<std::uint64_t>(quotient),
+            shift};
+}
+
+constexpr std::array<Reciprocal, kMaxScaleExponent + 1> kReciprocals = [] {
+    std::array<Reciprocal, kMaxScaleExponent + 1> reciprocals{};
+    for (int q = 1; q <= kMaxScaleExponent; ++q) {
+        reciprocals[q] = ReciprocalOfPowerOfFive(q);
+    }
+    return reciprocals;
+}();
+static_assert(kReciprocals[1].high == 0xCCCCCCCCCCCCCCCCULL &&
+              kReciprocals[1].low == 0xCCCCCCCCCCCCCCCCULL && kReciprocals[1].shift == 2);
+
+constexpr Extended FromTopBit(std::uint64_t significand, int topExponent, bool negative) {
+    return {significand, topExponent + kExtendedBias, negative};
+}
+
+// w * 5^e * 2^e: the product w * 5^e is exact in 128 bits (w < 2^64, 5^27 < 2^63), so its top
+// 64 bits and the exact remainder below them give the correctly rounded value, ties included.
+Extended Multiplied(std::uint64_t w, int e, bool negative) {
+    const u128 product = static_cast<u128>(w) * kPowersOfFive[e];
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const int bits = high != 0 ? 128 - __builtin_clzll(high)
+                               : 64 - __builtin_clzll(static_cast<std::uint64_t>(product));
+    if (bits <= 64) {
+        const auto exact = static_cast<std::uint64_t>(product) << (64 - bits);
+        return FromTopBit(exact, bits - 1 + e, negative);
+    }
+    const int dropped = bits - 64;
+    auto kept = static_cast<std::uint64_t>(product >> dropped);
+    const u128 rest = product & ((static_cast<u128>(1) << dropped) - 1);
+    const u128 half = static_cast<u128>(1) << (dropped - 1);
+    int topExponent = 63 + dropped + e;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+        if (++kept == 0) {
+            kept = kIntegerBit;
+            ++topExponent;
+        }
+    }
+    return FromTopBit(kept, topExponent, negative);
+}
+
+// w / 10^q = w / 5^q * 2^-q, for 1 <= q <= 27, from w moved up to its top bit (w' = w * 2^z)
+// times the cut-off reciprocal R of 5^q: P = w' * R, 192 bits, approximates the exact
+// P* = w' * 2^(128+s) / 5^q from below, and as R <= 2^(128+s) / 5^q < R + 1,
+// P <= P* < P + w' < P + 2^64.
+//
+// P >= 2^63 * 2^127 has its top bit at 191 or 190; the significand is the 64 bits from there and
+// the L = 128 or 127 bits below them are the remainder r. P* has the same significand and rounds
+// the same way as P whenever adding less than 2^64 to r can neither carry into the significand
+// nor cross the half 2^(L-1):
+//   - r + 2^64 <= 2^(L-1): r* stays below the half, the value rounds down;
+//   - 2^(L-1) <= r and r + 2^64 <= 2^L: r* lies from the half up to below the next unit, and it
+//     is above the half, the value rounds up. It is never exactly the half: w / 10^q is
+//     either not a binary fraction at all (5^q does not divide w) or it is m / 2^q with
+//     m = w / 5^q < 2^64, which has at most 64 significant bits, while a tie needs 65.
+// Anything else, a 2^-62 or so of the values, is left undecided.
+bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
+    const Reciprocal& reciprocal = kReciprocals[q];
+    const int z = __builtin_clzll(w);
+    const std::uint64_t normalized = w << z;
+    const u128 low = static_cast<u128>(normalized) * reciprocal.low;
+    const u128 top = static_cast<u128>(normalized) * reciprocal.high + (low >> 64);
+    const auto p2 = static_cast<std::uint64_t>(top >> 64);
+    const auto p1 = static_cast<std::uint64_t>(top);
+    const auto p0 = static_cast<std::uint64_t>(low);
+    // The remainder doubled when L is 127, so that both cases compare on the same scale, with
+    // the slack doubled alike.
+    const bool full = (p2 >> 63) != 0;
+    const int remainderBits = full ? 128 : 127;
+    std::uint64_t significand = full ? p2 : (p2 << 1) | (p1 >> 63);
+    const u128 rest = ((static_cast<u128>(p1) << 64) | p0) << (full ? 0 : 1);
+    const u128 slack = static_cast<u128>(1) << (full ? 64 : 65);
+    const u128 half = static_cast<u128>(1) << 127;
+    const bool down = rest <= half - slack;
+    const bool up = rest >= half && rest - half <= half - slack;
+    if (!down && !up) {
+        return false;
+    }
+    int topExponent = 63 + remainderBits - 128 - reciprocal.shift - z - q;
+    if (up && ++significand == 0) {
+        significand = kIntegerBit;
+        ++topExponent;
+    }
+    value = FromTopBit(significand, topExponent, negative);
+    return true;
+}
+
+}  // namespace
+
+bool ScaledDigitsToExtended(std::uint64_t w, int exponent, bool negative, Extended& value) {
+    if (w == 0) {
+        value = Extended{0, 0, negative};
+        return true;
+    }
+    if (exponent >= 0) {
+        value = Multiplied(w, exponent, negative);
+        return true;
+    }
+    return Divided(w, -exponent, negative, value);
+}
+
+namespace {
+
+// The value of a run of decimal digits, w * 10^count + their value (the caller keeps it within
+// 19 digits).
+std::uint64_t WithDigits(std::uint64_t w, std::string_view digits) {
+    for (char c : digits) {
+        w = w * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return w;
+}
+
+bool AnyNonZero(std::string_view digits) {
+    return digits.find_first_not_of('0') != std::string_view::npos;
+}
+
+// The significant digits of a number, as two runs (the second empty when the number is below
+// 1), and the power of ten of the first: false when there is no significant digit.
+struct SignificantRuns {
+    std::string_view first;
+    std::string_view second;
+    std::int64_t firstPower = 0;
+};
+
+bool FindSignificantRuns(const DecimalParts& number, SignificantRuns& runs) {
+    const std::size_t integerStart = number.integer.find_first_not_of('0');
+    if (integerStart != std::string_view::npos) {
+        runs.first = number.integer.substr(integerStart);
+        runs.second = number.fraction;
+        runs.firstPower = static_cast<std::int64_t>(runs.first.size()) - 1;
+        return true;
+    }
+    const std::size_t fractionStart = number.fraction.find_first_not_of('0');
+    if (fractionStart == std::string_view::npos) {
+        return false;
+    }
+    runs.first = number.fraction.substr(fractionStart);
+    runs.firstPower = -static_cast<std::int64_t>(fractionStart) - 1;
+    return true;
+}
+
+}  // namespace
+
+bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading) {
+    SignificantRuns runs;
+    if (!FindSignificantRuns(number, runs)) {
+        return false;
+    }
+    const std::size_t fromFirst = std::min<std::size_t>(runs.first.size(), kMaxLeadingDigits);
+    const std::size_t fromSecond =
+        std::min<std::size_t>(runs.second.size(), kMaxLeadingDigits - fromFirst);
+    leading.w = WithDigits(WithDigits(0, runs.first.substr(0, fromFirst)),
+                           runs.second.substr(0, fromSecond));
+    leading.exponent = static_cast<int>(
+        std::clamp<std::int64_t>(runs.firstPower + 1 - static_cast<std::int64_t>(fromFirst) -
+                                     static_cast<std::int64_t>(fromSecond),
+                                 -1'000'000'000, 1'000'000'000));
+    leading.more =
+        AnyNonZero(runs.first.substr(fromFirst)) || AnyNonZero(runs.second.substr(fromSecond));
+    return true;
+}
+
+namespace {
+
+// The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are
+// odd * 5^t / 10^t with t <= 16446 and odd < 2^65 when t > 0, and integers below 2^16384
+// otherwise: odd * 5^t < 2^65 * 5^16446 < 10^(19.57 + 11495.27), so no boundary has more than
+// 11,515 significant digits (the tests check the product's size). A number cut after more
+// digits than that, with a 1 put after the cut to stand for the nonzero digits that follow,
+// lies strictly inside the same gap between neighbouring multiples of its last kept digit's
+// place as the whole number, and no boundary falls inside such a gap: both round alike.
+constexpr std::size_t kDigitsThatMatter = 11520;
+
+// Every value from 10^4933 up lies beyond the largest extended value (about 1.19 * 10^4932),
+// and every value below 10^-4951 below half the smallest subnormal (2^-16446, about
+// 1.82 * 10^-4951), where it rounds to zero.
+constexpr std::int64_t kOverflowingPower = 4933;
+constexpr std::int64_t kVanishingPower = -4952;
+
+// numerator / denominator rounded to the nearest extended value. The value's bits are found by
+// an exact division scaled so that its quotient is the significand: its lowest bit is worth
+// 2^(e-63) for a value in [2^e, 2^(e+1)), or 2^-16445 for a subnormal; the remainder then
+// decides the rounding, compared with half the divisor.
+bool RoundQuotient(BigNumber numerator, BigNumber denominator, Extended& value) {
+    int log2 = numerator.BitLength() - denominator.BitLength();  // floor(log2) or one more
+    {
+        BigNumber scaledNumerator = numerator;
+        BigNumber scaledDenominator = denominator;
+        if (log2 >= 0) {
+            scaledDenominator.ShiftLeft(log2);
+        } else {
+            scaledNumerator.ShiftLeft(-log2);
+        }
+        if (Compare(scaledNumerator, scaledDenominator) < 0) {
+            --log2;
+        }
+    }
+    if (log2 > kLargestBiasedExponent - kExtendedBias) {
+        return false;
+    }
+    int lowBit = std::max(log2 - 63, kSmallestLowBitExponent);
+    if (lowBit <= 0) {
+        numerator.ShiftLeft(-lowBit);
+    } else {
+        denominator.ShiftLeft(lowBit);
+    }
+    std::uint64_t significand = numerator.DivideWithSmallQuotient(denominator);
+    numerator.ShiftLeft(1);  // twice the remainder, against the divisor
+    const int beyondHalf = Compare(numerator, denominator);
+    if (beyondHalf > 0 || (beyondHalf == 0 && (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = kIntegerBit;
+            ++lowBit;
+        }
+    }
+    value.significand = significand;
+    value.biasedExponent = significand >= kIntegerBit ? lowBit + 63 + kExtendedBias : 0;
+    return value.biasedExponent <= kLargestBiasedExponent;
+}
+
+}  // namespace
+
+bool DecimalToExtended(const DecimalParts& number, Extended& value) {
+    value = Extended{0, 0, number.negative};
+    SignificantRuns runs;
+    if (!FindSignificantRuns(number, runs) || runs.firstPower < kVanishingPower) {
+        return true;
+    }
+    if (runs.firstPower >= kOverflowingPower) {
+        return false;
+    }
+    BigNumber digits;
+    std::size_t taken = 0;
+    for (std::string_view* run : {&runs.first, &runs.second}) {
+        const std::size_t count = std::min(run->size(), kDigitsThatMatter - taken);
+        digits.AppendDigits(run->substr(0, count));
+        run->remove_prefix(count);
+        taken += count;
+    }
+    auto exponent = static_cast<int>(runs.firstPower + 1 - static_cast<std::int64_t>(taken));
+    if (AnyNonZero(runs.first) || AnyNonZero(runs.second)) {
+        digits.MultiplyAdd(10, 1);
+        --exponent;
+    }
+    BigNumber denominator(1);
+    if (exponent >= 0) {
+        digits.MultiplyByPowerOfTen(exponent);
+    } else {
+        denominator.MultiplyByPowerOfTen(-exponent);
+    }
+    return RoundQuotient(std::move(digits), std::move(denominator), value);
+}
+
+}  // namespace tolvex

@@ -1,0 +1,567 @@
+// The portable number core against the x87 extended format it reproduces, on x86-64 where
+// long double is that format: reading (glibc's strtold_l), storing into a double (the cast from
+// long double), printing (glibc's exact "%Le" digits) and whole data rows, on millions of random
+// and boundary values. TOLVEX_FAST_PATH_CHECKS scales the random counts.
+
+#include "x87_reference.h"
+
+#include <gtest/gtest.h>
+
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "check_counts.h"
+#include "engine/data_row.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/strops.h"
+
+namespace tolvex {
+namespace {
+
+using x87::FromLongDouble;
+using x87::Hex;
+using x87::ToLongDouble;
+
+std::string Shown(const std::string& text) {
+    return text.size() <= 200 ? text : text.substr(0, 100) + "..." + text.substr(text.size() - 60);
+}
+
+// Which conversions to compare: the exact one is slow on numbers of thousands of digits, so the
+// random loops ask for it now and then only.
+enum class Ways { kAll, kFast };
+
+// The engine's readings of `text` against strtold_l: the same bits, or an overflow in both.
+void ExpectSameReading(const std::string& text, Ways ways = Ways::kAll) {
+    long double reference = 0;
+    const bool fits = x87::Convert(text, reference);
+    auto check = [&](const char* name, Extended (*convert)(std::string_view)) {
+        try {
+            const Extended value = convert(text);
+            ASSERT_TRUE(fits) << name << " \"" << Shown(text) << "\" gives "
+                              << Hex(ToLongDouble(value)) << " but lies beyond the range";
+            ASSERT_EQ(value, FromLongDouble(reference))
+                << name << " \"" << Shown(text) << "\" gives " << Hex(ToLongDouble(value))
+                << ", strtold " << Hex(reference);
+        } catch (const FloatingPointOverflow&) {
+            ASSERT_FALSE(fits) << name << " \"" << Shown(text) << "\" overflows, strtold gives "
+                               << Hex(reference);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(check("ConvertReal", ConvertReal));
+    if (ways == Ways::kAll) {
+        ASSERT_NO_FATAL_FAILURE(check("ConvertRealExact", ConvertRealExact));
+    }
+    // A long number's double, when its first digits prove it, is the reference cast to double.
+    double stored = 0;
+    if (fits && LongNumberAsDouble(text, stored)) {
+        const double expected = static_cast<double>(reference);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(expected))
+            << "LongNumberAsDouble \"" << Shown(text) << '"';
+    }
+}
+
+std::string RandomDigits(std::mt19937_64& random, int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    return digits;
+}
+
+// Digits with a point somewhere (or none), a sign now and then, and leading or trailing zeros.
+std::string RandomNumberText(std::mt19937_64& random, int count) {
+    std::string digits = RandomDigits(random, count);
+    if (random() % 8 == 0) {
+        digits.insert(0, std::string(random() % 12, '0'));
+    }
+    const std::size_t point = random() % (digits.size() + 2);
+    if (point <= digits.size()) {
+        digits.insert(point, ".");
+    }
+    if (random() % 16 == 0) {
+        digits.append(std::string(random() % 12, '0'));
+    }
+    return (random() % 4 == 0 ? "-" : "") + digits;
+}
+
+TEST(X87Reading, MatchesOnShortNumbers) {
+    std::mt19937_64 random(11);
+    for (int i = Checks(4'000'000); i > 0 && !HasFailure(); --i) {
+        ExpectSameReading(RandomNumberText(random, 1 + static_cast<int>(random() % 19)));
+    }
+}
+
+TEST(X87Reading, MatchesOnLongNumbers) {
+    std::mt19937_64 random(12);
+    for (int i = Checks(1'500'000); i > 0 && !HasFailure(); --i) {
+        const int count = 20 + static_cast<int>(random() % (random() % 8 == 0 ? 400 : 40));
+        ExpectSameReading(RandomNumberText(random, count), i % 8 == 0 ? Ways::kAll : Ways::kFast);
+    }
+}
+
+// The exact decimal text of (2m + 1) * 2^(k-1), halfway between the extended values m * 2^k
+// and (m + 1) * 2^k, for -27 <= k - 1 <= 62: an integer below 2^128 times a power of two, or
+// (2m + 1) * 5^j / 10^j with (2m + 1) * 5^27 < 2^128.
+std::string MidpointText(std::uint64_t m, int k) {
+    using u128 = unsigned __int128;
+    const int e = k - 1;
+    u128 n = (static_cast<u128>(m) << 1) | 1;
+    int decimals = 0;
+    if (e >= 0) {
+        n <<= e;
+    } else {
+        for (int j = 0; j < -e; ++j) {
+            n *= 5;
+        }
+        decimals = -e;
+    }
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+        n /= 10;
+    } while (n != 0);
+    if (decimals > 0) {
+        if (static_cast<int>(digits.size()) <= decimals) {
+            digits.insert(0,
+                          std::string(static_cast<std::size_t>(decimals) + 1 - digits.size(), '0'));
+        }
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    return digits;
+}
+
+// A text right at a tie, a hair above or below it, or cut short.
+std::string NearTie(std::mt19937_64& random, std::string text) {
+    switch (random() % 4) {
+        case 0:
+            return text;
+        case 1:
+            return (text.find('.') == std::string::npos ? text + "." : text) + "000000000000001";
+        case 2: {
+            // One less in the last digit, nines after it: the last digit of an odd midpoint
+            // numerator's expansion is 5, never 0.
+            if (text.find('.') == std::string::npos) {
+                text += ".";
+            }
+            std::size_t last = text.size() - 1;
+            while (text[last] == '.' || text[last] == '0') {
+                --last;
+            }
+            text[last] = static_cast<char>(text[last] - 1);
+            return text + "99999999999999";
+        }
+        default:
+            return text.substr(0,
+                               std::min(text.size(), 18 + static_cast<std::size_t>(random() % 25)));
+    }
+}
+
+TEST(X87Reading, MatchesNextToTiesBetweenExtendedValues) {
+    std::mt19937_64 random(13);
+    for (int i = Checks(1'000'000); i > 0 && !HasFailure(); --i) {
+        const std::uint64_t m = random() | (1ULL << 63);
+        const int k = static_cast<int>(random() % 90) - 26;
+        ExpectSameReading((random() % 3 == 0 ? "-" : "") + NearTie(random, MidpointText(m, k)),
+                          i % 4 == 0 ? Ways::kAll : Ways::kFast);
+    }
+}
+
+// Half of a decimal number text, exactly (a digit more when it ends odd).
+std::string Halved(const std::string& text) {
+    std::string result;
+    int carry = 0;
+    for (char c : text) {
+        if (c == '.' || c == '-') {
+            result += c;
+            continue;
+        }
+        const int n = carry * 10 + (c - '0');
+        result += static_cast<char>('0' + n / 2);
+        carry = n % 2;
+    }
+    if (carry != 0) {
+        if (result.find('.') == std::string::npos) {
+            result += '.';
+        }
+        result += '5';
+    }
+    return result;
+}
+
+// Numbers at the ends of the range: ties between subnormals (whose exact texts have more than
+// 11,000 significant digits), around the smallest subnormal and half of it, the smallest normal,
+// and the largest value and the first beyond it.
+TEST(X87Reading, MatchesAtTheEndsOfTheRange) {
+    std::mt19937_64 random(14);
+    std::vector<long double> edges = {LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX,
+                                      DBL_TRUE_MIN,  DBL_MIN,  DBL_MAX};
+    for (int i = 0; i < 40; ++i) {
+        // Subnormals with few and with many significant bits.
+        edges.push_back(LDBL_TRUE_MIN * static_cast<long double>(random() % 1000 + 1));
+        edges.push_back(std::ldexp(static_cast<long double>(random() | 1), -16445));
+        edges.push_back(std::nextafter(LDBL_MAX, 0.0L) * (1 - static_cast<long double>(i) / 64));
+    }
+    for (long double edge : edges) {
+        for (long double v : {edge, std::nextafter(edge, 0.0L), std::nextafter(edge, HUGE_VALL)}) {
+            if (std::isinf(v)) {
+                continue;
+            }
+            // Its exact text, then the tie with its upper neighbour as (v + next) / 2.
+            const std::string exact = x87::ExactText(v, 16500);
+            ExpectSameReading(exact);
+            ExpectSameReading("-" + exact, Ways::kFast);
+            // Below 2^-16381 the neighbours are 2^-16445 apart and the midpoint is v plus half
+            // of that; v's own text with one more bit is (2v + 2^-16445) / 2.
+            if (v < LDBL_MIN) {
+                const long double twice = v * 2 + LDBL_TRUE_MIN;  // exact: still a subnormal
+                if (twice < LDBL_MIN) {
+                    const std::string tie = Halved(x87::ExactText(twice, 16500));
+                    ExpectSameReading(tie);
+                    ExpectSameReading(NearTie(random, tie));
+                }
+            }
+            // Short texts near the edge: its 17 to 40 first digits.
+            char text[128];
+            std::snprintf(text, sizeof text, "%.*Le", static_cast<int>(16 + random() % 24), v);
+            long double rounded = 0;
+            x87::Convert(x87::ExactText(std::strtold(text, nullptr), 16500), rounded);
+            ExpectSameReading(x87::ExactText(std::strtold(text, nullptr), 16500), Ways::kAll);
+        }
+    }
+    // Half the smallest subnormal is a tie that rounds to zero (even); a hair more rounds up.
+    const std::string half = Halved(x87::ExactText(LDBL_TRUE_MIN, 16500));
+    ExpectSameReading(half);
+    ExpectSameReading(half + "1");
+    ExpectSameReading("-" + half + "1");
+    // The first value beyond the largest: halfway to 2^16384 rounds up (the largest is odd),
+    // so overflows; a hair less does not.
+    const std::string largest = x87::ExactText(LDBL_MAX, 0);
+    ExpectSameReading(largest);
+    ExpectSameReading(largest + ".5");
+    std::string beyond = largest;
+    beyond.back() = static_cast<char>(beyond.back() + 1);
+    ExpectSameReading(beyond);
+}
+
+TEST(X87Reading, MatchesOnHugeDigitCounts) {
+    std::mt19937_64 random(15);
+    std::vector<std::string> texts = {
+        "1" + std::string(4932, '0'),
+        "1" + std::string(4933, '0'),
+        "0." + std::string(4950, '0') + "1",
+        "0." + std::string(4951, '0') + "1",
+        "0." + std::string(4900, '0') + RandomDigits(random, 30000),
+        RandomDigits(random, 4000) + "." + RandomDigits(random, 20000),
+        "1" + std::string(100000, '0') + "1",
+        "0." + std::string(1'000'000, '0') + "1",
+        std::string(1'000'000, '7') + "." + std::string(1'000, '3'),
+        "12345678901234567890." + std::string(50000, '0') + "1",
+    };
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back(RandomNumberText(random, 100 + static_cast<int>(random() % 20000)));
+    }
+    for (const std::string& text : texts) {
+        ExpectSameReading(text);
+    }
+}
+
+TEST(X87Reading, TreatsAnythingElseAsZero) {
+    for (const char* text : {"", "-", ".", "-.", "1.2.3", "1-2", "--1", "-1-", "1e5", "+1", " 1"}) {
+        ExpectSameReading(text);
+    }
+}
+
+// An extended value of any finite bit pattern a program can produce, signs included.
+long double RandomExtended(std::mt19937_64& random) {
+    Extended value;
+    value.negative = random() % 2 == 0;
+    switch (random() % 4) {
+        case 0:  // any exponent
+            value.biasedExponent = static_cast<int>(random() % 0x7FFF);
+            break;
+        case 1:  // around the double range's limits
+            value.biasedExponent = kExtendedBias + (random() % 2 == 0 ? 1023 : -1022) +
+                                   static_cast<int>(random() % 120) - 60;
+            break;
+        default:  // the usual magnitudes
+            value.biasedExponent = kExtendedBias + static_cast<int>(random() % 160) - 80;
+            break;
+    }
+    value.significand = random();
+    if (random() % 4 == 0) {
+        // Ties and near ties of the double rounding: the 11 bits below a double's lowest.
+        value.significand =
+            (value.significand & ~0x7FFULL) | 0x400 | (random() % 3 == 0 ? random() % 4 : 0);
+    }
+    if (value.biasedExponent == 0) {
+        value.significand &= ~kIntegerBit;
+    } else {
+        value.significand |= kIntegerBit;
+    }
+    return ToLongDouble(value);
+}
+
+TEST(X87StoringInADouble, RoundsAsTheCastDoes) {
+    std::mt19937_64 random(21);
+    for (int i = Checks(20'000'000); i > 0; --i) {
+        const long double value = RandomExtended(random);
+        double stored = 0;
+        const bool fits = RoundToDouble(FromLongDouble(value), stored);
+        const double expected = static_cast<double>(value);
+        ASSERT_EQ(fits, !std::isinf(expected)) << Hex(value);
+        if (fits) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(expected))
+                << Hex(value);
+        }
+    }
+}
+
+TEST(X87StoringInADouble, GivesTheX87DoubleRoundingOnTheDocumentedExample) {
+    // Read as extended first, then rounded to double: ...992, where one rounding gives ...994.
+    double stored = 0;
+    ASSERT_TRUE(RoundToDouble(ConvertReal("9007199254740993.0001"), stored));
+    EXPECT_EQ(stored, 9007199254740992.0);
+    EXPECT_EQ(static_cast<double>(strtold("9007199254740993.0001", nullptr)), stored);
+}
+
+// Every printer of the engine against the reference printing of the same value.
+void ExpectSamePrinting(long double value, int width, int decimals) {
+    const std::string expected = x87::Print(value, width, decimals);
+    const Extended extended = FromLongDouble(value);
+    std::string text;
+    AppendFixedExact(text, extended, width, decimals);
+    ASSERT_EQ(text, expected) << "AppendFixedExact " << Hex(value) << " %" << width << '.'
+                              << decimals << 'f';
+    text.clear();
+    AppendFixed(text, extended, width, decimals);
+    ASSERT_EQ(text, expected) << "AppendFixed " << Hex(value) << " %" << width << '.' << decimals
+                              << 'f';
+    const double stored = static_cast<double>(value);
+    if (static_cast<long double>(stored) == value) {
+        text.clear();
+        AppendFixedDouble(text, stored, width, decimals);
+        ASSERT_EQ(text, expected) << "AppendFixedDouble " << Hex(value) << " %" << width << '.'
+                                  << decimals << 'f';
+    }
+}
+
+TEST(X87Printing, MatchesOnRandomValues) {
+    std::mt19937_64 random(31);
+    for (int i = Checks(2'000'000); i > 0 && !HasFailure(); --i) {
+        long double value = RandomExtended(random);
+        if (random() % 2 == 0) {
+            value = static_cast<double>(value);  // a double field's value
+        }
+        if (std::isinf(value)) {
+            continue;
+        }
+        // Mostly the exponents the data rows hold, where the shortcuts work.
+        ExpectSamePrinting(value, static_cast<int>(random() % 24), static_cast<int>(random() % 9));
+    }
+}
+
+TEST(X87Printing, MatchesAtTheEdges) {
+    std::vector<long double> values = {0.0L,         LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX,
+                                       DBL_TRUE_MIN, DBL_MIN,       DBL_MAX,  0.5L,
+                                       0.05L,        0.45L,         2.675L,   2.675};
+    // Powers of ten over the whole range and their neighbours: the exponent form from 10^18, the
+    // exponent's digits, the carry of 999...9 into one more digit.
+    for (int e = -4950; e <= 4932; e += (e > -40 && e < 40) ? 1 : 37) {
+        const long double p = std::pow(10.0L, static_cast<long double>(e));
+        for (long double v : {p, std::nextafter(p, 0.0L), std::nextafter(p, HUGE_VALL), p / 2,
+                              p * 0.999999999999999999L}) {
+            values.push_back(v);
+        }
+    }
+    for (long double v = 1e18L - 64; v <= 1e18L + 64; v += 0.5L) {
+        values.push_back(v);
+    }
+    for (long double value : values) {
+        if (std::isinf(value) || value == 0 && std::signbit(value)) {
+            continue;
+        }
+        for (int decimals = 0; decimals <= 8; ++decimals) {
+            for (int width : {0, 3, 7, 30}) {
+                ExpectSamePrinting(value, width, decimals);
+                ExpectSamePrinting(-value, width, decimals);
+            }
+        }
+    }
+}
+
+TEST(X87Printing, MatchesTiesAtTheEighteenthDigitAndTheDecimals) {
+    std::mt19937_64 random(32);
+    for (int i = Checks(500'000); i > 0 && !HasFailure(); --i) {
+        // Values whose 19th significant digit is a 5 exactly, and ties at the printed decimals.
+        long double value;
+        if (random() % 2 == 0) {
+            const std::uint64_t kept = 100000000000000000ULL + random() % 900000000000000000ULL;
+            value = std::ldexp(static_cast<long double>(kept * 2 + 1),
+                               -static_cast<int>(random() % 70));
+        } else {
+            const int decimals = static_cast<int>(random() % 9);
+            value = (static_cast<long double>(random() % 100000000) + 0.5L) /
+                    std::pow(10.0L, static_cast<long double>(decimals));
+        }
+        for (int steps = static_cast<int>(random() % 5) - 2; steps != 0;
+             steps += steps > 0 ? -1 : 1) {
+            value = std::nextafter(value, steps > 0 ? HUGE_VALL : 0.0L);
+        }
+        ExpectSamePrinting(random() % 3 == 0 ? -value : value, static_cast<int>(random() % 10),
+                           static_cast<int>(random() % 9));
+    }
+}
+
+// The token the field scanners take, the slow way.
+std::string_view ReferenceToken(std::string_view& line) {
+    std::size_t start = 0;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
+        ++start;
+    }
+    std::size_t stop = start;
+    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
+        ++stop;
+    }
+    std::string_view token = line.substr(start, stop - start);
+    line.remove_prefix(stop);
+    return token;
+}
+
+// A data row's repair with the reference: each value read by strtold_l, double fields cast,
+// products in double arithmetic, every field printed by the reference printing, in the order and
+// widths the repaired rows use. Returns false on an overflow.
+bool ReferenceRepair(std::string_view row, long double& lead, std::string& text) {
+    long double values[11] = {};
+    double stored[11] = {};
+    bool flags[2] = {false, false};
+    long double newLead = lead;
+    if (HasDataRowShape(row)) {
+        std::string_view rest = row;
+        int count = 9;
+        for (int i = 0; i < 11; ++i) {
+            if (i == 9) {
+                // X1, X2 and the flags only when anything but separators follows.
+                std::size_t next = 0;
+                while (next < rest.size() && !(rest[next] >= '0' && rest[next] <= '9') &&
+                       rest[next] != '-') {
+                    ++next;
+                }
+                if (next == rest.size()) {
+                    break;
+                }
+                count = 11;
+            }
+            if (!x87::Convert(ReferenceToken(rest), values[i])) {
+                return false;
+            }
+        }
+        if (count == 11) {
+            flags[0] = CutToken(rest) == "T";
+            flags[1] = CutToken(rest) == "T";
+        }
+        newLead = values[0];
+        for (int i = 1; i < count; ++i) {
+            stored[i] = static_cast<double>(values[i]);
+            if (std::isinf(stored[i]) && i != 4 && i != 8) {
+                return false;
+            }
+        }
+    }
+    // Fields: Lead, A1 A2 A3 (A4) B1 B2 B3 (B4) X1 X2; A1 and B1 change places.
+    std::swap(stored[1], stored[5]);
+    auto product = [](double a, double b, double& p) {
+        p = a * b;
+        if (std::isinf(p)) {
+            return false;
+        }
+        if (!(p >= 0.0)) {
+            p = 0.0;
+        }
+        return true;
+    };
+    if (!product(stored[1], stored[3], stored[4]) || !product(stored[5], stored[7], stored[8])) {
+        return false;
+    }
+    static constexpr int kWidths[] = {7, 4, 2, 4, 3, 4, 2, 4, 3, 2, 2};
+    static constexpr int kDecimals[] = {4, 3, 4, 4, 1, 3, 4, 4, 1, 2, 2};
+    text = x87::Print(newLead, kWidths[0], kDecimals[0]);
+    for (int i = 1; i < 11; ++i) {
+        text += ", " + x87::Print(stored[i], kWidths[i], kDecimals[i]);
+    }
+    text += flags[0] ? ", T" : ", F";
+    text += flags[1] ? ", T" : ", F";
+    lead = newLead;
+    return true;
+}
+
+std::string RandomField(std::mt19937_64& random) {
+    switch (random() % 10) {
+        case 0:
+            return RandomNumberText(random, 1 + static_cast<int>(random() % 30));
+        case 1:
+            return "-" + RandomDigits(random, static_cast<int>(random() % 4)) + "." +
+                   RandomDigits(random, static_cast<int>(random() % 6));
+        case 2:
+            return RandomDigits(random, 1 + static_cast<int>(random() % 3)) + ".5";
+        case 3:
+            return random() % 2 == 0 ? "1" + std::string(300 + random() % 30, '0')
+                                     : "0." + std::string(300 + random() % 30, '0') + "7";
+        case 4:
+            return random() % 2 == 0 ? "" : "-";
+        default: {
+            std::string digits = RandomDigits(random, 1 + static_cast<int>(random() % 16));
+            digits.insert(random() % (digits.size() + 1), ".");
+            return digits;
+        }
+    }
+}
+
+TEST(X87DataRows, RepairAsTheReferenceDoes) {
+    std::mt19937_64 random(41);
+    long double referenceLead = 0;
+    Extended lead;
+    for (int i = Checks(500'000); i > 0 && !HasFailure(); --i) {
+        std::string row = random() % 8 == 0
+                              ? RandomField(random)
+                              : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
+        const int fields = random() % 8 == 0 ? static_cast<int>(random() % 12) : 10;
+        for (int f = 0; f < fields; ++f) {
+            row += random() % 8 == 0 ? "," : ", ";
+            row += RandomField(random);
+        }
+        if (random() % 4 != 0) {
+            row += random() % 2 == 0 ? ", T, F" : ", F, T";
+        }
+        std::string expected;
+        long double expectedLead = referenceLead;
+        const bool fits = ReferenceRepair(row, expectedLead, expected);
+        try {
+            const std::string repaired = RepairDataRow(row, lead);
+            ASSERT_TRUE(fits) << row;
+            ASSERT_EQ(repaired, expected) << row;
+        } catch (const FloatingPointOverflow&) {
+            ASSERT_FALSE(fits) << row;
+        }
+        referenceLead = expectedLead;
+        ASSERT_EQ(lead, FromLongDouble(referenceLead)) << row;
+    }
+}
+
+}  // namespace
+}  // namespace tolvex
+
+#else
+
+TEST(X87Reference, NeedsTheX87ExtendedFormat) {
+    GTEST_SKIP() << "long double is not the x87 extended format here";
+}
+
+#endif
