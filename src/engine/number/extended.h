@@ -72,6 +72,9 @@ inline bool RoundToDouble(const Extended& value, double& stored) {
         stored = std::bit_cast<double>(sign);
         return true;
     }
+    if (exponent > 1023) {
+        return false;  // 2^1024 or more: beyond every double, and its field beyond 11 bits
+    }
     // Bits below the double's lowest: 11 for a normal double, more once it is subnormal.
     const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
     const std::uint64_t field = exponent >= -1022 ? static_cast<std::uint64_t>(exponent + 1022) : 0;
