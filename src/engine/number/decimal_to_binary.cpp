@@ -87,10 +87,34 @@ Extended Multiplied(std::uint64_t w, int e, bool negative) {
     return FromTopBit(kept, topExponent, negative);
 }
 
+// The inverse of 5^q modulo 2^64 (5^q is odd): w * inverse, modulo 2^64, is w / 5^q when 5^q
+// divides w, and above the largest quotient (2^64 - 1) / 5^q otherwise, as multiplying by the
+// inverse maps the multiples of 5^q, and only them, onto 0 to that quotient.
+struct Divisibility {
+    std::uint64_t inverse = 0;
+    std::uint64_t largestQuotient = 0;
+};
+
+constexpr std::array<Divisibility, kMaxScaleExponent + 1> kDivisibility = [] {
+    std::array<Divisibility, kMaxScaleExponent + 1> table{};
+    for (int q = 0; q <= kMaxScaleExponent; ++q) {
+        // Newton's iteration doubles the correct low bits each time, from the 3 of a * a = 1
+        // (mod 8) for every odd a.
+        const std::uint64_t a = kPowersOfFive[q];
+        std::uint64_t inverse = a;
+        for (int i = 0; i < 5; ++i) {
+            inverse *= 2 - a * inverse;
+        }
+        table[q] = {inverse, ~0ULL / a};
+    }
+    return table;
+}();
+static_assert(kDivisibility[27].inverse * kPowersOfFive[27] == 1);
+
 // w / 10^q = w / 5^q * 2^-q, for 1 <= q <= 27, from w moved up to its top bit (w' = w * 2^z)
 // times the cut-off reciprocal R of 5^q: P = w' * R, 192 bits, approximates the exact
-// P* = w' * 2^(128+s) / 5^q from below, and as R <= 2^(128+s) / 5^q < R + 1,
-// P <= P* < P + w' < P + 2^64.
+// P* = w' * 2^(128+s) / 5^q from below, and as R < 2^(128+s) / 5^q < R + 1,
+// P < P* < P + w' < P + 2^64.
 //
 // P >= 2^63 * 2^127 has its top bit at 191 or 190; the significand is the 64 bits from there and
 // the L = 128 or 127 bits below them are the remainder r. P* has the same significand and rounds
@@ -101,7 +125,13 @@ Extended Multiplied(std::uint64_t w, int e, bool negative) {
 //     is above the half, the value rounds up. It is never exactly the half: w / 10^q is
 //     either not a binary fraction at all (5^q does not divide w) or it is m / 2^q with
 //     m = w / 5^q < 2^64, which has at most 64 significant bits, while a tie needs 65.
-// Anything else, a 2^-62 or so of the values, is left undecided.
+// What is left is nearly always an exact quotient. The significand bits of w / 10^q are
+// w * 2^k / 5^q for a k >= 0 (w / 10^q < 2^64 / 10^q has its top bit below 64 - 3.3q, so at
+// 63 - q or below), so r* / 2^L is the fraction of it, some j / 5^q. With j = 0 the quotient is
+// exact and P, a little below P*, lies just under the next unit; it is then m * 2^-q with m = w /
+// 5^q. Otherwise j / 5^q is 1 / 5^q or more from 0 and 1, and 1 / (2 * 5^q) or more from the half,
+// while the slack is 2^64 / 2^L, at most 2^-63: only for q = 27, where 1 / (2 * 5^27) is about
+// 0.6 * 2^-63, can a fraction lie that close to the half, and that is left undecided.
 bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const Reciprocal& reciprocal = kReciprocals[q];
     const int z = __builtin_clzll(w);
@@ -122,7 +152,14 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const bool down = rest <= half - slack;
     const bool up = rest >= half && rest - half <= half - slack;
     if (!down && !up) {
-        return false;
+        const Divisibility& divisibility = kDivisibility[q];
+        const std::uint64_t m = w * divisibility.inverse;
+        if (m > divisibility.largestQuotient) {
+            return false;
+        }
+        const int shift = __builtin_clzll(m);
+        value = FromTopBit(m << shift, 63 - shift - q, negative);
+        return true;
     }
     int topExponent = 63 + remainderBits - 128 - reciprocal.shift - z - q;
     if (up && ++significand == 0) {

@@ -20,8 +20,8 @@ struct DecimalParts {
 };
 
 // w * 10^exponent rounded to the nearest extended value, for |exponent| <= 27. False, with
-// `value` unset, in the rare cases the shortcut cannot decide (about one in 2^60 of the
-// divisions); the exact conversion decides those.
+// `value` unset, in the one case the shortcut cannot decide: a division by 10^27 that lands
+// within 2^-63 of a value's half unit, two remainders in 5^27; the exact conversion decides it.
 bool ScaledDigitsToExtended(std::uint64_t w, int exponent, bool negative, Extended& value);
 inline constexpr int kMaxScaleExponent = 27;
 
