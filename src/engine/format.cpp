@@ -8,30 +8,35 @@
 namespace tolvex {
 namespace {
 
-// Appends what `print` writes into the room PrintFixed asks for, at the end of `out`.
+// Appends what `print` writes into `room` bytes at the end of `out`.
 template <typename Print>
-void AppendPrinted(std::string& out, int width, int decimals, Print print) {
+void AppendPrinted(std::string& out, std::size_t room, Print print) {
     const std::size_t start = out.size();
-    out.resize(start + kFixedRoom + static_cast<std::size_t>(std::max(width, 0)) +
-               static_cast<std::size_t>(std::max(decimals, 0)));
+    out.resize(start + room);
     char* end = print(out.data() + start);
     out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// The room PrintFixed asks for.
+std::size_t FixedRoom(int width, int decimals) {
+    return kFixedRoom + static_cast<std::size_t>(std::max(width, 0)) +
+           static_cast<std::size_t>(std::max(decimals, 0));
 }
 
 }  // namespace
 
 void AppendFixed(std::string& out, const Extended& value, int width, int decimals) {
-    AppendPrinted(out, width, decimals,
+    AppendPrinted(out, FixedRoom(width, decimals),
                   [&](char* at) { return PrintFixed(at, value, width, decimals); });
 }
 
 void AppendFixedDouble(std::string& out, double value, int width, int decimals) {
-    AppendPrinted(out, width, decimals,
+    AppendPrinted(out, FixedRoom(width, decimals),
                   [&](char* at) { return PrintFixedDouble(at, value, width, decimals); });
 }
 
 void AppendFixedExact(std::string& out, const Extended& value, int width, int decimals) {
-    AppendPrinted(out, width, decimals,
+    AppendPrinted(out, FixedRoom(width, decimals),
                   [&](char* at) { return PrintFixedExact(at, value, width, decimals); });
 }
 
@@ -53,7 +58,8 @@ void AppendInteger(std::string& out, std::int64_t value, int width, int precisio
         text.append(static_cast<std::size_t>(precision) - digits.size(), '0');
     }
     text += digits;
-    AppendPrinted(out, width, 0,
+    // Room for the text and its padding, and at least the sixteen bytes the padding stores.
+    AppendPrinted(out, FixedRoom(width, 0) + text.size(),
                   [&](char* at) { return CopyPadded(at, text.data(), text.size(), width); });
 }
 

@@ -286,18 +286,20 @@ bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& hig
     return ScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative, high);
 }
 
-// The value of a plain number: a simple one by the shortcut, a long one from its first 19
-// digits when the rest cannot change it (the interval is a part in 10^18 wide against the
-// extended spacing of a part in 2^63, so the ends part for about one number in ten), and the
-// exact conversion otherwise.
+// The value of a plain number: a simple one by the shortcut, and a long one whose digits after
+// its first 19 are all zeros by the shortcut on those 19. Any other long number takes the exact
+// conversion: the interval its first 19 digits leave, a part in 10^18 or so wide, spans
+// several extended values (a part in 2^63 apart), so its ends nearly always round apart.
 Extended PlainValue(const ScannedReal& number, const DecimalParts& parts) {
     Extended value;
     if (number.simple &&
         ScaledDigitsToExtended(number.digits, -number.decimals, number.negative, value)) {
         return value;
     }
-    Extended high;
-    if (!number.simple && LeadingDigitsBounds(parts, value, high) && value == high) {
+    LeadingDigits leading;
+    if (!number.simple && FindLeadingDigits(parts, leading) && !leading.more &&
+        leading.exponent >= -kMaxScaleExponent && leading.exponent <= kMaxScaleExponent &&
+        ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, value)) {
         return value;
     }
     return ExactValue(parts);
@@ -322,8 +324,8 @@ Extended ConvertReal(std::string_view text) {
 }
 
 // The shortcut is exact for a simple number, w / 10^q with w < 2^64 and q <= 27, but for the
-// divisions it cannot decide (about one in 2^60): those, and every number that is not simple,
-// are converted from their text.
+// divisions by 10^27 it cannot decide (two remainders in 5^27): those, and every number that
+// is not simple, are converted from their text.
 Extended ValueOf(const ScannedReal& number) {
     Extended value;
     if (number.simple &&
@@ -334,9 +336,9 @@ Extended ValueOf(const ScannedReal& number) {
 }
 
 // Rounding to extended and then to double is monotonic: when both ends of the interval the
-// number lies in round to the same double, so does the number. The interval is a part in 10^18
-// wide against a double's spacing of a part in 2^52, so the ends part only for about one
-// number in two thousand.
+// number lies in round to the same double, so does the number. The interval is a part in 10^19
+// to 10^18 wide against a double's spacing of a part in 2^52 or so, so the ends part only for a
+// few numbers in a thousand.
 bool LongNumberAsDouble(std::string_view text, double& stored) {
     DecimalParts parts;
     Extended low;
