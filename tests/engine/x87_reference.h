@@ -1,9 +1,11 @@
 #pragma once
 
 // The x87 80-bit long double of x86-64 Linux and glibc's conversions of it, as the reference the
-// portable number core is compared with: strtold_l reads, "%Le" prints the exact digits, a cast
-// rounds to double. Only where long double is that format; elsewhere TOLVEX_HAS_X87_REFERENCE
-// stays undefined and the comparisons are left out.
+// portable number core is compared with: strtold_l reads, "%Le" gives the exact digits, a cast
+// rounds to double, and the layout below is the one the x87 build printed those digits with,
+// kept here as it was so that the engine's own layout is checked against it too. Only where long
+// double is that format; elsewhere TOLVEX_HAS_X87_REFERENCE stays undefined and the comparisons
+// are left out.
 
 #if defined(__x86_64__) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
 #define TOLVEX_HAS_X87_REFERENCE 1
@@ -11,6 +13,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +22,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/number/digit_layout.h"
 #include "engine/number/extended.h"
 
 namespace tolvex::x87 {
@@ -77,7 +79,7 @@ inline locale_t ClassicLocale() {
     return classic;
 }
 
-// glibc's correctly rounded reading, for a collected number text; false when it lies beyond the
+// glibc's correctly rounded reading of a collected number text; false when it lies beyond the
 // extended range. A text that is not a number reads as 0.
 inline bool Convert(std::string_view text, long double& value) {
     value = 0.0L;
@@ -89,42 +91,129 @@ inline bool Convert(std::string_view text, long double& value) {
     return !std::isinf(value);
 }
 
-// glibc's exact digits rounded to 18 significant ones, ties to even, laid out as the engine lays
-// out its own.
-inline DecimalDigits Digits(long double value) {
-    DecimalDigits d;
+// The first rounding: glibc's exact digits rounded to 18 significant ones, ties to even, as
+// d0.d1...d17 times 10^exponent.
+struct Digits {
+    bool negative = false;
+    bool zero = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+inline Digits EighteenDigits(long double value) {
+    Digits d;
     d.negative = std::signbit(value);
     d.zero = value == 0.0L;
     char text[64];
-    std::snprintf(text, sizeof text, "%.*Le", kSignificantDigits - 1, value);
+    std::snprintf(text, sizeof text, "%.17Le", value);
     const char* p = text;
-    int count = 0;
     for (; *p != '\0' && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && count < kSignificantDigits) {
-            d.digits[count++] = *p;
+        if (*p >= '0' && *p <= '9') {
+            d.digits += *p;
         }
     }
-    if (*p == 'e') {
-        d.exponent = std::atoi(p + 1);
-    }
+    d.exponent = std::atoi(p + 1);
     return d;
 }
 
+// The second rounding and the layout, from the 18 digits, as the x87 build wrote them.
+inline std::string ExponentForm(const Digits& d, int decimals) {
+    std::string out = d.negative ? "-" : "";
+    const std::size_t last = d.digits.find_last_not_of('0') + 1;  // d0 is not 0
+    out += d.digits[0];
+    if (last > 1) {
+        out += '.';
+        out.append(d.digits, 1, last - 1);
+    }
+    out += 'E';
+    const std::string exponent = std::to_string(d.exponent);
+    if (decimals <= 4 && static_cast<int>(exponent.size()) < decimals) {
+        out.append(static_cast<std::size_t>(decimals) - exponent.size(), '0');
+    }
+    return out + exponent;
+}
+
+inline std::string FixedPoint(const Digits& d, int decimals) {
+    std::string units;
+    const int kept = d.exponent + 1 + decimals;
+    if (!d.zero && kept >= 0) {
+        const int taken = std::min(kept, 18);
+        units.assign(d.digits, 0, static_cast<std::size_t>(taken));
+        if (kept < 18 && d.digits[static_cast<std::size_t>(kept)] >= '5') {
+            int i = taken - 1;
+            while (i >= 0 && units[static_cast<std::size_t>(i)] == '9') {
+                units[static_cast<std::size_t>(i--)] = '0';
+            }
+            if (i >= 0) {
+                ++units[static_cast<std::size_t>(i)];
+            } else {
+                units.insert(units.begin(), '1');
+            }
+        }
+        units.append(static_cast<std::size_t>(kept - taken), '0');
+    }
+    const bool isZero = units.find_first_not_of('0') == std::string::npos;
+    if (units.size() < static_cast<std::size_t>(decimals) + 1) {
+        units.insert(0, static_cast<std::size_t>(decimals) + 1 - units.size(), '0');
+    }
+    const std::size_t integerDigits = units.size() - static_cast<std::size_t>(decimals);
+    std::size_t firstNonZero = 0;
+    while (firstNonZero + 1 < integerDigits && units[firstNonZero] == '0') {
+        ++firstNonZero;
+    }
+    std::string out = d.negative && !isZero ? "-" : "";
+    out.append(units, firstNonZero, integerDigits - firstNonZero);
+    if (decimals > 0) {
+        out += '.';
+        out.append(units, integerDigits, static_cast<std::size_t>(decimals));
+    }
+    return out;
+}
+
+// "%w.df" as the x87 build printed it.
 inline std::string Print(long double value, int width, int decimals) {
-    std::string text(static_cast<std::size_t>(64 + std::max(width, 0) + std::max(decimals, 0)),
-                     '\0');
-    char* end = LayOutDigits(text.data(), Digits(value), width, decimals);
-    text.resize(static_cast<std::size_t>(end - text.data()));
+    const Digits d = EighteenDigits(value);
+    std::string text =
+        !d.zero && d.exponent >= 18 ? ExponentForm(d, decimals) : FixedPoint(d, decimals);
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
     return text;
 }
 
 // The text of a value with `decimals` decimals, exact when they reach its lowest bit.
 inline std::string ExactText(long double value, int decimals) {
-    const int size = std::snprintf(nullptr, 0, "%.*Lf", decimals, value);
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*Lf", decimals, value);
-    text.resize(static_cast<std::size_t>(size));
+    char* printed = nullptr;
+    const int size = asprintf(&printed, "%.*Lf", decimals, value);
+    std::string text(printed, static_cast<std::size_t>(std::max(size, 0)));
+    std::free(printed);
     return text;
+}
+
+// The first `count` significant digits of a nonzero value (1 to 40), rounded by glibc, as a
+// plain decimal text: a short text near the value, of any magnitude.
+inline std::string ShortText(long double value, int count) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.*Le", count - 1, value);
+    std::string digits;
+    const char* p = text;
+    for (; *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits += *p;
+        }
+    }
+    const int exponent = std::atoi(p + 1);
+    const int integerDigits = exponent + 1;
+    std::string plain;
+    if (integerDigits <= 0) {
+        plain = "0." + std::string(static_cast<std::size_t>(-integerDigits), '0') + digits;
+    } else if (integerDigits >= static_cast<int>(digits.size())) {
+        plain = digits + std::string(static_cast<std::size_t>(integerDigits) - digits.size(), '0');
+    } else {
+        plain = digits.substr(0, static_cast<std::size_t>(integerDigits)) + "." +
+                digits.substr(static_cast<std::size_t>(integerDigits));
+    }
+    return (std::signbit(value) ? "-" : "") + plain;
 }
 
 inline std::string Hex(long double value) {

@@ -1,7 +1,8 @@
 // The portable number core against the x87 extended format it reproduces, on x86-64 where
 // long double is that format: reading (glibc's strtold_l), storing into a double (the cast from
-// long double), printing (glibc's exact "%Le" digits) and whole data rows, on millions of random
-// and boundary values. TOLVEX_FAST_PATH_CHECKS scales the random counts.
+// long double), printing (glibc's exact "%Le" digits, laid out as the x87 build did) and whole
+// data rows, on millions of random and boundary values. TOLVEX_FAST_PATH_CHECKS scales the
+// random counts.
 
 #include "x87_reference.h"
 
@@ -9,9 +10,11 @@
 
 #if defined(TOLVEX_HAS_X87_REFERENCE)
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/strops.h"
+#include "extended_values.h"
 
 namespace tolvex {
 namespace {
@@ -33,37 +37,60 @@ std::string Shown(const std::string& text) {
     return text.size() <= 200 ? text : text.substr(0, 100) + "..." + text.substr(text.size() - 60);
 }
 
-// Which conversions to compare: the exact one is slow on numbers of thousands of digits, so the
+std::string Signed(bool negative, const std::string& text) {
+    return negative ? std::string("-").append(text) : text;
+}
+
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Which readings to compare: the exact one is slow on numbers of thousands of digits, so the
 // random loops ask for it now and then only.
 enum class Ways { kAll, kFast };
 
-// The engine's readings of `text` against strtold_l: the same bits, or an overflow in both.
+// The engine's readings of `text` against strtold_l: the same bits, or an overflow in both; and
+// the value stored into a double field against the cast of strtold_l's value.
 void ExpectSameReading(const std::string& text, Ways ways = Ways::kAll) {
     long double reference = 0;
     const bool fits = x87::Convert(text, reference);
-    auto check = [&](const char* name, Extended (*convert)(std::string_view)) {
+    const Extended expected = FromLongDouble(reference);
+    auto check = [&](const char* name, auto convert) {
         try {
-            const Extended value = convert(text);
-            ASSERT_TRUE(fits) << name << " \"" << Shown(text) << "\" gives "
-                              << Hex(ToLongDouble(value)) << " but lies beyond the range";
-            ASSERT_EQ(value, FromLongDouble(reference))
-                << name << " \"" << Shown(text) << "\" gives " << Hex(ToLongDouble(value))
-                << ", strtold " << Hex(reference);
+            const Extended value = convert();
+            ASSERT_TRUE(fits) << name << " \"" << Shown(text) << "\" gives " << Describe(value)
+                              << " but lies beyond the range";
+            ASSERT_EQ(value, expected)
+                << name << " \"" << Shown(text) << "\", strtold " << Hex(reference);
         } catch (const FloatingPointOverflow&) {
             ASSERT_FALSE(fits) << name << " \"" << Shown(text) << "\" overflows, strtold gives "
                                << Hex(reference);
         }
     };
-    ASSERT_NO_FATAL_FAILURE(check("ConvertReal", ConvertReal));
+    ASSERT_NO_FATAL_FAILURE(check("ConvertReal", [&] { return ConvertReal(text); }));
     if (ways == Ways::kAll) {
-        ASSERT_NO_FATAL_FAILURE(check("ConvertRealExact", ConvertRealExact));
+        ASSERT_NO_FATAL_FAILURE(check("ConvertRealExact", [&] { return ConvertRealExact(text); }));
     }
-    // A long number's double, when its first digits prove it, is the reference cast to double.
+    if (x87::IsPlainNumber(text) && text[0] != '.') {
+        // The scanners' own way to the same value, through the sixteen-byte window; their token
+        // starts at a digit or a "-".
+        ASSERT_NO_FATAL_FAILURE(check("CutReal", [&] {
+            std::string_view line = text;
+            return CutReal(line);
+        }));
+    }
+    if (!fits) {
+        return;
+    }
+    const double cast = static_cast<double>(reference);
     double stored = 0;
-    if (fits && LongNumberAsDouble(text, stored)) {
-        const double expected = static_cast<double>(reference);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(expected))
-            << "LongNumberAsDouble \"" << Shown(text) << '"';
+    ASSERT_EQ(RoundToDouble(expected, stored), !std::isinf(cast)) << '"' << Shown(text) << '"';
+    if (!std::isinf(cast)) {
+        ASSERT_EQ(Bits(stored), Bits(cast)) << '"' << Shown(text) << "\" stored in a double";
+    }
+    // A long number's double, when its first digits prove it, is the cast too.
+    if (LongNumberAsDouble(text, stored)) {
+        ASSERT_EQ(Bits(stored), Bits(cast)) << "LongNumberAsDouble \"" << Shown(text) << '"';
     }
 }
 
@@ -77,18 +104,19 @@ std::string RandomDigits(std::mt19937_64& random, int count) {
 
 // Digits with a point somewhere (or none), a sign now and then, and leading or trailing zeros.
 std::string RandomNumberText(std::mt19937_64& random, int count) {
-    std::string digits = RandomDigits(random, count);
+    std::string digits;
     if (random() % 8 == 0) {
-        digits.insert(0, std::string(random() % 12, '0'));
+        digits.append(random() % 12, '0');
     }
+    digits += RandomDigits(random, count);
     const std::size_t point = random() % (digits.size() + 2);
     if (point <= digits.size()) {
         digits.insert(point, ".");
     }
     if (random() % 16 == 0) {
-        digits.append(std::string(random() % 12, '0'));
+        digits.append(random() % 12, '0');
     }
-    return (random() % 4 == 0 ? "-" : "") + digits;
+    return Signed(random() % 4 == 0, digits);
 }
 
 TEST(X87Reading, MatchesOnShortNumbers) {
@@ -103,6 +131,53 @@ TEST(X87Reading, MatchesOnLongNumbers) {
     for (int i = Checks(1'500'000); i > 0 && !HasFailure(); --i) {
         const int count = 20 + static_cast<int>(random() % (random() % 8 == 0 ? 400 : 40));
         ExpectSameReading(RandomNumberText(random, count), i % 8 == 0 ? Ways::kAll : Ways::kFast);
+    }
+}
+
+// An extended value of any finite bit pattern a program can produce, signs included: any
+// exponent now and then, around the double range's limits, and mostly the usual magnitudes.
+// A quarter of them sit on or next to a tie of the rounding to double.
+Extended RandomExtended(std::mt19937_64& random) {
+    Extended value;
+    value.negative = random() % 2 == 0;
+    switch (random() % 8) {
+        case 0:
+            value.biasedExponent = static_cast<int>(random() % (kLargestBiasedExponent + 1));
+            break;
+        case 1:
+        case 2:
+            value.biasedExponent = kExtendedBias + (random() % 2 == 0 ? 1023 : -1022) +
+                                   static_cast<int>(random() % 120) - 60;
+            break;
+        default:
+            value.biasedExponent = kExtendedBias + static_cast<int>(random() % 160) - 80;
+            break;
+    }
+    value.significand = random();
+    if (random() % 4 == 0) {
+        // The 11 bits below a double's lowest: its half exactly, or a hair beside it.
+        value.significand =
+            (value.significand & ~0x7FFULL) | 0x400 | (random() % 3 == 0 ? random() % 4 : 0);
+    }
+    if (value.biasedExponent == 0) {
+        value.significand &= ~kIntegerBit;
+    } else {
+        value.significand |= kIntegerBit;
+    }
+    return value;
+}
+
+TEST(X87Reading, MatchesNearValuesOfEveryMagnitude) {
+    // The first 1 to 40 significant digits of values from the whole range, as plain texts of
+    // up to thousands of digits: near a value, and so near the ties beside it.
+    std::mt19937_64 random(16);
+    for (int i = Checks(200'000); i > 0 && !HasFailure(); --i) {
+        const long double value = ToLongDouble(RandomExtended(random));
+        if (value == 0) {
+            continue;
+        }
+        const std::string text = x87::ShortText(value, 1 + static_cast<int>(random() % 40));
+        ExpectSameReading(text, text.size() < 100 || i % 16 == 0 ? Ways::kAll : Ways::kFast);
     }
 }
 
@@ -122,19 +197,7 @@ std::string MidpointText(std::uint64_t m, int k) {
         }
         decimals = -e;
     }
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
-        n /= 10;
-    } while (n != 0);
-    if (decimals > 0) {
-        if (static_cast<int>(digits.size()) <= decimals) {
-            digits.insert(0,
-                          std::string(static_cast<std::size_t>(decimals) + 1 - digits.size(), '0'));
-        }
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-    }
-    return digits;
+    return test::WithPoint(test::DecimalText(n), decimals);
 }
 
 // A text right at a tie, a hair above or below it, or cut short.
@@ -166,9 +229,9 @@ std::string NearTie(std::mt19937_64& random, std::string text) {
 TEST(X87Reading, MatchesNextToTiesBetweenExtendedValues) {
     std::mt19937_64 random(13);
     for (int i = Checks(1'000'000); i > 0 && !HasFailure(); --i) {
-        const std::uint64_t m = random() | (1ULL << 63);
+        const std::uint64_t m = random() | kIntegerBit;
         const int k = static_cast<int>(random() % 90) - 26;
-        ExpectSameReading((random() % 3 == 0 ? "-" : "") + NearTie(random, MidpointText(m, k)),
+        ExpectSameReading(Signed(random() % 3 == 0, NearTie(random, MidpointText(m, k))),
                           i % 4 == 0 ? Ways::kAll : Ways::kFast);
     }
 }
@@ -197,7 +260,7 @@ std::string Halved(const std::string& text) {
 
 // Numbers at the ends of the range: ties between subnormals (whose exact texts have more than
 // 11,000 significant digits), around the smallest subnormal and half of it, the smallest normal,
-// and the largest value and the first beyond it.
+// the double range's limits, and the largest value and the first beyond it.
 TEST(X87Reading, MatchesAtTheEndsOfTheRange) {
     std::mt19937_64 random(14);
     std::vector<long double> edges = {LDBL_TRUE_MIN, LDBL_MIN, LDBL_MAX,
@@ -205,7 +268,7 @@ TEST(X87Reading, MatchesAtTheEndsOfTheRange) {
     for (int i = 0; i < 40; ++i) {
         // Subnormals with few and with many significant bits.
         edges.push_back(LDBL_TRUE_MIN * static_cast<long double>(random() % 1000 + 1));
-        edges.push_back(std::ldexp(static_cast<long double>(random() | 1), -16445));
+        edges.push_back(std::ldexp(static_cast<long double>(random() >> 1), -16445));
         edges.push_back(std::nextafter(LDBL_MAX, 0.0L) * (1 - static_cast<long double>(i) / 64));
     }
     for (long double edge : edges) {
@@ -213,12 +276,11 @@ TEST(X87Reading, MatchesAtTheEndsOfTheRange) {
             if (std::isinf(v)) {
                 continue;
             }
-            // Its exact text, then the tie with its upper neighbour as (v + next) / 2.
             const std::string exact = x87::ExactText(v, 16500);
             ExpectSameReading(exact);
-            ExpectSameReading("-" + exact, Ways::kFast);
-            // Below 2^-16381 the neighbours are 2^-16445 apart and the midpoint is v plus half
-            // of that; v's own text with one more bit is (2v + 2^-16445) / 2.
+            ExpectSameReading(Signed(true, exact), Ways::kFast);
+            // Below 2^-16381 the neighbours are 2^-16445 apart, and the tie with the next one
+            // up is (2v + 2^-16445) / 2.
             if (v < LDBL_MIN) {
                 const long double twice = v * 2 + LDBL_TRUE_MIN;  // exact: still a subnormal
                 if (twice < LDBL_MIN) {
@@ -227,24 +289,23 @@ TEST(X87Reading, MatchesAtTheEndsOfTheRange) {
                     ExpectSameReading(NearTie(random, tie));
                 }
             }
-            // Short texts near the edge: its 17 to 40 first digits.
-            char text[128];
-            std::snprintf(text, sizeof text, "%.*Le", static_cast<int>(16 + random() % 24), v);
-            long double rounded = 0;
-            x87::Convert(x87::ExactText(std::strtold(text, nullptr), 16500), rounded);
-            ExpectSameReading(x87::ExactText(std::strtold(text, nullptr), 16500), Ways::kAll);
+            // Short texts near the edge: its first 1 to 40 digits.
+            for (int count = 1; count <= 40; count += 1 + static_cast<int>(random() % 6)) {
+                ExpectSameReading(x87::ShortText(v, count));
+            }
         }
     }
     // Half the smallest subnormal is a tie that rounds to zero (even); a hair more rounds up.
     const std::string half = Halved(x87::ExactText(LDBL_TRUE_MIN, 16500));
     ExpectSameReading(half);
     ExpectSameReading(half + "1");
-    ExpectSameReading("-" + half + "1");
+    ExpectSameReading(Signed(true, half + "1"));
     // The first value beyond the largest: halfway to 2^16384 rounds up (the largest is odd),
     // so overflows; a hair less does not.
     const std::string largest = x87::ExactText(LDBL_MAX, 0);
     ExpectSameReading(largest);
     ExpectSameReading(largest + ".5");
+    ExpectSameReading(largest + ".4999999999999999999999999999999");
     std::string beyond = largest;
     beyond.back() = static_cast<char>(beyond.back() + 1);
     ExpectSameReading(beyond);
@@ -263,6 +324,7 @@ TEST(X87Reading, MatchesOnHugeDigitCounts) {
         "0." + std::string(1'000'000, '0') + "1",
         std::string(1'000'000, '7') + "." + std::string(1'000, '3'),
         "12345678901234567890." + std::string(50000, '0') + "1",
+        "0.5" + std::string(2'000'000, '0') + "1",
     };
     for (int i = 0; i < 40; ++i) {
         texts.push_back(RandomNumberText(random, 100 + static_cast<int>(random() % 20000)));
@@ -278,47 +340,16 @@ TEST(X87Reading, TreatsAnythingElseAsZero) {
     }
 }
 
-// An extended value of any finite bit pattern a program can produce, signs included.
-long double RandomExtended(std::mt19937_64& random) {
-    Extended value;
-    value.negative = random() % 2 == 0;
-    switch (random() % 4) {
-        case 0:  // any exponent
-            value.biasedExponent = static_cast<int>(random() % 0x7FFF);
-            break;
-        case 1:  // around the double range's limits
-            value.biasedExponent = kExtendedBias + (random() % 2 == 0 ? 1023 : -1022) +
-                                   static_cast<int>(random() % 120) - 60;
-            break;
-        default:  // the usual magnitudes
-            value.biasedExponent = kExtendedBias + static_cast<int>(random() % 160) - 80;
-            break;
-    }
-    value.significand = random();
-    if (random() % 4 == 0) {
-        // Ties and near ties of the double rounding: the 11 bits below a double's lowest.
-        value.significand =
-            (value.significand & ~0x7FFULL) | 0x400 | (random() % 3 == 0 ? random() % 4 : 0);
-    }
-    if (value.biasedExponent == 0) {
-        value.significand &= ~kIntegerBit;
-    } else {
-        value.significand |= kIntegerBit;
-    }
-    return ToLongDouble(value);
-}
-
 TEST(X87StoringInADouble, RoundsAsTheCastDoes) {
     std::mt19937_64 random(21);
     for (int i = Checks(20'000'000); i > 0; --i) {
-        const long double value = RandomExtended(random);
+        const Extended value = RandomExtended(random);
         double stored = 0;
-        const bool fits = RoundToDouble(FromLongDouble(value), stored);
-        const double expected = static_cast<double>(value);
-        ASSERT_EQ(fits, !std::isinf(expected)) << Hex(value);
+        const bool fits = RoundToDouble(value, stored);
+        const double expected = static_cast<double>(ToLongDouble(value));
+        ASSERT_EQ(fits, !std::isinf(expected)) << Describe(value);
         if (fits) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(expected))
-                << Hex(value);
+            ASSERT_EQ(Bits(stored), Bits(expected)) << Describe(value);
         }
     }
 }
@@ -331,7 +362,7 @@ TEST(X87StoringInADouble, GivesTheX87DoubleRoundingOnTheDocumentedExample) {
     EXPECT_EQ(static_cast<double>(strtold("9007199254740993.0001", nullptr)), stored);
 }
 
-// Every printer of the engine against the reference printing of the same value.
+// Every printer of the engine against the x87 build's printing of the same value.
 void ExpectSamePrinting(long double value, int width, int decimals) {
     const std::string expected = x87::Print(value, width, decimals);
     const Extended extended = FromLongDouble(value);
@@ -355,14 +386,13 @@ void ExpectSamePrinting(long double value, int width, int decimals) {
 TEST(X87Printing, MatchesOnRandomValues) {
     std::mt19937_64 random(31);
     for (int i = Checks(2'000'000); i > 0 && !HasFailure(); --i) {
-        long double value = RandomExtended(random);
+        long double value = ToLongDouble(RandomExtended(random));
         if (random() % 2 == 0) {
             value = static_cast<double>(value);  // a double field's value
         }
         if (std::isinf(value)) {
             continue;
         }
-        // Mostly the exponents the data rows hold, where the shortcuts work.
         ExpectSamePrinting(value, static_cast<int>(random() % 24), static_cast<int>(random() % 9));
     }
 }
@@ -384,7 +414,7 @@ TEST(X87Printing, MatchesAtTheEdges) {
         values.push_back(v);
     }
     for (long double value : values) {
-        if (std::isinf(value) || value == 0 && std::signbit(value)) {
+        if (std::isinf(value)) {
             continue;
         }
         for (int decimals = 0; decimals <= 8; ++decimals) {
@@ -419,6 +449,44 @@ TEST(X87Printing, MatchesTiesAtTheEighteenthDigitAndTheDecimals) {
     }
 }
 
+TEST(X87Printing, FromTheDigitsOfATextMatches) {
+    // A field printed straight from its text's digits must read as the x87 build's printing of
+    // the text's value, as Lead holds it and as a double field holds it.
+    using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
+    constexpr DecimalPrinter kPrinters[] = {PrintDecimalWith<0>, PrintDecimalWith<1>,
+                                            PrintDecimalWith<2>, PrintDecimalWith<3>,
+                                            PrintDecimalWith<4>};
+    std::mt19937_64 random(33);
+    for (int i = Checks(1'000'000); i > 0 && !HasFailure(); --i) {
+        std::uint64_t digits = random() >> (random() % 64);
+        const int numberDecimals = static_cast<int>(random() % 28);
+        const int decimals = static_cast<int>(random() % 5);
+        if (random() % 2 == 0 && numberDecimals > decimals) {
+            // On or beside a tie at the printed decimals.
+            std::uint64_t unit = 1;
+            for (int k = numberDecimals - decimals; k > 0 && unit < 1'000'000'000'000'000ULL; --k) {
+                unit *= 10;
+            }
+            digits = digits / unit * unit + unit / 2 + random() % 3 - 1;
+        }
+        const bool negative = random() % 3 == 0;
+        const int width = static_cast<int>(random() % 12);
+        char buffer[kFixedRoom + 16];
+        char* end = kPrinters[decimals](buffer, digits, numberDecimals, negative, width);
+        if (end == nullptr) {
+            continue;
+        }
+        const std::string text =
+            Signed(negative, test::WithPoint(test::DecimalText(digits), numberDecimals));
+        long double value = 0;
+        ASSERT_TRUE(x87::Convert(text, value));
+        const std::string printed(buffer, static_cast<std::size_t>(end - buffer));
+        ASSERT_EQ(printed, x87::Print(value, width, decimals)) << text << " as Lead";
+        ASSERT_EQ(printed, x87::Print(static_cast<double>(value), width, decimals))
+            << text << " as a double field";
+    }
+}
+
 // The token the field scanners take, the slow way.
 std::string_view ReferenceToken(std::string_view& line) {
     std::size_t start = 0;
@@ -435,9 +503,9 @@ std::string_view ReferenceToken(std::string_view& line) {
     return token;
 }
 
-// A data row's repair with the reference: each value read by strtold_l, double fields cast,
-// products in double arithmetic, every field printed by the reference printing, in the order and
-// widths the repaired rows use. Returns false on an overflow.
+// A data row's repair as the x87 build did it: each value read by strtold_l, double fields
+// cast, products in double arithmetic, every field printed by the reference printing, in the
+// order and widths the repaired rows use. Returns false on an overflow.
 bool ReferenceRepair(std::string_view row, long double& lead, std::string& text) {
     long double values[11] = {};
     double stored[11] = {};
@@ -470,6 +538,7 @@ bool ReferenceRepair(std::string_view row, long double& lead, std::string& text)
         newLead = values[0];
         for (int i = 1; i < count; ++i) {
             stored[i] = static_cast<double>(values[i]);
+            // A4 and B4 as read are dropped, never stored.
             if (std::isinf(stored[i]) && i != 4 && i != 8) {
                 return false;
             }
@@ -507,8 +576,8 @@ std::string RandomField(std::mt19937_64& random) {
         case 0:
             return RandomNumberText(random, 1 + static_cast<int>(random() % 30));
         case 1:
-            return "-" + RandomDigits(random, static_cast<int>(random() % 4)) + "." +
-                   RandomDigits(random, static_cast<int>(random() % 6));
+            return Signed(true, RandomDigits(random, static_cast<int>(random() % 4)) + "." +
+                                    RandomDigits(random, static_cast<int>(random() % 6)));
         case 2:
             return RandomDigits(random, 1 + static_cast<int>(random() % 3)) + ".5";
         case 3:
@@ -524,7 +593,7 @@ std::string RandomField(std::mt19937_64& random) {
     }
 }
 
-TEST(X87DataRows, RepairAsTheReferenceDoes) {
+TEST(X87DataRows, RepairAsTheX87BuildDid) {
     std::mt19937_64 random(41);
     long double referenceLead = 0;
     Extended lead;
