@@ -323,9 +323,8 @@ Extended ConvertReal(std::string_view text) {
     return PlainValue(number, parts);
 }
 
-// The shortcut is exact for a simple number, w / 10^q with w < 2^64 and q <= 27, but for the
-// divisions by 10^27 it cannot decide (two remainders in 5^27): those, and every number that
-// is not simple, are converted from their text.
+// The shortcut is exact for a simple number, w / 10^q with w < 2^64 and q <= 19; every number
+// that is not simple is converted from its text.
 Extended ValueOf(const ScannedReal& number) {
     Extended value;
     if (number.simple &&

@@ -34,6 +34,11 @@ inline constexpr Extended kLargestExtended{~0ULL, kLargestBiasedExponent, false}
 inline constexpr Extended kSmallestNormal{kIntegerBit, 1, false};
 inline constexpr Extended kSmallestSubnormal{1, 0, false};
 
+// A normal value by its bits: the significand, integer bit set, worth 2^topExponent at its top.
+constexpr Extended Normal(std::uint64_t significand, int topExponent, bool negative = false) {
+    return {significand, topExponent + kExtendedBias, negative};
+}
+
 // significand * 2^exponent, for a value the extended format holds exactly: the significand is
 // moved up to its top bit, or kept below it where the value is subnormal.
 inline Extended Scaled(std::uint64_t significand, int exponent, bool negative = false) {

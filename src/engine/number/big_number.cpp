@@ -100,27 +100,6 @@ void BigNumber::Subtract(const BigNumber& other) {
     Trim();
 }
 
-std::uint64_t BigNumber::BitsFrom(int low) const {
-    const auto limb = static_cast<std::size_t>(low / 64);
-    const int part = low % 64;
-    auto at = [&](std::size_t i) { return i < limbs_.size() ? limbs_[i] : 0; };
-    if (part == 0) {
-        return at(limb);
-    }
-    return (at(limb) >> part) | (at(limb + 1) << (64 - part));
-}
-
-bool BigNumber::AnyBitBelow(int position) const {
-    const auto whole = std::min(static_cast<std::size_t>(position / 64), limbs_.size());
-    for (std::size_t i = 0; i < whole; ++i) {
-        if (limbs_[i] != 0) {
-            return true;
-        }
-    }
-    const int part = position % 64;
-    return whole < limbs_.size() && part != 0 && (limbs_[whole] & ((1ULL << part) - 1)) != 0;
-}
-
 std::uint64_t BigNumber::DivideWithSmallQuotient(const BigNumber& divisor) {
     // Restoring division, one quotient bit at a time from the highest: 64 comparisons and
     // subtractions of numbers of the divisor's size, which only the rare numbers come to.

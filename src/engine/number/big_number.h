@@ -7,8 +7,8 @@
 // Unsigned integers of any size, for the rare numbers the 64- and 128-bit shortcuts cannot
 // decide: decimal texts of hundreds or thousands of digits, and values far from 1 (up to
 // 2^16384 and down to 2^-16445) whose exact decimal or binary expansion is that long. Only
-// what those two conversions need: multiplying by small factors and powers of ten, shifts,
-// comparison, subtraction and a division whose quotient fits 64 bits.
+// what those two conversions need: multiplying by small factors and powers of ten, a shift,
+// comparison and a division whose quotient fits 64 bits.
 
 namespace tolvex {
 
@@ -27,14 +27,6 @@ class BigNumber {
     void AppendDigits(std::string_view digits);
     void MultiplyByPowerOfTen(int exponent);
     void ShiftLeft(int bits);
-    void ShiftRightOne();
-    // *this -= other, for other <= *this.
-    void Subtract(const BigNumber& other);
-
-    // 64 bits starting at bit `low` (bit 0 the lowest); bits beyond the number read as zeros.
-    std::uint64_t BitsFrom(int low) const;
-    // Whether any bit below `position` is set.
-    bool AnyBitBelow(int position) const;
 
     // floor(*this / divisor) when that is below 2^64 (the caller's promise); *this becomes the
     // remainder.
@@ -43,6 +35,9 @@ class BigNumber {
     friend int Compare(const BigNumber& a, const BigNumber& b);
 
   private:
+    void ShiftRightOne();
+    // *this -= other, for other <= *this.
+    void Subtract(const BigNumber& other);
     void Trim();
 
     std::vector<std::uint64_t> limbs_;  // least significant first, no zero limb at the top

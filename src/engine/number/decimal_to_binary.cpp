@@ -131,7 +131,9 @@ static_assert(kDivisibility[27].inverse * kPowersOfFive[27] == 1);
 // exact and P, a little below P*, lies just under the next unit; it is then m * 2^-q with m = w /
 // 5^q. Otherwise j / 5^q is 1 / 5^q or more from 0 and 1, and 1 / (2 * 5^q) or more from the half,
 // while the slack is 2^64 / 2^L, at most 2^-63: only for q = 27, where 1 / (2 * 5^27) is about
-// 0.6 * 2^-63, can a fraction lie that close to the half, and that is left undecided.
+// 0.6 * 2^-63, can a fraction lie that close to the half, with j = (5^27 +- 1) / 2. Five w below
+// 2^64 have such a remainder, and the truncated product decides each of them (the tests show
+// it); anything else left undecided goes back to the caller.
 bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const Reciprocal& reciprocal = kReciprocals[q];
     const int z = __builtin_clzll(w);
@@ -246,21 +248,6 @@ bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading) {
 }
 
 namespace {
-
-// The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are
-// odd * 5^t / 10^t with t <= 16446 and odd < 2^65 when t > 0, and integers below 2^16384
-// otherwise: odd * 5^t < 2^65 * 5^16446 < 10^(19.57 + 11495.27), so no boundary has more than
-// 11,515 significant digits (the tests check the product's size). A number cut after more
-// digits than that, with a 1 put after the cut to stand for the nonzero digits that follow,
-// lies strictly inside the same gap between neighbouring multiples of its last kept digit's
-// place as the whole number, and no boundary falls inside such a gap: both round alike.
-constexpr std::size_t kDigitsThatMatter = 11520;
-
-// Every value from 10^4933 up lies beyond the largest extended value (about 1.19 * 10^4932),
-// and every value below 10^-4951 below half the smallest subnormal (2^-16446, about
-// 1.82 * 10^-4951), where it rounds to zero.
-constexpr std::int64_t kOverflowingPower = 4933;
-constexpr std::int64_t kVanishingPower = -4952;
 
 // numerator / denominator rounded to the nearest extended value. The value's bits are found by
 // an exact division scaled so that its quotient is the significand: its lowest bit is worth

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,9 +20,9 @@ struct DecimalParts {
     std::string_view fraction;
 };
 
-// w * 10^exponent rounded to the nearest extended value, for |exponent| <= 27. False, with
-// `value` unset, in the one case the shortcut cannot decide: a division by 10^27 that lands
-// within 2^-63 of a value's half unit, two remainders in 5^27; the exact conversion decides it.
+// w * 10^exponent rounded to the nearest extended value, for |exponent| <= 27. It decides every
+// such w below 2^64 (the proof is at the division, and the tests try the only five w that could
+// have been left over); false, with `value` unset, would leave the value to the exact conversion.
 bool ScaledDigitsToExtended(std::uint64_t w, int exponent, bool negative, Extended& value);
 inline constexpr int kMaxScaleExponent = 27;
 
@@ -34,6 +35,24 @@ struct LeadingDigits {
     bool more = false;
 };
 bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading);
+
+// The limits the exact conversion relies on (tests/engine/number/decimal_to_binary_test.cpp
+// works each one out with big numbers).
+//
+// The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are
+// odd * 5^t / 10^t with t <= 16446 and odd < 2^65 when t > 0, and integers below 2^16384
+// otherwise: odd * 5^t < 2^65 * 5^16446 < 10^11515, so no boundary has more than 11,515
+// significant digits. A number cut after more digits than that, with a 1 put after the cut to
+// stand for the nonzero digits that follow, lies strictly inside the same gap between
+// neighbouring multiples of its last kept digit's place as the whole number. A boundary inside
+// that gap would have a nonzero digit below the gap's place and its first digit at or above the
+// number's first, more digits than any boundary has: both round alike.
+inline constexpr std::size_t kDigitsThatMatter = 11520;
+// Every value from 10^4933 up lies beyond the largest extended value and half a unit more
+// (about 1.19 * 10^4932), and every value below 10^-4951 below half the smallest subnormal
+// (2^-16446, about 1.82 * 10^-4951), where it rounds to zero.
+inline constexpr int kOverflowingPower = 4933;
+inline constexpr int kVanishingPower = -4951;
 
 // The exact conversion, for any number of digits. False when the value lies beyond the largest
 // extended value; values below the smallest subnormal round to it or to zero, keeping the sign.
