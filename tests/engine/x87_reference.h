@@ -3,7 +3,8 @@
 // The x87 80-bit long double of x86-64 Linux and glibc's conversions of it, as the reference the
 // portable number core is compared with: strtold_l reads, "%Le" gives the exact digits, a cast
 // rounds to double, and the layout below is the one the x87 build printed those digits with,
-// kept here as it was so that the engine's own layout is checked against it too. Only where long
+// kept here as it was so that the engine's own layout is checked against it too; with those, a
+// data row's repair as that build did it. The tests and the fuzz targets share it. Only where long
 // double is that format; elsewhere TOLVEX_HAS_X87_REFERENCE stays undefined and the comparisons
 // are left out.
 
@@ -22,7 +23,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/data_row.h"
 #include "engine/number/extended.h"
+#include "engine/strops.h"
 
 namespace tolvex::x87 {
 
@@ -214,6 +217,91 @@ inline std::string ShortText(long double value, int count) {
                 digits.substr(static_cast<std::size_t>(integerDigits));
     }
     return (std::signbit(value) ? "-" : "") + plain;
+}
+
+// The token the field scanners take, the slow way.
+inline std::string_view Token(std::string_view& line) {
+    std::size_t start = 0;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
+        ++start;
+    }
+    std::size_t stop = start;
+    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
+        ++stop;
+    }
+    std::string_view token = line.substr(start, stop - start);
+    line.remove_prefix(stop);
+    return token;
+}
+
+// A data row's repair as the x87 build did it: each value read by strtold_l, double fields
+// cast, products in double arithmetic, every field printed by the reference printing, in the
+// order and widths the repaired rows use. `lead` is the last good row's Lead, and becomes this
+// row's. False on an overflow, with `lead` kept.
+inline bool Repair(std::string_view row, long double& lead, std::string& text) {
+    long double values[11] = {};
+    double stored[11] = {};
+    bool flags[2] = {false, false};
+    long double newLead = lead;
+    if (HasDataRowShape(row)) {
+        std::string_view rest = row;
+        int count = 9;
+        for (int i = 0; i < 11; ++i) {
+            if (i == 9) {
+                // X1, X2 and the flags only when anything but separators follows.
+                std::size_t next = 0;
+                while (next < rest.size() && !(rest[next] >= '0' && rest[next] <= '9') &&
+                       rest[next] != '-') {
+                    ++next;
+                }
+                if (next == rest.size()) {
+                    break;
+                }
+                count = 11;
+            }
+            if (!Convert(Token(rest), values[i])) {
+                return false;
+            }
+        }
+        if (count == 11) {
+            flags[0] = CutToken(rest) == "T";
+            flags[1] = CutToken(rest) == "T";
+        }
+        newLead = values[0];
+        for (int i = 1; i < count; ++i) {
+            stored[i] = static_cast<double>(values[i]);
+            // A4 and B4 as read are dropped, never stored.
+            if (std::isinf(stored[i]) && i != 4 && i != 8) {
+                return false;
+            }
+        }
+    }
+    // Fields: Lead, A1 A2 A3 (A4) B1 B2 B3 (B4) X1 X2; A1 and B1 change places.
+    std::swap(stored[1], stored[5]);
+    auto product = [](double a, double b, double& p) {
+        p = a * b;
+        if (std::isinf(p)) {
+            return false;
+        }
+        if (!(p >= 0.0)) {
+            p = 0.0;
+        }
+        return true;
+    };
+    if (!product(stored[1], stored[3], stored[4]) || !product(stored[5], stored[7], stored[8])) {
+        return false;
+    }
+    static constexpr int kWidths[] = {7, 4, 2, 4, 3, 4, 2, 4, 3, 2, 2};
+    static constexpr int kDecimals[] = {4, 3, 4, 4, 1, 3, 4, 4, 1, 2, 2};
+    text = Print(newLead, kWidths[0], kDecimals[0]);
+    for (int i = 1; i < 11; ++i) {
+        text += ", " + Print(stored[i], kWidths[i], kDecimals[i]);
+    }
+    text += flags[0] ? ", T" : ", F";
+    text += flags[1] ? ", T" : ", F";
+    lead = newLead;
+    return true;
 }
 
 inline std::string Hex(long double value) {

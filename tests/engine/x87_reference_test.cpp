@@ -487,90 +487,6 @@ TEST(X87Printing, FromTheDigitsOfATextMatches) {
     }
 }
 
-// The token the field scanners take, the slow way.
-std::string_view ReferenceToken(std::string_view& line) {
-    std::size_t start = 0;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
-        ++start;
-    }
-    std::size_t stop = start;
-    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
-        ++stop;
-    }
-    std::string_view token = line.substr(start, stop - start);
-    line.remove_prefix(stop);
-    return token;
-}
-
-// A data row's repair as the x87 build did it: each value read by strtold_l, double fields
-// cast, products in double arithmetic, every field printed by the reference printing, in the
-// order and widths the repaired rows use. Returns false on an overflow.
-bool ReferenceRepair(std::string_view row, long double& lead, std::string& text) {
-    long double values[11] = {};
-    double stored[11] = {};
-    bool flags[2] = {false, false};
-    long double newLead = lead;
-    if (HasDataRowShape(row)) {
-        std::string_view rest = row;
-        int count = 9;
-        for (int i = 0; i < 11; ++i) {
-            if (i == 9) {
-                // X1, X2 and the flags only when anything but separators follows.
-                std::size_t next = 0;
-                while (next < rest.size() && !(rest[next] >= '0' && rest[next] <= '9') &&
-                       rest[next] != '-') {
-                    ++next;
-                }
-                if (next == rest.size()) {
-                    break;
-                }
-                count = 11;
-            }
-            if (!x87::Convert(ReferenceToken(rest), values[i])) {
-                return false;
-            }
-        }
-        if (count == 11) {
-            flags[0] = CutToken(rest) == "T";
-            flags[1] = CutToken(rest) == "T";
-        }
-        newLead = values[0];
-        for (int i = 1; i < count; ++i) {
-            stored[i] = static_cast<double>(values[i]);
-            // A4 and B4 as read are dropped, never stored.
-            if (std::isinf(stored[i]) && i != 4 && i != 8) {
-                return false;
-            }
-        }
-    }
-    // Fields: Lead, A1 A2 A3 (A4) B1 B2 B3 (B4) X1 X2; A1 and B1 change places.
-    std::swap(stored[1], stored[5]);
-    auto product = [](double a, double b, double& p) {
-        p = a * b;
-        if (std::isinf(p)) {
-            return false;
-        }
-        if (!(p >= 0.0)) {
-            p = 0.0;
-        }
-        return true;
-    };
-    if (!product(stored[1], stored[3], stored[4]) || !product(stored[5], stored[7], stored[8])) {
-        return false;
-    }
-    static constexpr int kWidths[] = {7, 4, 2, 4, 3, 4, 2, 4, 3, 2, 2};
-    static constexpr int kDecimals[] = {4, 3, 4, 4, 1, 3, 4, 4, 1, 2, 2};
-    text = x87::Print(newLead, kWidths[0], kDecimals[0]);
-    for (int i = 1; i < 11; ++i) {
-        text += ", " + x87::Print(stored[i], kWidths[i], kDecimals[i]);
-    }
-    text += flags[0] ? ", T" : ", F";
-    text += flags[1] ? ", T" : ", F";
-    lead = newLead;
-    return true;
-}
-
 std::string RandomField(std::mt19937_64& random) {
     switch (random() % 10) {
         case 0:
@@ -611,7 +527,7 @@ TEST(X87DataRows, RepairAsTheX87BuildDid) {
         }
         std::string expected;
         long double expectedLead = referenceLead;
-        const bool fits = ReferenceRepair(row, expectedLead, expected);
+        const bool fits = x87::Repair(row, expectedLead, expected);
         try {
             const std::string repaired = RepairDataRow(row, lead);
             ASSERT_TRUE(fits) << row;
