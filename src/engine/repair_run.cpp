@@ -60,7 +60,7 @@ static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 // Each row is printed straight into the writer's buffer, from the line where the reader holds
 // it: no row is copied on its way through.
 void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
-    Extended lead;
+    CarriedLead lead;
     std::int64_t count = 0;
     std::string filler;
     progress.RowsStarted();
@@ -68,7 +68,7 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
         std::string_view line;
         // Only possible on the first pass: nothing follows the heading line.
         if (input.AtEnd()) {
-            filler = FillerRow(lead);
+            filler = FillerRow(lead.Value());
             line = filler;
         } else {
             line = input.NextLine();

@@ -291,13 +291,12 @@ bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& hig
 // conversion: the interval its first 19 digits leave, a part in 10^18 or so wide, spans
 // several extended values (a part in 2^63 apart), so its ends nearly always round apart.
 Extended PlainValue(const ScannedReal& number, const DecimalParts& parts) {
-    Extended value;
-    if (number.simple &&
-        ScaledDigitsToExtended(number.digits, -number.decimals, number.negative, value)) {
-        return value;
+    if (number.simple) {
+        return ScaledDigitsValue(number.digits, -number.decimals, number.negative);
     }
+    Extended value;
     LeadingDigits leading;
-    if (!number.simple && FindLeadingDigits(parts, leading) && !leading.more &&
+    if (FindLeadingDigits(parts, leading) && !leading.more &&
         leading.exponent >= -kMaxScaleExponent && leading.exponent <= kMaxScaleExponent &&
         ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, value)) {
         return value;
@@ -323,15 +322,11 @@ Extended ConvertReal(std::string_view text) {
     return PlainValue(number, parts);
 }
 
-// The shortcut is exact for a simple number, w / 10^q with w < 2^64 and q <= 19; every number
-// that is not simple is converted from its text.
+// A simple number is w / 10^q with w < 2^64 and q <= 19, converted from those; every other
+// number from its text.
 Extended ValueOf(const ScannedReal& number) {
-    Extended value;
-    if (number.simple &&
-        ScaledDigitsToExtended(number.digits, -number.decimals, number.negative, value)) {
-        return value;
-    }
-    return ConvertReal(number.text);
+    return number.simple ? ScaledDigitsValue(number.digits, -number.decimals, number.negative)
+                         : ConvertReal(number.text);
 }
 
 // Rounding to extended and then to double is monotonic: when both ends of the interval the

@@ -23,6 +23,7 @@
 #include "engine/data_row.h"
 #include "engine/errors.h"
 #include "engine/format.h"
+#include "engine/number/decimal_to_binary.h"
 #include "engine/strops.h"
 #include "extended_values.h"
 
@@ -451,7 +452,8 @@ TEST(X87Printing, MatchesTiesAtTheEighteenthDigitAndTheDecimals) {
 
 TEST(X87Printing, FromTheDigitsOfATextMatches) {
     // A field printed straight from its text's digits must read as the x87 build's printing of
-    // the text's value, as Lead holds it and as a double field holds it.
+    // the text's value, as Lead holds it and as a double field holds it; and a double field's
+    // value found from the digits must be the cast of the text's value.
     using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
     constexpr DecimalPrinter kPrinters[] = {PrintDecimalWith<0>, PrintDecimalWith<1>,
                                             PrintDecimalWith<2>, PrintDecimalWith<3>,
@@ -470,16 +472,21 @@ TEST(X87Printing, FromTheDigitsOfATextMatches) {
             digits = digits / unit * unit + unit / 2 + random() % 3 - 1;
         }
         const bool negative = random() % 3 == 0;
+        const std::string text =
+            Signed(negative, test::WithPoint(test::DecimalText(digits), numberDecimals));
+        long double value = 0;
+        ASSERT_TRUE(x87::Convert(text, value));
+        // The double field's value straight from the digits, where that shortcut answers.
+        double stored = 0;
+        if (ScaledDigitsToDouble(digits, numberDecimals, negative, stored)) {
+            ASSERT_EQ(Bits(stored), Bits(static_cast<double>(value))) << text;
+        }
         const int width = static_cast<int>(random() % 12);
         char buffer[kFixedRoom + 16];
         char* end = kPrinters[decimals](buffer, digits, numberDecimals, negative, width);
         if (end == nullptr) {
             continue;
         }
-        const std::string text =
-            Signed(negative, test::WithPoint(test::DecimalText(digits), numberDecimals));
-        long double value = 0;
-        ASSERT_TRUE(x87::Convert(text, value));
         const std::string printed(buffer, static_cast<std::size_t>(end - buffer));
         ASSERT_EQ(printed, x87::Print(value, width, decimals)) << text << " as Lead";
         ASSERT_EQ(printed, x87::Print(static_cast<double>(value), width, decimals))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "big_number.h"
 #include "digit_tables.h"
@@ -144,12 +145,13 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const auto p1 = static_cast<std::uint64_t>(top);
     const auto p0 = static_cast<std::uint64_t>(low);
     // The remainder doubled when L is 127, so that both cases compare on the same scale, with
-    // the slack doubled alike.
-    const bool full = (p2 >> 63) != 0;
-    const int remainderBits = full ? 128 : 127;
-    std::uint64_t significand = full ? p2 : (p2 << 1) | (p1 >> 63);
-    const u128 rest = ((static_cast<u128>(p1) << 64) | p0) << (full ? 0 : 1);
-    const u128 slack = static_cast<u128>(1) << (full ? 64 : 65);
+    // the slack doubled alike. Which case it is follows no pattern, so it is selected by shifts
+    // rather than branched on.
+    const int shift = 1 - static_cast<int>(p2 >> 63);  // 0 when L is 128
+    const int remainderBits = 128 - shift;
+    std::uint64_t significand = (p2 << shift) | ((p1 >> 63) & static_cast<std::uint64_t>(shift));
+    const u128 rest = ((static_cast<u128>(p1) << 64) | p0) << shift;
+    const u128 slack = static_cast<u128>(1) << (64 + shift);
     const u128 half = static_cast<u128>(1) << 127;
     const bool down = rest <= half - slack;
     const bool up = rest >= half && rest - half <= half - slack;
@@ -159,8 +161,8 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
         if (m > divisibility.largestQuotient) {
             return false;
         }
-        const int shift = __builtin_clzll(m);
-        value = FromTopBit(m << shift, 63 - shift - q, negative);
+        const int zeros = __builtin_clzll(m);
+        value = FromTopBit(m << zeros, 63 - zeros - q, negative);
         return true;
     }
     int topExponent = 63 + remainderBits - 128 - reciprocal.shift - z - q;
@@ -169,6 +171,39 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
         ++topExponent;
     }
     value = FromTopBit(significand, topExponent, negative);
+    return true;
+}
+
+// The double a double field holds for w / 10^q, 1 <= q <= 27: the value rounded to 64 bits and
+// then to 53, from the top half of the reciprocal alone. P1 = w' * Rh (Rh = R >> 64) falls short
+// of P* / 2^64 by w' * (R - Rh * 2^64 + (2^(128+s) / 5^q - R)) / 2^64, less than w' < 2^64, so
+// P* / 2^64 lies in [P1, P1 + 2^64). The 64 bits of P1 from its top bit, S, are then at most
+// 2 short of the truncated significand (one when P1's top bit is 127, two when it is 126, where
+// 2^64 is worth 2 of S's units), and the extended significand, truncated or rounded up, is S,
+// S + 1, S + 2 or S + 3. Each of those rounds to the same double unless one of them sits on the
+// double's half unit, 0x400 in the 11 bits below its last: with those bits of S, b, at most
+// 0x3FC every candidate stays below the half (and within the same unit), and from 0x401 every
+// one lies above it or in the next unit, where it rounds to that next unit too. Only b from
+// 0x3FD to 0x400, 4 in 2,048, is left to the extended value.
+bool DividedToDouble(std::uint64_t w, int q, std::uint64_t sign, double& value) {
+    const Reciprocal& reciprocal = kReciprocals[q];
+    const int z = __builtin_clzll(w);
+    const u128 p1 = static_cast<u128>(w << z) * reciprocal.high;
+    const auto high = static_cast<std::uint64_t>(p1 >> 64);
+    const int top = static_cast<int>(high >> 63);  // 1 when P1's top bit is 127
+    // Shifted rather than branched on: which it is follows no pattern.
+    const auto significand = static_cast<std::uint64_t>(p1 >> (63 + top));
+    const std::uint64_t below = significand & 0x7FF;
+    if (below - 0x3FD <= 0x400 - 0x3FD) {
+        return false;
+    }
+    // As RoundToDouble builds a normal double: (field - 1) * 2^52 plus the rounded 53 bits,
+    // whose carry to 2^53 moves on to the next binade. w / 10^q lies from 10^-27 to below 2^64,
+    // always a normal double.
+    const int topExponent = 62 + top - reciprocal.shift - z - q;
+    const std::uint64_t kept = (significand >> 11) + static_cast<std::uint64_t>(below > 0x400);
+    const auto field = static_cast<std::uint64_t>(topExponent + 1022);
+    value = std::bit_cast<double>(sign | ((field << 52) + kept));
     return true;
 }
 
@@ -227,6 +262,50 @@ bool FindSignificantRuns(const DecimalParts& number, SignificantRuns& runs) {
 }
 
 }  // namespace
+
+Extended ScaledDigitsValue(std::uint64_t w, int exponent, bool negative) {
+    Extended value;
+    return ScaledDigitsToExtended(w, exponent, negative, value)
+               ? value
+               : ExactScaledDigits(w, exponent, negative);
+}
+
+Extended ExactScaledDigits(std::uint64_t w, int exponent, bool negative) {
+    // w's digits and zeros for a positive exponent, or for a negative one the digits with zeros
+    // before them, enough for a point -exponent places from the end: never more than 20 + 27.
+    char text[20 + kMaxScaleExponent];
+    char* const end = text + sizeof text;
+    char* first = end - std::max(exponent, 0);
+    std::fill(first, end, '0');
+    do {
+        *--first = static_cast<char>('0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    const auto decimals = static_cast<std::size_t>(std::max(-exponent, 0));
+    while (static_cast<std::size_t>(end - first) < decimals) {
+        *--first = '0';
+    }
+    const std::string_view digits(first, static_cast<std::size_t>(end - first));
+    const DecimalParts parts{negative, digits.substr(0, digits.size() - decimals),
+                             digits.substr(digits.size() - decimals)};
+    Extended value;
+    DecimalToExtended(parts, value);  // below 10^47: never beyond the range
+    return value;
+}
+
+bool ScaledDigitsToDouble(std::uint64_t w, int q, bool negative, double& value) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(negative) << 63;
+    if (q == 0) {
+        // w has at most 64 bits: as an extended value it is exact, and one rounding is all.
+        value = std::bit_cast<double>(sign | std::bit_cast<std::uint64_t>(static_cast<double>(w)));
+        return true;
+    }
+    if (w == 0) {
+        value = std::bit_cast<double>(sign);
+        return true;
+    }
+    return DividedToDouble(w, q, sign, value);
+}
 
 bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading) {
     SignificantRuns runs;

@@ -24,7 +24,16 @@ struct DecimalParts {
 // such w below 2^64 (the proof is at the division, and the tests try the only five w that could
 // have been left over); false, with `value` unset, would leave the value to the exact conversion.
 bool ScaledDigitsToExtended(std::uint64_t w, int exponent, bool negative, Extended& value);
+// The same, always answered: by the shortcut, or by ExactScaledDigits where it would not decide.
+Extended ScaledDigitsValue(std::uint64_t w, int exponent, bool negative);
+// w * 10^exponent by the exact conversion of w's digits, for |exponent| <= 27.
+Extended ExactScaledDigits(std::uint64_t w, int exponent, bool negative);
 inline constexpr int kMaxScaleExponent = 27;
+
+// w / 10^q for 0 <= q <= 27 as a double field holds it: rounded to the nearest extended value,
+// then to the nearest double, ties to even both times. From 64-bit arithmetic alone for all but
+// about one value in 500; false, with `value` unset, for those, which the extended value decides.
+bool ScaledDigitsToDouble(std::uint64_t w, int q, bool negative, double& value);
 
 // The first 19 significant digits w of a decimal number and the power of ten that scales them:
 // the number is (w + f) * 10^exponent with 0 <= f < 1, and f is 0 unless `more`, a nonzero digit

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -109,8 +110,13 @@ TEST(ScaledDigitsToExtended, AgreesWithTheExactConversion) {
         const std::string text = exponent >= 0
                                      ? digits.append(static_cast<std::size_t>(exponent), '0')
                                      : test::WithPoint(digits, -exponent);
-        ASSERT_EQ(value, Exactly(negative ? std::string("-").append(text) : text))
-            << w << "e" << exponent;
+        const Extended exact = Exactly(negative ? std::string("-").append(text) : text);
+        ASSERT_EQ(value, exact) << w << "e" << exponent;
+        ASSERT_EQ(ScaledDigitsValue(w, exponent, negative), exact) << w << "e" << exponent;
+        if (i % 16 == 0) {
+            // The way the digits would go were the shortcut ever to leave them.
+            ASSERT_EQ(ExactScaledDigits(w, exponent, negative), exact) << w << "e" << exponent;
+        }
     }
 }
 
@@ -140,6 +146,75 @@ TEST(ScaledDigitsToExtended, DecidesExactQuotientsAndTheNearTiesOf10To27) {
         ASSERT_TRUE(ScaledDigitsToExtended(c.w, -27, false, value)) << c.w;
         EXPECT_EQ(value, c.expected) << c.w;
         EXPECT_EQ(Exactly(test::WithPoint(test::DecimalText(c.w), 27)), c.expected) << c.w;
+    }
+}
+
+// The double a double field holds for w / 10^q, the slow way: the exact extended value rounded.
+double StoredExactly(std::uint64_t w, int q, bool negative) {
+    double stored = 0;
+    EXPECT_TRUE(RoundToDouble(ExactScaledDigits(w, -q, negative), stored));
+    return stored;
+}
+
+TEST(ScaledDigitsToDouble, RoundsToExtendedThenToDouble) {
+    std::mt19937_64 random(4);
+    int decided = 0;
+    int nearTies = 0;
+    const int count = Checks(1'000'000);
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t w = random() >> (random() % 64);
+        const int q = static_cast<int>(random() % 28);
+        const bool negative = random() % 2 == 0;
+        const double expected = StoredExactly(w, q, negative);
+        double stored = 0;
+        if (ScaledDigitsToDouble(w, q, negative, stored)) {
+            ++decided;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(stored), std::bit_cast<std::uint64_t>(expected))
+                << w << "e-" << q;
+        }
+        // Values whose extended significand lies within 16 units of a double's half unit, where
+        // the two roundings can part: the 11 bits below the double's last.
+        const Extended value = ExactScaledDigits(w, -q, negative);
+        if (((value.significand & 0x7FF) - 0x3F0) < 0x20) {
+            ++nearTies;
+        }
+    }
+    // A shortcut that never answered would pass the comparisons: it leaves 4 in 2,048.
+    EXPECT_GT(decided, count / 100 * 99);
+    EXPECT_GT(nearTies, 0);
+}
+
+TEST(ScaledDigitsToDouble, RoundsTiesOfTheDoubleToEvenAfterTheExtendedRounding) {
+    // 2^53 + 1 lies halfway between two doubles: to even, 2^53, however it is written; 2^53 + 3
+    // goes up to the even 2^53 + 4. 2^53 + 1.001 rounds to an extended value just above the
+    // tie, and on up. 2^64 - 1 is an extended value, a tie for the doubles: 2^64.
+    const struct {
+        std::uint64_t w;
+        int q;
+        double expected;
+    } cases[] = {
+        {9007199254740993ULL, 0, 9007199254740992.0},
+        {9007199254740995ULL, 0, 9007199254740996.0},
+        {9007199254740993000ULL, 3, 9007199254740992.0},
+        {9007199254740993001ULL, 3, 9007199254740994.0},
+        {125, 1, 12.5},
+        {0, 5, 0.0},
+        {1, 27, 1e-27},
+        {18446744073709551615ULL, 0, 18446744073709551616.0},
+    };
+    for (const auto& c : cases) {
+        for (const bool negative : {false, true}) {
+            double stored = 0;
+            const double expected = negative ? -c.expected : c.expected;
+            if (ScaledDigitsToDouble(c.w, c.q, negative, stored)) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(stored),
+                          std::bit_cast<std::uint64_t>(expected))
+                    << c.w << "e-" << c.q;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(StoredExactly(c.w, c.q, negative)),
+                      std::bit_cast<std::uint64_t>(expected))
+                << c.w << "e-" << c.q;
+        }
     }
 }
 
