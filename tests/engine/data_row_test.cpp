@@ -196,5 +196,34 @@ TEST(RepairDataRow, ADoubleJustBelowItsLimitDoesNotOverflow) {
         "0000001.000, 179769313486231580" + std::string(291, '0') + ", 1, 1, 1, 1, 1, 1, 1", lead));
 }
 
+TEST(PrintRepairedDataRow, CarriesLeadAsDigitsOrValueIntoRowsOfTheWrongShape) {
+    // A simple Lead is kept as digits, a long one as its value; either way a row of the wrong
+    // shape prints the value, and an overflowing Lead leaves the last one in place.
+    const std::string longLead = "0000012.3456500000000000000001";
+    const std::string beyond = std::string("1").append(5000, '0') + ".5";
+    const struct {
+        std::string lead;
+        std::string printed;
+        Extended value;
+    } cases[] = {
+        {"0000012.34565", "12.3457", ConvertRealExact("12.34565")},
+        {longLead, "12.3457", ConvertRealExact(longLead)},
+        {"-000002.5", "-2.5000", ConvertRealExact("-2.5")},
+    };
+    for (const auto& c : cases) {
+        CarriedLead lead(ConvertRealExact("7"));
+        char buffer[kRepairedRowRoom];
+        PrintRepairedDataRow(buffer, c.lead + ", 1, 1, 1, 1, 1, 1, 1, 1", lead);
+        EXPECT_EQ(lead.Value(), c.value) << c.lead;
+        char* end = PrintRepairedDataRow(buffer, "short", lead);
+        EXPECT_EQ(std::string(buffer, end),
+                  std::string(7 - c.printed.size(), ' ') + c.printed + kZeroTail)
+            << c.lead;
+        EXPECT_THROW(PrintRepairedDataRow(buffer, beyond + ", 1, 1, 1, 1, 1, 1, 1, 1", lead),
+                     FloatingPointOverflow);
+        EXPECT_EQ(lead.Value(), c.value) << c.lead;
+    }
+}
+
 }  // namespace
 }  // namespace tolvex
