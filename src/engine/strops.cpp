@@ -104,9 +104,9 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t digits, int count) {
 // when either run of digits is longer, when there is no digit, when the number or the byte
 // that ends it lies beyond the 16 bytes, or when the number goes on with a second point or a
 // "-"; the caller then scans the usual way.
+#ifdef __SSE2__
 inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
                                                       ScannedReal& number, const char*& stop) {
-#ifdef __SSE2__
     if (limit - p < 17) {
         return false;
     }
@@ -156,10 +156,13 @@ inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char*
     number.negative = negative != 0;
     stop = p + end;
     return true;
-#else
-    return false;
-#endif
 }
+#else
+// Without SSE2 every number takes the usual way, which gives the same result.
+inline bool ScanWindow(const char*, const char*, ScannedReal&, const char*&) {
+    return false;
+}
+#endif
 
 // Reads the run of digits at `p` (it may be empty) into w (w * 10^count + their value, modulo
 // 2^64) and returns where the run stops. Eight bytes at a time while eight remain before
