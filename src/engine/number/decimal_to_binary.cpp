@@ -6,58 +6,12 @@
 
 #include "big_number.h"
 #include "digit_tables.h"
+#include "reciprocals.h"
 
 namespace tolvex {
 namespace {
 
-using u128 = unsigned __int128;
-
 constexpr int kMaxLeadingDigits = 19;  // 10^19 - 1 < 2^64
-
-constexpr std::array<std::uint64_t, kMaxScaleExponent + 1> kPowersOfFive = [] {
-    std::array<std::uint64_t, kMaxScaleExponent + 1> powers{};
-    powers[0] = 1;
-    for (int q = 1; q <= kMaxScaleExponent; ++q) {
-        powers[q] = powers[q - 1] * 5;  // 5^27 < 2^63
-    }
-    return powers;
-}();
-
-// R = floor(2^(128 + shift) / 5^q) with 2^shift <= 5^q < 2^(shift+1), so that 2^127 < R < 2^128:
-// the reciprocal of 5^q to 128 significant bits, cut off below.
-struct Reciprocal {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    int shift = 0;
-};
-
-constexpr Reciprocal ReciprocalOfPowerOfFive(int q) {
-    const std::uint64_t divisor = kPowersOfFive[q];
-    const int shift = 63 - __builtin_clzll(divisor);
-    // Long division of a one followed by 128 + shift zeros, a bit at a time.
-    u128 quotient = 0;
-    u128 remainder = 0;
-    for (int bit = 128 + shift; bit >= 0; --bit) {
-        remainder = remainder * 2 + (bit == 128 + shift ? 1 : 0);
-        quotient <<= 1;
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            quotient |= 1;
-        }
-    }
-    return {static_cast<std::uint64_t>(quotient >> 64), static_cast<std::uint64_t>(quotient),
-            shift};
-}
-
-constexpr std::array<Reciprocal, kMaxScaleExponent + 1> kReciprocals = [] {
-    std::array<Reciprocal, kMaxScaleExponent + 1> reciprocals{};
-    for (int q = 1; q <= kMaxScaleExponent; ++q) {
-        reciprocals[q] = ReciprocalOfPowerOfFive(q);
-    }
-    return reciprocals;
-}();
-static_assert(kReciprocals[1].high == 0xCCCCCCCCCCCCCCCCULL &&
-              kReciprocals[1].low == 0xCCCCCCCCCCCCCCCCULL && kReciprocals[1].shift == 2);
 
 constexpr Extended FromTopBit(std::uint64_t significand, int topExponent, bool negative) {
     return {significand, topExponent + kExtendedBias, negative};
@@ -66,7 +20,7 @@ constexpr Extended FromTopBit(std::uint64_t significand, int topExponent, bool n
 // w * 5^e * 2^e: the product w * 5^e is exact in 128 bits (w < 2^64, 5^27 < 2^63), so its top
 // 64 bits and the exact remainder below them give the correctly rounded value, ties included.
 Extended Multiplied(std::uint64_t w, int e, bool negative) {
-    const u128 product = static_cast<u128>(w) * kPowersOfFive[e];
+    const unsigned __int128 product = static_cast<unsigned __int128>(w) * kPowersOfFive[e];
     const auto high = static_cast<std::uint64_t>(product >> 64);
     const int bits = high != 0 ? 128 - __builtin_clzll(high)
                                : 64 - __builtin_clzll(static_cast<std::uint64_t>(product));
@@ -76,8 +30,8 @@ Extended Multiplied(std::uint64_t w, int e, bool negative) {
     }
     const int dropped = bits - 64;
     auto kept = static_cast<std::uint64_t>(product >> dropped);
-    const u128 rest = product & ((static_cast<u128>(1) << dropped) - 1);
-    const u128 half = static_cast<u128>(1) << (dropped - 1);
+    const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << dropped) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
     int topExponent = 63 + dropped + e;
     if (rest > half || (rest == half && (kept & 1) != 0)) {
         if (++kept == 0) {
@@ -139,8 +93,9 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const Reciprocal& reciprocal = kReciprocals[q];
     const int z = __builtin_clzll(w);
     const std::uint64_t normalized = w << z;
-    const u128 low = static_cast<u128>(normalized) * reciprocal.low;
-    const u128 top = static_cast<u128>(normalized) * reciprocal.high + (low >> 64);
+    const unsigned __int128 low = static_cast<unsigned __int128>(normalized) * reciprocal.low;
+    const unsigned __int128 top =
+        static_cast<unsigned __int128>(normalized) * reciprocal.high + (low >> 64);
     const auto p2 = static_cast<std::uint64_t>(top >> 64);
     const auto p1 = static_cast<std::uint64_t>(top);
     const auto p0 = static_cast<std::uint64_t>(low);
@@ -150,9 +105,9 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const int shift = 1 - static_cast<int>(p2 >> 63);  // 0 when L is 128
     const int remainderBits = 128 - shift;
     std::uint64_t significand = (p2 << shift) | ((p1 >> 63) & static_cast<std::uint64_t>(shift));
-    const u128 rest = ((static_cast<u128>(p1) << 64) | p0) << shift;
-    const u128 slack = static_cast<u128>(1) << (64 + shift);
-    const u128 half = static_cast<u128>(1) << 127;
+    const unsigned __int128 rest = ((static_cast<unsigned __int128>(p1) << 64) | p0) << shift;
+    const unsigned __int128 slack = static_cast<unsigned __int128>(1) << (64 + shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << 127;
     const bool down = rest <= half - slack;
     const bool up = rest >= half && rest - half <= half - slack;
     if (!down && !up) {
@@ -171,39 +126,6 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
         ++topExponent;
     }
     value = FromTopBit(significand, topExponent, negative);
-    return true;
-}
-
-// The double a double field holds for w / 10^q, 1 <= q <= 27: the value rounded to 64 bits and
-// then to 53, from the top half of the reciprocal alone. P1 = w' * Rh (Rh = R >> 64) falls short
-// of P* / 2^64 by w' * (R - Rh * 2^64 + (2^(128+s) / 5^q - R)) / 2^64, less than w' < 2^64, so
-// P* / 2^64 lies in [P1, P1 + 2^64). The 64 bits of P1 from its top bit, S, are then at most
-// 2 short of the truncated significand (one when P1's top bit is 127, two when it is 126, where
-// 2^64 is worth 2 of S's units), and the extended significand, truncated or rounded up, is S,
-// S + 1, S + 2 or S + 3. Each of those rounds to the same double unless one of them sits on the
-// double's half unit, 0x400 in the 11 bits below its last: with those bits of S, b, at most
-// 0x3FC every candidate stays below the half (and within the same unit), and from 0x401 every
-// one lies above it or in the next unit, where it rounds to that next unit too. Only b from
-// 0x3FD to 0x400, 4 in 2,048, is left to the extended value.
-bool DividedToDouble(std::uint64_t w, int q, std::uint64_t sign, double& value) {
-    const Reciprocal& reciprocal = kReciprocals[q];
-    const int z = __builtin_clzll(w);
-    const u128 p1 = static_cast<u128>(w << z) * reciprocal.high;
-    const auto high = static_cast<std::uint64_t>(p1 >> 64);
-    const int top = static_cast<int>(high >> 63);  // 1 when P1's top bit is 127
-    // Shifted rather than branched on: which it is follows no pattern.
-    const auto significand = static_cast<std::uint64_t>(p1 >> (63 + top));
-    const std::uint64_t below = significand & 0x7FF;
-    if (below - 0x3FD <= 0x400 - 0x3FD) {
-        return false;
-    }
-    // As RoundToDouble builds a normal double: (field - 1) * 2^52 plus the rounded 53 bits,
-    // whose carry to 2^53 moves on to the next binade. w / 10^q lies from 10^-27 to below 2^64,
-    // always a normal double.
-    const int topExponent = 62 + top - reciprocal.shift - z - q;
-    const std::uint64_t kept = (significand >> 11) + static_cast<std::uint64_t>(below > 0x400);
-    const auto field = static_cast<std::uint64_t>(topExponent + 1022);
-    value = std::bit_cast<double>(sign | ((field << 52) + kept));
     return true;
 }
 
@@ -291,20 +213,6 @@ Extended ExactScaledDigits(std::uint64_t w, int exponent, bool negative) {
     Extended value;
     DecimalToExtended(parts, value);  // below 10^47: never beyond the range
     return value;
-}
-
-bool ScaledDigitsToDouble(std::uint64_t w, int q, bool negative, double& value) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(negative) << 63;
-    if (q == 0) {
-        // w has at most 64 bits: as an extended value it is exact, and one rounding is all.
-        value = std::bit_cast<double>(sign | std::bit_cast<std::uint64_t>(static_cast<double>(w)));
-        return true;
-    }
-    if (w == 0) {
-        value = std::bit_cast<double>(sign);
-        return true;
-    }
-    return DividedToDouble(w, q, sign, value);
 }
 
 bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading) {

@@ -54,6 +54,9 @@ constexpr int DigitCount(std::uint64_t value) {
 namespace digit_tables_checks {
 
 // The digit count of the smallest and the largest value of every bit length, against counting.
+// That settles every value between them: were the smallest of t - 1 digits or the largest of
+// t + 2, its count (t or t + 1) would be wrong, so all values of the length have t or t + 1
+// digits, and the comparison with 10^t tells which.
 constexpr int CountedDigits(std::uint64_t value) {
     int count = 1;
     while (value >= 10) {
