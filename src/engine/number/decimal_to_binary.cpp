@@ -11,6 +11,8 @@
 namespace tolvex {
 namespace {
 
+using u128 = unsigned __int128;
+
 constexpr int kMaxLeadingDigits = 19;  // 10^19 - 1 < 2^64
 
 constexpr Extended FromTopBit(std::uint64_t significand, int topExponent, bool negative) {
@@ -20,7 +22,7 @@ constexpr Extended FromTopBit(std::uint64_t significand, int topExponent, bool n
 // w * 5^e * 2^e: the product w * 5^e is exact in 128 bits (w < 2^64, 5^27 < 2^63), so its top
 // 64 bits and the exact remainder below them give the correctly rounded value, ties included.
 Extended Multiplied(std::uint64_t w, int e, bool negative) {
-    const unsigned __int128 product = static_cast<unsigned __int128>(w) * kPowersOfFive[e];
+    const u128 product = static_cast<u128>(w) * kPowersOfFive[e];
     const auto high = static_cast<std::uint64_t>(product >> 64);
     const int bits = high != 0 ? 128 - __builtin_clzll(high)
                                : 64 - __builtin_clzll(static_cast<std::uint64_t>(product));
@@ -30,8 +32,8 @@ Extended Multiplied(std::uint64_t w, int e, bool negative) {
     }
     const int dropped = bits - 64;
     auto kept = static_cast<std::uint64_t>(product >> dropped);
-    const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << dropped) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+    const u128 rest = product & ((static_cast<u128>(1) << dropped) - 1);
+    const u128 half = static_cast<u128>(1) << (dropped - 1);
     int topExponent = 63 + dropped + e;
     if (rest > half || (rest == half && (kept & 1) != 0)) {
         if (++kept == 0) {
@@ -93,9 +95,8 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const Reciprocal& reciprocal = kReciprocals[q];
     const int z = __builtin_clzll(w);
     const std::uint64_t normalized = w << z;
-    const unsigned __int128 low = static_cast<unsigned __int128>(normalized) * reciprocal.low;
-    const unsigned __int128 top =
-        static_cast<unsigned __int128>(normalized) * reciprocal.high + (low >> 64);
+    const u128 low = static_cast<u128>(normalized) * reciprocal.low;
+    const u128 top = static_cast<u128>(normalized) * reciprocal.high + (low >> 64);
     const auto p2 = static_cast<std::uint64_t>(top >> 64);
     const auto p1 = static_cast<std::uint64_t>(top);
     const auto p0 = static_cast<std::uint64_t>(low);
@@ -105,9 +106,9 @@ bool Divided(std::uint64_t w, int q, bool negative, Extended& value) {
     const int shift = 1 - static_cast<int>(p2 >> 63);  // 0 when L is 128
     const int remainderBits = 128 - shift;
     std::uint64_t significand = (p2 << shift) | ((p1 >> 63) & static_cast<std::uint64_t>(shift));
-    const unsigned __int128 rest = ((static_cast<unsigned __int128>(p1) << 64) | p0) << shift;
-    const unsigned __int128 slack = static_cast<unsigned __int128>(1) << (64 + shift);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << 127;
+    const u128 rest = ((static_cast<u128>(p1) << 64) | p0) << shift;
+    const u128 slack = static_cast<u128>(1) << (64 + shift);
+    const u128 half = static_cast<u128>(1) << 127;
     const bool down = rest <= half - slack;
     const bool up = rest >= half && rest - half <= half - slack;
     if (!down && !up) {
