@@ -139,8 +139,13 @@ int main(int argc, char** argv) {
         "Probe: P-12 calibrated 2026-03-01\r\n"
         "Notes: generated\r\n";
     for (int i = 1; i <= 6; ++i) {
-        text += std::to_string(i) + ", " + std::to_string(random.Below(400) / 10.0).substr(0, 4) +
-                ", " + std::to_string(random.Below(10)) + "\r\n";
+        // Drawn one at a time: the operands of one expression may be evaluated in any order,
+        // and compilers for different processors chose differently. This is the order the
+        // x86-64 builds took, so files generated before keep their bytes.
+        const std::uint64_t count = random.Below(10);
+        const std::uint64_t tenths = random.Below(400);
+        text += std::to_string(i) + ", " + std::to_string(tenths / 10.0).substr(0, 4) + ", " +
+                std::to_string(count) + "\r\n";
     }
     text += "\r\nTime, Ia, Va, Ta, Pa, Ib, Vb, Tb, Pb, Xa, Xb, Valid, Alarm\r\n";
     bool ok = true;

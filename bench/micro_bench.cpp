@@ -15,8 +15,15 @@ namespace {
 
 const std::vector<std::string> kNumbers = {"0000012.500", "-41.2150", "236.50318", "0.000049440",
                                            "2089.0568",   "7.5",      "-9.363",    "8112.565"};
-const std::vector<long double> kValues = {12.5L,     -41.215,    236.50318, 4.944e-5,
-                                          2089.0568, 2008972.87, 0.0,       -9.363};
+// The extended values of these texts, as Lead holds them.
+const std::vector<tolvex::Extended> kValues = [] {
+    std::vector<tolvex::Extended> values;
+    for (const char* text :
+         {"12.5", "-41.215", "236.50318", "0.00004944", "2089.0568", "2008972.87", "0", "-9.363"}) {
+        values.push_back(tolvex::ConvertRealExact(text));
+    }
+    return values;
+}();
 const std::string kRow =
     "0000001.250, 60.8718, 1264.72765, 1132.45003, 681.2941, 2836.3640, 7154.65219, "
     "7416.71222, -44.4106, 867.432, 610.590, F, F";
@@ -76,12 +83,12 @@ void BM_CutToken(benchmark::State& state) {
 }
 BENCHMARK(BM_CutToken);
 
-template <void (*Append)(std::string&, long double, int, int)>
+template <void (*Append)(std::string&, const tolvex::Extended&, int, int)>
 void BM_Append(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        for (long double value : kValues) {
+        for (const tolvex::Extended& value : kValues) {
             Append(out, value, 4, 4);
         }
         benchmark::DoNotOptimize(out.data());
@@ -92,11 +99,17 @@ BENCHMARK(BM_Append<tolvex::AppendFixed>)->Name("BM_AppendFixed");
 BENCHMARK(BM_Append<tolvex::AppendFixedExact>)->Name("BM_AppendFixedExact");
 
 void BM_AppendFixedDouble(benchmark::State& state) {
+    std::vector<double> doubles;
+    for (const tolvex::Extended& value : kValues) {
+        double stored = 0;
+        tolvex::RoundToDouble(value, stored);
+        doubles.push_back(stored);
+    }
     std::string out;
     for (auto _ : state) {
         out.clear();
-        for (long double value : kValues) {
-            tolvex::AppendFixedDouble(out, static_cast<double>(value), 4, 4);
+        for (double value : doubles) {
+            tolvex::AppendFixedDouble(out, value, 4, 4);
         }
         benchmark::DoNotOptimize(out.data());
     }
@@ -134,7 +147,7 @@ void BM_AppendInteger(benchmark::State& state) {
 BENCHMARK(BM_AppendInteger);
 
 void BM_RepairDataRow(benchmark::State& state) {
-    long double lead = 0;
+    tolvex::Extended lead;
     std::string out;
     for (auto _ : state) {
         out.clear();
@@ -151,7 +164,7 @@ void BM_ReadThenPrintDataRow(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        tolvex::AppendDataRow(out, tolvex::ReadDataRow(kRow, 0));
+        tolvex::AppendDataRow(out, tolvex::ReadDataRow(kRow, tolvex::Extended{}));
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -2,7 +2,8 @@
 // row to row as a repair run does, and checks the shape of every repaired row: thirteen
 // fields in their fixed widths, products never below zero, flags T or F, and Lead untouched by
 // a row of the wrong shape. The repair, which prints most numbers straight from their digits,
-// must also give the very text and Lead of reading the row's values and printing them.
+// must also give the very text and Lead of reading the row's values and printing them, and,
+// where long double is the x87 format, of the repair as the x87 build did it.
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "engine/data_row.h"
 #include "engine/errors.h"
 #include "engine/format.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -96,8 +98,8 @@ bool IsPrintedNumber(std::string_view field, int width, int decimals) {
 
 // Reading the row's values, then printing them: the reference for the repair. False when the
 // row overflows.
-bool ReadThenPrint(std::string_view row, long double lead, std::string& text,
-                   long double& leadAfter) {
+bool ReadThenPrint(std::string_view row, const tolvex::Extended& lead, std::string& text,
+                   tolvex::Extended& leadAfter) {
     try {
         tolvex::DataRow values = tolvex::ReadDataRow(row, lead);
         tolvex::AppendDataRow(text, values);
@@ -108,32 +110,29 @@ bool ReadThenPrint(std::string_view row, long double lead, std::string& text,
     }
 }
 
-void CheckRow(std::string_view row, long double& lead) {
-    const long double before = lead;
+void CheckRow(std::string_view row, tolvex::Extended& lead) {
+    const tolvex::Extended before = lead;
     std::string reference;
-    long double referenceLead = 0;
+    tolvex::Extended referenceLead;
     const bool readable = ReadThenPrint(row, before, reference, referenceLead);
     std::string repaired;
     try {
         repaired = tolvex::RepairDataRow(row, lead);
     } catch (const tolvex::FloatingPointOverflow&) {
         Check(!readable, "overflows only where reading the values does", row, reference);
-        Check(std::memcmp(&lead, &before, 10) == 0, "an overflow keeps Lead", row, reference);
+        Check(lead == before, "an overflow keeps Lead", row, reference);
         return;  // a run ends here with its error
     }
     Check(readable, "overflows where reading the values does", row, repaired);
     Check(repaired == reference, "the text of reading then printing the values", row, repaired);
-    Check(std::memcmp(&lead, &referenceLead, 10) == 0, "the Lead of reading the values", row,
-          repaired);
-    Check(std::isfinite(lead), "Lead stays finite", row, repaired);
+    Check(lead == referenceLead, "the Lead of reading the values", row, repaired);
     // The appending form gives the same text behind what is already there.
-    long double again = before;
+    tolvex::Extended again = before;
     std::string appended = "prefix";
     tolvex::AppendRepairedDataRow(appended, row, again);
     Check(appended == "prefix" + repaired, "both entry points agree", row, repaired);
     if (!tolvex::HasDataRowShape(row)) {
-        Check(std::memcmp(&lead, &before, 10) == 0, "a row of the wrong shape keeps Lead", row,
-              repaired);
+        Check(lead == before, "a row of the wrong shape keeps Lead", row, repaired);
         std::string zero = tolvex::FormatFixed(lead, 7, 4) +
                            ", 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, "
                            "0.00, F, F";
@@ -157,18 +156,51 @@ void CheckRow(std::string_view row, long double& lead) {
           row, repaired);
 }
 
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+// The repair against the x87 build's, from the same Lead.
+void CheckRowAsTheX87BuildDid(std::string_view row, const tolvex::Extended& before) {
+    long double x87Lead = tolvex::x87::ToLongDouble(before);
+    std::string expected;
+    const bool fits = tolvex::x87::Repair(row, x87Lead, expected);
+    tolvex::Extended lead = before;
+    if (!fits) {
+        bool overflowed = false;
+        try {
+            tolvex::RepairDataRow(row, lead);
+        } catch (const tolvex::FloatingPointOverflow&) {
+            overflowed = true;
+        }
+        Check(overflowed, "overflows where the x87 build did", row, expected);
+        return;
+    }
+    std::string repaired;
+    try {
+        repaired = tolvex::RepairDataRow(row, lead);
+    } catch (const tolvex::FloatingPointOverflow&) {
+        Check(false, "overflows only where the x87 build did", row, expected);
+    }
+    Check(repaired == expected, "the text the x87 build wrote", row, repaired);
+    Check(lead == tolvex::x87::FromLongDouble(x87Lead), "the Lead the x87 build kept", row,
+          repaired);
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    long double lead = 0;
+    tolvex::Extended lead;
     while (!input.empty()) {
         std::size_t lf = input.find('\n');
         std::string_view piece = input.substr(0, lf);
         // A copy of exactly the row's bytes on the heap, so that a read past its end is caught.
         std::unique_ptr<char[]> copy(new char[piece.size()]);
         std::memcpy(copy.get(), piece.data(), piece.size());
-        CheckRow(std::string_view(copy.get(), piece.size()), lead);
+        const std::string_view row(copy.get(), piece.size());
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+        CheckRowAsTheX87BuildDid(row, lead);
+#endif
+        CheckRow(row, lead);
         input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
     }
     return 0;

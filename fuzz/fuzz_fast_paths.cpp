@@ -4,7 +4,8 @@
 // bytes of AppendFixedExact. ScanReal and CutRealText must take the tokens of the field rules
 // off a line, and a number ScanReal calls simple, printed straight from its digits by
 // PrintDecimalWith, must give the exact printing of its value and of that value stored in a
-// double.
+// double. Where long double is the x87 format, the exact paths must in turn give glibc's x87
+// reading, the cast to double and the x87 build's printing.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -25,22 +26,40 @@
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/strops.h"
+#include "x87_reference.h"
 
 namespace {
 
-[[noreturn]] void Mismatch(const char* what, std::string_view text, long double value, int width,
-                           int decimals, std::string_view fast, std::string_view exact) {
+using tolvex::Extended;
+
+[[noreturn]] void Mismatch(const char* what, std::string_view text, const Extended& value,
+                           int width, int decimals, std::string_view fast, std::string_view exact) {
     std::fprintf(stderr,
-                 "fast path differs from the exact one: %s\ntext: %.*s\nvalue: %.21Lg "
+                 "fast path differs from the exact one: %s\ntext: %.*s\nvalue: %s0x%016llXp%d "
                  "(%%%d.%df)\nfast: %.*s\nexact: %.*s\n",
-                 what, static_cast<int>(text.size()), text.data(), value, width, decimals,
-                 static_cast<int>(fast.size()), fast.data(), static_cast<int>(exact.size()),
-                 exact.data());
+                 what, static_cast<int>(text.size()), text.data(), value.negative ? "-" : "",
+                 static_cast<unsigned long long>(value.significand), tolvex::LowBitExponent(value),
+                 width, decimals, static_cast<int>(fast.size()), fast.data(),
+                 static_cast<int>(exact.size()), exact.data());
     std::abort();
 }
 
+std::string Shown(const Extended& value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s0x%016llXp%d", value.negative ? "-" : "",
+                  static_cast<unsigned long long>(value.significand),
+                  tolvex::LowBitExponent(value));
+    return text;
+}
+
+std::string Shown(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
 // The value of a number text, or nothing when it overflows.
-bool Convert(long double (*convert)(std::string_view), std::string_view text, long double& value) {
+bool Convert(Extended (*convert)(std::string_view), std::string_view text, Extended& value) {
     try {
         value = convert(text);
         return true;
@@ -50,12 +69,12 @@ bool Convert(long double (*convert)(std::string_view), std::string_view text, lo
 }
 
 // Both conversions on an exactly sized heap copy, so that a read past the text is caught.
-void CompareConversions(std::string_view input, long double& value, bool& converted) {
+void CompareConversions(std::string_view input, Extended& value, bool& converted) {
     std::unique_ptr<char[]> copy(new char[input.size()]);
     std::memcpy(copy.get(), input.data(), input.size());
     std::string_view text(copy.get(), input.size());
-    long double fast = 0;
-    long double exact = 0;
+    Extended fast;
+    Extended exact;
     bool fastConverted = Convert(tolvex::ConvertReal, text, fast);
     bool exactConverted = Convert(tolvex::ConvertRealExact, text, exact);
     if (fastConverted != exactConverted) {
@@ -63,18 +82,26 @@ void CompareConversions(std::string_view input, long double& value, bool& conver
                                : "only the fast conversion overflows",
                  text, exact, 0, 0, "", "");
     }
-    if (fastConverted && (std::memcmp(&fast, &exact, 10) != 0)) {
-        Mismatch("ConvertReal", text, exact, 0, 0, std::to_string(fast), std::to_string(exact));
+    if (fastConverted && fast != exact) {
+        Mismatch("ConvertReal", text, exact, 0, 0, Shown(fast), Shown(exact));
     }
     // The double a long number is stored as, when its first digits prove it.
     double stored = 0;
     if (tolvex::LongNumberAsDouble(text, stored)) {
-        const double exactStored = static_cast<double>(exact);
-        if (!exactConverted || std::memcmp(&stored, &exactStored, sizeof stored) != 0) {
-            Mismatch("LongNumberAsDouble", text, exact, 0, 0, std::to_string(stored),
-                     std::to_string(exactStored));
+        double exactStored = 0;
+        if (!exactConverted || !tolvex::RoundToDouble(exact, exactStored) ||
+            std::memcmp(&stored, &exactStored, sizeof stored) != 0) {
+            Mismatch("LongNumberAsDouble", text, exact, 0, 0, Shown(stored), Shown(exactStored));
         }
     }
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+    long double reference = 0;
+    const bool fits = tolvex::x87::Convert(text, reference);
+    if (fits != exactConverted || (fits && exact != tolvex::x87::FromLongDouble(reference))) {
+        Mismatch("ConvertRealExact against strtold_l", text, exact, 0, 0, Shown(exact),
+                 tolvex::x87::Hex(reference));
+    }
+#endif
     value = exact;
     converted = exactConverted;
 }
@@ -113,7 +140,7 @@ std::string PrintedWithFixedDecimals(double value, int width, int decimals) {
     }
 }
 
-void ComparePrinting(std::string_view text, long double value, int width, int decimals) {
+void ComparePrinting(std::string_view text, const Extended& value, int width, int decimals) {
     // Behind other text, as a row is built: the width counts from where the number starts.
     std::string fast = "x, ";
     std::string exact = "x, ";
@@ -127,27 +154,36 @@ void ComparePrinting(std::string_view text, long double value, int width, int de
     if (printed != exact) {
         Mismatch("PrintFixed", text, value, width, decimals, printed, exact);
     }
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+    const std::string x87 =
+        "x, " + tolvex::x87::Print(tolvex::x87::ToLongDouble(value), width, decimals);
+    if (exact != x87) {
+        Mismatch("AppendFixedExact against the x87 build", text, value, width, decimals, exact,
+                 x87);
+    }
+#endif
 }
 
 // The double printers, for a value that is exactly a double.
 void CompareDoublePrinting(std::string_view text, double value, int width, int decimals) {
-    ComparePrinting(text, value, width, decimals);
+    const Extended extended = tolvex::ExtendedFromDouble(value);
+    ComparePrinting(text, extended, width, decimals);
     std::string exact = "x, ";
-    tolvex::AppendFixedExact(exact, value, width, decimals);
+    tolvex::AppendFixedExact(exact, extended, width, decimals);
     std::string appended = "x, ";
     tolvex::AppendFixedDouble(appended, value, width, decimals);
     if (appended != exact) {
-        Mismatch("AppendFixedDouble", text, value, width, decimals, appended, exact);
+        Mismatch("AppendFixedDouble", text, extended, width, decimals, appended, exact);
     }
     std::string printed = PrintedInto(width, decimals, [&](char* at) {
         return tolvex::PrintFixedDouble(at, value, width, decimals);
     });
     if (printed != exact) {
-        Mismatch("PrintFixedDouble", text, value, width, decimals, printed, exact);
+        Mismatch("PrintFixedDouble", text, extended, width, decimals, printed, exact);
     }
     std::string fixed = PrintedWithFixedDecimals(value, width, decimals);
     if (!fixed.empty() && fixed != exact) {
-        Mismatch("PrintFixedDoubleWith", text, value, width, decimals, fixed, exact);
+        Mismatch("PrintFixedDoubleWith", text, extended, width, decimals, fixed, exact);
     }
 }
 
@@ -174,9 +210,11 @@ constexpr DecimalPrinter kDecimalPrinters[] = {
     tolvex::PrintDecimalWith<3>, tolvex::PrintDecimalWith<4>};
 
 void CompareDecimalPrinting(const tolvex::ScannedReal& number, int width, int decimals) {
-    long double value = 0;
-    if (!Convert(tolvex::ConvertRealExact, number.text, value)) {
-        Mismatch("a simple number overflows", number.text, 0, width, decimals, "", "");
+    Extended value;
+    double storedValue = 0;
+    if (!Convert(tolvex::ConvertRealExact, number.text, value) ||
+        !tolvex::RoundToDouble(value, storedValue)) {
+        Mismatch("a simple number overflows", number.text, value, width, decimals, "", "");
     }
     bool taken = true;
     std::string printed = PrintedInto(width, decimals, [&](char* at) {
@@ -194,7 +232,7 @@ void CompareDecimalPrinting(const tolvex::ScannedReal& number, int width, int de
         Mismatch("PrintDecimalWith", number.text, value, width, decimals, printed, exact);
     }
     std::string stored = "x, ";
-    tolvex::AppendFixedExact(stored, static_cast<double>(value), width, decimals);
+    tolvex::AppendFixedExact(stored, tolvex::ExtendedFromDouble(storedValue), width, decimals);
     if (printed != stored) {
         Mismatch("PrintDecimalWith, stored", number.text, value, width, decimals, printed, stored);
     }
@@ -213,12 +251,12 @@ void CompareScanning(std::string_view input, int width, int decimals) {
         tolvex::ScannedReal number = tolvex::ScanReal(line);
         if (line.data() != slow.data() || number.text.data() != token.data() ||
             number.text.size() != token.size()) {
-            Mismatch("ScanReal", input, 0, width, decimals, number.text, token);
+            Mismatch("ScanReal", input, Extended{}, width, decimals, number.text, token);
         }
         std::string_view passedText = tolvex::CutRealText(passed);
         if (passed.data() != slow.data() || passedText.data() != token.data() ||
             passedText.size() != token.size()) {
-            Mismatch("CutRealText", input, 0, width, decimals, passedText, token);
+            Mismatch("CutRealText", input, Extended{}, width, decimals, passedText, token);
         }
         if (number.simple && decimals < static_cast<int>(std::size(kDecimalPrinters))) {
             CompareDecimalPrinting(number, width, decimals);
@@ -226,13 +264,31 @@ void CompareScanning(std::string_view input, int width, int decimals) {
     }
 }
 
-// An x87 extended value that the processor can produce: finite, and with the explicit integer
-// bit set exactly when the exponent is not zero (the other encodings never come from reading
-// or arithmetic).
-bool IsProducibleExtended(const unsigned char bytes[10]) {
-    unsigned exponent = (bytes[9] & 0x7F) << 8 | bytes[8];
-    bool integerBit = (bytes[7] & 0x80) != 0;
-    return exponent != 0x7FFF && integerBit == (exponent != 0);
+// An extended value from ten bytes laid out as the x87 format lays them out; false for the
+// encodings that no reading or arithmetic produces (infinities, NaNs, and an integer bit that
+// disagrees with the exponent).
+bool ExtendedFromBytes(const unsigned char bytes[10], Extended& value) {
+    std::memcpy(&value.significand, bytes, 8);
+    value.biasedExponent = (bytes[9] & 0x7F) << 8 | bytes[8];
+    value.negative = (bytes[9] & 0x80) != 0;
+    const bool integerBit = (value.significand >> 63) != 0;
+    return value.biasedExponent != 0x7FFF && integerBit == (value.biasedExponent != 0);
+}
+
+// The value stored in a double field, against the cast from long double where that is the x87
+// format; false when it does not fit a double.
+bool StoredAsTheCastDoes(std::string_view text, const Extended& value, double& stored) {
+    const bool fits = tolvex::RoundToDouble(value, stored);
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+    const double cast = static_cast<double>(tolvex::x87::ToLongDouble(value));
+    if (fits != std::isfinite(cast) || (fits && std::memcmp(&stored, &cast, sizeof stored) != 0)) {
+        Mismatch("RoundToDouble against the cast", text, value, 0, 0,
+                 fits ? Shown(stored) : "beyond the doubles", Shown(cast));
+    }
+#else
+    (void)text;
+#endif
+    return fits;
 }
 
 }  // namespace
@@ -255,13 +311,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::string_view text : {raw, std::string_view(mapped)}) {
         CompareScanning(text, width, decimals);
-        long double value = 0;
+        Extended value;
         bool converted = false;
         CompareConversions(text, value, converted);
         if (converted) {
             ComparePrinting(text, value, width, decimals);
-            double stored = static_cast<double>(value);
-            if (std::isfinite(stored)) {
+            double stored = 0;
+            if (StoredAsTheCastDoes(text, value, stored)) {
                 CompareDoublePrinting(text, stored, width, decimals);
             }
         }
@@ -277,10 +333,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (raw.size() >= 10) {
         unsigned char bytes[10];
         std::memcpy(bytes, raw.data(), 10);
-        if (IsProducibleExtended(bytes)) {
-            long double value = 0;
-            std::memcpy(&value, bytes, 10);
+        Extended value;
+        if (ExtendedFromBytes(bytes, value)) {
             ComparePrinting("(raw extended)", value, width, decimals);
+            double stored = 0;
+            StoredAsTheCastDoes("(raw extended)", value, stored);
         }
     }
     return 0;

@@ -1,12 +1,9 @@
 // Feeds arbitrary bytes to the field scanners as one line and checks each call against the
 // scanning rules, written out again here in the plainest form: what was skipped, what was
-// taken, what is left and the value returned. Every call must also move forward, so that the
-// callers' loops over a line always end.
+// taken, what is left and the value returned, which must be glibc's x87 reading of the text
+// where long double is the x87 format (the engine's exact conversion elsewhere). Every call
+// must also move forward, so that the callers' loops over a line always end.
 
-#include <locale.h>
-#include <stdlib.h>
-
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 
 #include "engine/errors.h"
 #include "engine/strops.h"
+#include "x87_reference.h"
 
 namespace {
 
@@ -89,9 +87,25 @@ bool IsNumberText(std::string_view text) {
     return digits > 0 && points <= 1 && digits + points == text.size();
 }
 
-// Equal values with equal signs: minus zero is not plus zero.
-bool SameValue(long double a, long double b) {
-    return a == b && std::signbit(a) == std::signbit(b);
+// The value the rules give a collected text; false when it lies beyond the extended range.
+bool ExpectedValue(std::string_view text, tolvex::Extended& value) {
+    value = tolvex::Extended{};
+    if (!IsNumberText(text)) {
+        return true;
+    }
+#if defined(TOLVEX_HAS_X87_REFERENCE)
+    long double reference = 0;
+    const bool fits = tolvex::x87::Convert(text, reference);
+    value = tolvex::x87::FromLongDouble(reference);
+    return fits;
+#else
+    try {
+        value = tolvex::ConvertRealExact(text);
+        return true;
+    } catch (const tolvex::FloatingPointOverflow&) {
+        return false;
+    }
+#endif
 }
 
 void CheckToken(std::string_view& line) {
@@ -116,27 +130,23 @@ void CheckInteger(std::string_view& line) {
 }
 
 void CheckReal(std::string_view& line) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
     std::size_t consumed = 0;
     std::string_view text = ExpectedRealText(line, consumed);
-    bool overflowExpected = false;
-    long double expected = 0;
-    if (IsNumberText(text)) {
-        std::string terminated(text);
-        expected = strtold_l(terminated.c_str(), nullptr, classic);
-        overflowExpected = std::isinf(expected);
-    }
+    tolvex::Extended expected;
+    const bool overflowExpected = !ExpectedValue(text, expected);
     std::string_view before = line;
     bool overflowed = false;
-    long double value = 0;
+    tolvex::Extended value;
     try {
         value = tolvex::CutReal(line);
     } catch (const tolvex::FloatingPointOverflow&) {
         overflowed = true;
     }
     Check(overflowed == overflowExpected, "CutReal overflows exactly beyond the extended range");
-    Check(overflowed || SameValue(value, expected), "CutReal rounds to the nearest extended value");
-    Check(overflowed || std::isfinite(value), "CutReal returns a finite value");
+    Check(overflowed || value == expected, "CutReal rounds to the nearest extended value");
+    Check(value.biasedExponent <= tolvex::kLargestBiasedExponent &&
+              (value.biasedExponent == 0) == (value.significand < tolvex::kIntegerBit),
+          "CutReal returns a finite extended value in its one encoding");
     if (overflowed) {
         // The run ends there; carry on past the number to scan the rest of the line too.
         line = before.substr(consumed);

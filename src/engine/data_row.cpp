@@ -7,6 +7,7 @@
 
 #include "errors.h"
 #include "format.h"
+#include "number/decimal_to_binary.h"
 #include "strops.h"
 
 namespace tolvex {
@@ -15,10 +16,10 @@ namespace {
 constexpr std::size_t kFirstPointAtLeast = 7;  // zero-based: the 8th byte
 
 // The value as it is stored in a double field: a second rounding, from extended to double.
-// A finite extended value that rounds to infinity does not fit.
-double StoreDouble(long double value) {
-    double stored = static_cast<double>(value);
-    if (std::isinf(stored)) {
+// An extended value that rounds beyond the largest double does not fit.
+double StoreDouble(const Extended& value) {
+    double stored;
+    if (!RoundToDouble(value, stored)) {
         throw FloatingPointOverflow();
     }
     return stored;
@@ -28,9 +29,13 @@ double CutStoredReal(std::string_view& line) {
     return StoreDouble(CutReal(line));
 }
 
+// A double field's value straight from its number's digits where that is proved, and from
+// the extended value otherwise.
 double StoredValue(const ScannedReal& number) {
     double stored;
-    if (!number.simple && LongNumberAsDouble(number.text, stored)) {
+    if (number.simple
+            ? ScaledDigitsToDouble(number.digits, number.decimals, number.negative, stored)
+            : LongNumberAsDouble(number.text, stored)) {
         return stored;
     }
     return StoreDouble(ValueOf(number));
@@ -84,7 +89,7 @@ bool HasDataRowShape(std::string_view row) {
     return point != std::string_view::npos && point >= kFirstPointAtLeast;
 }
 
-DataRow ReadDataRow(std::string_view row, long double lead) {
+DataRow ReadDataRow(std::string_view row, const Extended& lead) {
     DataRow r;
     r.Lead = lead;
     if (HasDataRowShape(row)) {
@@ -164,11 +169,11 @@ char* PrintStoredField(char* at, const ScannedReal& number, int width) {
     return PrintFixedDoubleWith<kDecimals>(at, StoredValue(number), width);
 }
 
-char* PrintLead(char* at, const ScannedReal& number, long double value) {
+char* PrintLead(char* at, const ScannedReal& number, const CarriedLead& lead) {
     char* end = number.simple
                     ? PrintDecimalWith<4>(at, number.digits, number.decimals, number.negative, 7)
                     : nullptr;
-    return end != nullptr ? end : PrintFixed(at, value, 7, 4);
+    return end != nullptr ? end : PrintFixed(at, lead.Value(), 7, 4);
 }
 
 // The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
@@ -199,12 +204,28 @@ void AppendDataRow(std::string& out, const DataRow& row) {
     out.append(buffer, PrintDataRow(buffer, row));
 }
 
+void CarriedLead::KeepDigits(std::uint64_t digits, int decimals, bool negative) {
+    digits_ = digits;
+    decimals_ = decimals;
+    negative_ = negative;
+    digitsKept_ = true;
+}
+
+void CarriedLead::KeepValue(const Extended& value) {
+    value_ = value;
+    digitsKept_ = false;
+}
+
+Extended CarriedLead::Value() const {
+    return digitsKept_ ? ScaledDigitsValue(digits_, -decimals_, negative_) : value_;
+}
+
 // ReadDataRow and PrintDataRow in one, for the data rows of a run: a row's numbers are only
-// converted where a value is needed (Lead, and the four factors of A4 and B4), and printed from
-// their digits otherwise. The output is the very same.
-char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
+// converted where a value is needed (the four factors of A4 and B4, and Lead when it is not
+// simple), and printed from their digits otherwise. The output is the very same.
+char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     if (!HasDataRowShape(row)) {
-        return PrintDataRow(at, ReadDataRow(row, lead));
+        return PrintDataRow(at, ReadDataRow(row, lead.Value()));
     }
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
@@ -226,13 +247,20 @@ char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
         x2 = ScanReal(rest);
         CutFlags(rest, f1, f2);
     }
-    const long double leadValue = ValueOf(leadNumber);
+    // A Lead that is not simple is converted now, so that a value beyond the range ends the run
+    // at its own row; a simple one always converts, and only when its value is asked for.
+    CarriedLead newLead;
+    if (leadNumber.simple) {
+        newLead.KeepDigits(leadNumber.digits, leadNumber.decimals, leadNumber.negative);
+    } else {
+        newLead.KeepValue(ValueOf(leadNumber));
+    }
     // A1 and B1 change places.
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
 
     char* p = at;
-    p = PrintLead(p, leadNumber, leadValue);
+    p = PrintLead(p, leadNumber, newLead);
     p = Separator(p);
     p = PrintStoredField<3>(p, b1, 4);
     p = Separator(p);
@@ -254,16 +282,18 @@ char* PrintRepairedDataRow(char* at, std::string_view row, long double& lead) {
     p = Separator(p);
     p = PrintStoredField<2>(p, x2, 2);
     p = Flags(p, f1, f2);
-    lead = leadValue;
+    lead = newLead;
     return p;
 }
 
-void AppendRepairedDataRow(std::string& out, std::string_view row, long double& lead) {
+void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {
     char buffer[kRepairedRowRoom];
-    out.append(buffer, PrintRepairedDataRow(buffer, row, lead));
+    CarriedLead carried(lead);
+    out.append(buffer, PrintRepairedDataRow(buffer, row, carried));
+    lead = carried.Value();
 }
 
-std::string RepairDataRow(std::string_view row, long double& lead) {
+std::string RepairDataRow(std::string_view row, Extended& lead) {
     std::string out;
     AppendRepairedDataRow(out, row, lead);
     return out;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "number/extended.h"
+
 namespace tolvex {
 
 // "%w.df": the value's exact binary value is first rounded to 18 significant digits (ties to
@@ -11,16 +13,16 @@ namespace tolvex {
 // printed only when the rounded value is not zero. Padded on the left to `width`, never cut.
 // Takes a shortcut for the common values and falls back to AppendFixedExact whenever the
 // shortcut cannot prove its digits, so the two always print the same bytes.
-void AppendFixed(std::string& out, long double value, int width, int decimals);
-// The same text as AppendFixed for the extended value a double converts to (exactly), without
-// the detour through the x87 registers.
+void AppendFixed(std::string& out, const Extended& value, int width, int decimals);
+// The same text as AppendFixed for the extended value a finite double converts to (exactly),
+// read straight from the double's bits.
 void AppendFixedDouble(std::string& out, double value, int width, int decimals);
 // The same text as AppendFixed and AppendFixedDouble, written at `at` for callers that build a
 // line in a buffer of their own; returns the end of the text. With 0 or more decimals the buffer
 // needs room for kFixedRoom + width + decimals bytes: the fixed form has at most 19 integer digits
 // and the exponent form at most 27 bytes beside the decimals' zeros.
 constexpr int kFixedRoom = 40;
-char* PrintFixed(char* at, long double value, int width, int decimals);
+char* PrintFixed(char* at, const Extended& value, int width, int decimals);
 char* PrintFixedDouble(char* at, double value, int width, int decimals);
 // PrintFixedDouble with 0 to 4 decimals fixed when compiled, for callers that always print a
 // value the same way: no choice is made on the decimals while running.
@@ -45,9 +47,10 @@ extern template char* PrintDecimalWith<1>(char*, std::uint64_t, int, bool, int);
 extern template char* PrintDecimalWith<2>(char*, std::uint64_t, int, bool, int);
 extern template char* PrintDecimalWith<3>(char*, std::uint64_t, int, bool, int);
 extern template char* PrintDecimalWith<4>(char*, std::uint64_t, int, bool, int);
-// The reference printing, with no shortcut.
-void AppendFixedExact(std::string& out, long double value, int width, int decimals);
-std::string FormatFixed(long double value, int width, int decimals);
+// The reference printing, with no shortcut: the exact 18 digits, then the layout.
+void AppendFixedExact(std::string& out, const Extended& value, int width, int decimals);
+char* PrintFixedExact(char* at, const Extended& value, int width, int decimals);
+std::string FormatFixed(const Extended& value, int width, int decimals);
 
 // "%w.pd": decimal with a "-" for negative values, zero-filled to at least `precision` digits
 // (0 changes nothing), padded on the left to `width`.

@@ -60,7 +60,7 @@ static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 // Each row is printed straight into the writer's buffer, from the line where the reader holds
 // it: no row is copied on its way through.
 void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
-    long double lead = 0;
+    CarriedLead lead;
     std::int64_t count = 0;
     std::string filler;
     progress.RowsStarted();
@@ -68,7 +68,7 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
         std::string_view line;
         // Only possible on the first pass: nothing follows the heading line.
         if (input.AtEnd()) {
-            filler = FillerRow(lead);
+            filler = FillerRow(lead.Value());
             line = filler;
         } else {
             line = input.NextLine();
@@ -127,7 +127,7 @@ void AppendZeroRow(std::string& out, std::int32_t number) {
         "0000000000.000, 0000000000.000,   00.0,   00.0";
 }
 
-std::string FillerRow(long double lead) {
+std::string FillerRow(const Extended& lead) {
     std::string text;
     AppendFixed(text, lead, 0, 3);
     text += ", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0";

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "number/extended.h"
 #include "repair_progress.h"
 #include "text_reader.h"
 #include "text_writer.h"
@@ -29,6 +30,6 @@ std::string RewriteInfoLine(std::string_view line);
 void AppendZeroRow(std::string& out, std::int32_t number);
 
 // The text that stands for a missing data row, carrying Lead.
-std::string FillerRow(long double lead);
+std::string FillerRow(const Extended& lead);
 
 }  // namespace tolvex

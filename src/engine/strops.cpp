@@ -1,23 +1,25 @@
 #include "strops.h"
 
-#include <locale.h>
-#include <stdlib.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
+#include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "errors.h"
+#include "number/decimal_to_binary.h"
+#include "number/digit_tables.h"
 
 namespace tolvex {
 namespace {
+
+// The scanners load eight or sixteen bytes as one word and read its lowest byte as the first.
+static_assert(std::endian::native == std::endian::little,
+              "the scanners read words whose lowest byte comes first in memory");
 
 void DropLeading(std::string_view& line, bool (*skip)(char)) {
     std::size_t n = 0;
@@ -35,30 +37,6 @@ std::string_view TakeLeading(std::string_view& line, bool (*take)(char)) {
     std::string_view taken = line.substr(0, n);
     line.remove_prefix(n);
     return taken;
-}
-
-// An optional leading "-", then digits with at most one "."; at least one digit.
-bool IsDecimalNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '-') {
-        text.remove_prefix(1);
-    }
-    bool digit = false;
-    bool point = false;
-    for (char c : text) {
-        if (IsDigit(c)) {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-locale_t ClassicLocale() {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return classic;
 }
 
 }  // namespace
@@ -85,41 +63,8 @@ std::int32_t CutInteger(std::string_view& line) {
     return static_cast<std::int32_t>(value);
 }
 
-long double ConvertRealExact(std::string_view text) {
-    if (!IsDecimalNumber(text)) {
-        return 0.0L;
-    }
-    // glibc's strtold rounds correctly to the nearest extended value for any number of digits;
-    // the text holds nothing but a sign, digits and a point, so no exponent, hexadecimal or
-    // infinity syntax can reach it, and the C locale keeps "." the decimal point.
-    // Short texts reuse one buffer per thread; a rare number of thousands of digits gets one of
-    // its own, so that its memory goes back as soon as it is converted.
-    constexpr std::size_t kReusedBufferLimit = 4096;
-    thread_local std::string reused;
-    std::string huge;
-    std::string& terminated = text.size() < kReusedBufferLimit ? reused : huge;
-    terminated.assign(text);
-    errno = 0;
-    long double value = strtold_l(terminated.c_str(), nullptr, ClassicLocale());
-    // Underflow also sets ERANGE, but then the value is the nearest tiny or zero value, which
-    // is what we want; only a value beyond the largest extended number is an overflow.
-    if (std::isinf(value)) {
-        throw FloatingPointOverflow();
-    }
-    return value;
-}
-
 namespace {
 
-// 10^0 to 10^27, each exact: 10^k = 5^k * 2^k and 5^27 < 2^64 fits the 64-bit significand.
-constexpr long double kExactPowersOfTen[] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
-};
-constexpr int kMaxExactPower = 27;
-constexpr std::uint64_t kPowersOfTenInteger[] = {1,     10,     100,     1000,
-                                                 10000, 100000, 1000000, 10000000};
 constexpr int kMaxFastDigits = 19;  // 10^19 - 1 < 2^64
 
 // The value of eight digit bytes already reduced to 0 to 9, the first byte (the lowest in
@@ -159,9 +104,9 @@ inline std::uint64_t LeadingDigitsValue(std::uint64_t digits, int count) {
 // when either run of digits is longer, when there is no digit, when the number or the byte
 // that ends it lies beyond the 16 bytes, or when the number goes on with a second point or a
 // "-"; the caller then scans the usual way.
+#ifdef __SSE2__
 inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char* limit,
                                                       ScannedReal& number, const char*& stop) {
-#ifdef __SSE2__
     if (limit - p < 17) {
         return false;
     }
@@ -206,15 +151,18 @@ inline __attribute__((always_inline)) bool ScanWindow(const char* p, const char*
         std::memcpy(&word, first + integerDigits + 1, 8);
         fraction = LeadingDigitsValue(word ^ 0x3030303030303030ULL, fractionDigits);
     }
-    number.digits = integer * kPowersOfTenInteger[fractionDigits] + fraction;
+    number.digits = integer * kPowersOfTen[fractionDigits] + fraction;
     number.decimals = fractionDigits;
     number.negative = negative != 0;
     stop = p + end;
     return true;
-#else
-    return false;
-#endif
 }
+#else
+// Without SSE2 every number takes the usual way, which gives the same result.
+inline bool ScanWindow(const char*, const char*, ScannedReal&, const char*&) {
+    return false;
+}
+#endif
 
 // Reads the run of digits at `p` (it may be empty) into w (w * 10^count + their value, modulo
 // 2^64) and returns where the run stops. Eight bytes at a time while eight remain before
@@ -234,7 +182,7 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
         int count = __builtin_ctzll(other) / 8;  // the digits before the first other byte
         if (count > 0) {
             // Shifting the count digits to the top leaves zeros, leading zero digits, below.
-            w = w * kPowersOfTenInteger[count] + EightDigitsValue(digits << (8 * (8 - count)));
+            w = w * kPowersOfTen[count] + EightDigitsValue(digits << (8 * (8 - count)));
         }
         return p + count;
     }
@@ -245,15 +193,16 @@ inline __attribute__((always_inline)) const char* ScanDigits(const char* p, cons
     return p;
 }
 
-}  // namespace
-
-// Scans a number text once, up to `end`: `end` is text.end() when the caller has already cut
-// the text, and then a text that is not a plain number stops early (`end` is where it
-// stopped); otherwise the scan stops at the first byte that is not a digit, "." or "-", and
-// `end` is moved there. Leading zeros count as digits too, so a few long numbers with many of
-// them are not simple although they could be; it keeps the digit loops free of a test per byte.
+// The one rule of a number text: an optional leading "-", then digits with at most one ".",
+// and at least one digit. Scans a text once, up to `end`: `end` is text.end() when the caller
+// has already cut the text, and then a text that is not a plain number stops early (`end` is
+// where it stopped); otherwise the scan stops at the first byte that is not a digit, "." or
+// "-", and `end` is moved there. `parts`, when given, receives the runs of digits before and
+// after the point. Leading zeros count as digits too, so a few long numbers with many of them
+// are not simple although they could be; it keeps the digit loops free of a test per byte.
 template <bool kStopAtOtherBytes>
-inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, const char*& end) {
+inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, const char*& end,
+                                                             DecimalParts* parts = nullptr) {
     const char* start = p;
     const char* limit = end;
     ScannedReal number;
@@ -271,13 +220,20 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
     std::uint64_t w = 0;
     const char* digits = p;
     p = ScanDigits(p, limit, w);
+    const char* integerEnd = p;
+    const char* fraction = p;
     int count = static_cast<int>(p - digits);
     int decimals = 0;
     if (p != limit && *p == '.') {
-        const char* fraction = ++p;
+        fraction = ++p;
         p = ScanDigits(p, limit, w);
         decimals = static_cast<int>(p - fraction);
         count += decimals;
+    }
+    if (parts != nullptr) {
+        parts->negative = number.negative;
+        parts->integer = std::string_view(digits, static_cast<std::size_t>(integerEnd - digits));
+        parts->fraction = std::string_view(fraction, static_cast<std::size_t>(p - fraction));
     }
     bool plain = true;  // the whole token is a plain decimal number
     if (p != limit && (!kStopAtOtherBytes || *p == '.' || *p == '-')) {
@@ -294,129 +250,105 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
     number.text = std::string_view(start, static_cast<std::size_t>(p - start));
     number.digits = w;
     number.decimals = decimals;
-    number.simple = plain && count != 0 && count <= kMaxFastDigits && decimals <= kMaxExactPower;
+    number.simple = plain && count != 0 && count <= kMaxFastDigits && decimals <= kMaxScaleExponent;
     return number;
 }
 
-// The shortcut: a simple number is w / 10^q with w < 2^64 and 10^q both exact extended values,
-// so the one x87 division below, rounded to nearest-even at 64 bits (the precision the x87 runs
-// at on this platform), is the correctly rounded value of the decimal number, exactly what
-// strtold gives. Everything else (more digits, more decimals, anything that is not a plain
-// decimal number) takes the exact path.
-inline __attribute__((always_inline)) long double SimpleValue(const ScannedReal& number) {
-    // The sign by an exact multiplication rather than a branch, which a tenth or so of the
-    // numbers, in no pattern, would send the other way: -1 * 0 is -0, as negating gives.
-    static constexpr long double kSigns[] = {1.0L, -1.0L};
-    return static_cast<long double>(number.digits) / kExactPowersOfTen[number.decimals] *
-           kSigns[number.negative];
+// The parts of a collected number text; false when it is not a plain decimal number.
+bool SplitNumber(std::string_view text, DecimalParts& parts) {
+    const char* end = text.data() + text.size();
+    ScanNumber<false>(text.data(), end, &parts);
+    return end == text.data() + text.size() && !(parts.integer.empty() && parts.fraction.empty());
 }
 
-long double ValueOf(const ScannedReal& number) {
-    return number.simple ? SimpleValue(number) : ConvertRealExact(number.text);
+Extended ExactValue(const DecimalParts& parts) {
+    Extended value;
+    if (!DecimalToExtended(parts, value)) {
+        throw FloatingPointOverflow();
+    }
+    return value;
 }
 
-namespace {
-
-// The first 19 significant digits w of a decimal number, and the power of ten e that scales
-// them: the number is (w + f) * 10^e with 0 <= f < 1, and f is 0 when no digit beyond the 19
-// is nonzero. False when the text is not a plain decimal number or has no significant digit.
-struct LeadingDigits {
-    std::uint64_t w = 0;
-    int exponent = 0;
-    bool more = false;  // a nonzero digit beyond the 19
-    bool negative = false;
-};
-
-// Whether any digit in [p, end) is not 0.
-bool AnyNonZero(const char* p, const char* end) {
-    for (; p != end; ++p) {
-        if (*p != '0') {
-            return true;
-        }
+// The ends of the interval a long number lies in, w * 10^e and (w + 1) * 10^e from its first 19
+// digits, each rounded by the shortcut (w + 1 <= 10^19 < 2^64 still fits); false when they are
+// out of its reach or undecided. Rounding is monotonic, so a number strictly between two values
+// that round alike rounds alike too.
+bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& high) {
+    LeadingDigits leading;
+    if (!FindLeadingDigits(parts, leading) || leading.exponent < -kMaxScaleExponent ||
+        leading.exponent > kMaxScaleExponent) {
+        return false;
     }
-    return false;
-}
-
-// The runs of digits are found and read eight bytes at a time by ScanDigits; leading zeros
-// only move the place of the digits that follow them.
-bool FindLeadingDigits(std::string_view text, LeadingDigits& leading) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    leading.negative = p != end && *p == '-';
-    p += leading.negative;
-    std::uint64_t unused = 0;
-    const char* integerEnd = ScanDigits(p, end, unused);
-    const char* fraction = integerEnd;
-    const char* fractionEnd = integerEnd;
-    if (integerEnd != end && *integerEnd == '.') {
-        fraction = integerEnd + 1;
-        fractionEnd = ScanDigits(fraction, end, unused);
+    if (!ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, low)) {
+        return false;
     }
-    if (fractionEnd != end) {
-        return false;  // not a plain decimal number
-    }
-    const char* first = p;
-    while (first != integerEnd && *first == '0') {
-        ++first;
-    }
-    if (first == integerEnd) {
-        // Below 1: the significant digits start in the fraction, after its zeros.
-        first = fraction;
-        while (first != fractionEnd && *first == '0') {
-            ++first;
-        }
-        if (first == fractionEnd) {
-            return false;  // no significant digit
-        }
-        const auto count = std::min<std::ptrdiff_t>(fractionEnd - first, kMaxFastDigits);
-        ScanDigits(first, first + count, leading.w);
-        leading.exponent = -static_cast<int>(first - fraction + count);
-        leading.more = AnyNonZero(first + count, fractionEnd);
+    if (!leading.more) {
+        high = low;
         return true;
     }
-    const std::ptrdiff_t integerDigits = integerEnd - first;
-    if (integerDigits >= kMaxFastDigits) {
-        ScanDigits(first, first + kMaxFastDigits, leading.w);
-        leading.exponent = static_cast<int>(integerDigits - kMaxFastDigits);
-        leading.more =
-            AnyNonZero(first + kMaxFastDigits, integerEnd) || AnyNonZero(fraction, fractionEnd);
-        return true;
+    return ScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative, high);
+}
+
+// The value of a plain number: a simple one by the shortcut, and a long one whose digits after
+// its first 19 are all zeros by the shortcut on those 19. Any other long number takes the exact
+// conversion: the interval its first 19 digits leave, a part in 10^18 or so wide, spans
+// several extended values (a part in 2^63 apart), so its ends nearly always round apart.
+Extended PlainValue(const ScannedReal& number, const DecimalParts& parts) {
+    if (number.simple) {
+        return ScaledDigitsValue(number.digits, -number.decimals, number.negative);
     }
-    const auto decimals =
-        std::min<std::ptrdiff_t>(fractionEnd - fraction, kMaxFastDigits - integerDigits);
-    ScanDigits(first, integerEnd, leading.w);
-    ScanDigits(fraction, fraction + decimals, leading.w);
-    leading.exponent = -static_cast<int>(decimals);
-    leading.more = AnyNonZero(fraction + decimals, fractionEnd);
-    return true;
+    Extended value;
+    LeadingDigits leading;
+    if (FindLeadingDigits(parts, leading) && !leading.more &&
+        leading.exponent >= -kMaxScaleExponent && leading.exponent <= kMaxScaleExponent &&
+        ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, value)) {
+        return value;
+    }
+    return ExactValue(parts);
 }
 
 }  // namespace
 
-// Rounding to extended and then to double is monotonic, and the number lies in [w * 10^e,
-// (w + 1) * 10^e] (just w * 10^e when nothing follows the 19 digits). Each end is an exact
-// extended value (w + 1 <= 10^19 < 2^64) times or divided by an exact power of ten, so one x87
-// operation rounds it correctly to extended; when both ends then round to the same double, so
-// does every value between them. The interval is a part in 10^18 wide against a double's
-// spacing of a part in 2^52, so the ends part only for about one number in two thousand.
+Extended ConvertRealExact(std::string_view text) {
+    DecimalParts parts;
+    return SplitNumber(text, parts) ? ExactValue(parts) : Extended{};
+}
+
+Extended ConvertReal(std::string_view text) {
+    const char* end = text.data() + text.size();
+    DecimalParts parts;
+    const ScannedReal number = ScanNumber<false>(text.data(), end, &parts);
+    // A text the scan stopped early in, or without a digit, is not a number: zero.
+    if (end != text.data() + text.size() || (parts.integer.empty() && parts.fraction.empty())) {
+        return Extended{};
+    }
+    return PlainValue(number, parts);
+}
+
+// A simple number is w / 10^q with w < 2^64 and q <= 19, converted from those; every other
+// number from its text.
+Extended ValueOf(const ScannedReal& number) {
+    return number.simple ? ScaledDigitsValue(number.digits, -number.decimals, number.negative)
+                         : ConvertReal(number.text);
+}
+
+// Rounding to extended and then to double is monotonic: when both ends of the interval the
+// number lies in round to the same double, so does the number. The interval is a part in 10^19
+// to 10^18 wide against a double's spacing of a part in 2^52 or so, so the ends part only for a
+// few numbers in a thousand.
 bool LongNumberAsDouble(std::string_view text, double& stored) {
-    LeadingDigits leading;
-    if (!FindLeadingDigits(text, leading) || leading.exponent < -kMaxExactPower ||
-        leading.exponent > kMaxExactPower) {
-        return false;
-    }
-    const long double power = kExactPowersOfTen[std::abs(leading.exponent)];
-    auto scaled = [&](std::uint64_t w) {
-        const auto value = static_cast<long double>(w);
-        return static_cast<double>(leading.exponent < 0 ? value / power : value * power);
-    };
-    const double low = scaled(leading.w);
-    const double high = leading.more ? scaled(leading.w + 1) : low;
+    DecimalParts parts;
+    Extended low;
+    Extended high;
+    double lowStored = 0;
+    double highStored = 0;
     // Within 10^-27 to 10^46 neither end comes near the double range's limits.
-    if (low != high) {
+    if (!SplitNumber(text, parts) || !LeadingDigitsBounds(parts, low, high) ||
+        !RoundToDouble(low, lowStored) || !RoundToDouble(high, highStored) ||
+        lowStored != highStored) {
         return false;
     }
-    stored = leading.negative ? -low : low;
+    stored = lowStored;
     return true;
 }
 
@@ -425,16 +357,6 @@ bool MayOverflow(std::string_view text) {
     // 10^4900 is far inside the extended range (up to about 1.19 * 10^4932).
     constexpr std::size_t kShortestOverflow = 4900;
     return text.size() >= kShortestOverflow;
-}
-
-long double ConvertReal(std::string_view text) {
-    const char* end = text.data() + text.size();
-    ScannedReal number = ScanNumber<false>(text.data(), end);
-    // A text the scan stopped early in is not a plain number: the exact path decides.
-    if (end != text.data() + text.size() || !number.simple) {
-        return ConvertRealExact(text);
-    }
-    return SimpleValue(number);
 }
 
 namespace {
@@ -501,7 +423,7 @@ std::string_view CutRealText(std::string_view& line) {
     return std::string_view(p, static_cast<std::size_t>(stop - p));
 }
 
-long double CutReal(std::string_view& line) {
+Extended CutReal(std::string_view& line) {
     return ValueOf(ScanReal(line));
 }
 

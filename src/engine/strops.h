@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "number/extended.h"
+
 // Field scanners. Each takes the next token or number off the front of a line, removes what it
 // consumed (and what it skipped) and leaves the character that stopped it at the front.
 // Character classes are decided on raw byte values: a blank is a byte of value 0 to 32, and
 // bytes 128 to 255 are ordinary characters.
-
-#if !defined(__x86_64__) && !defined(__i386__)
-#error "Numbers are read and printed as x87 80-bit extended values; build on x86 or x86-64."
-#endif
-static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
-              "long double must be the x87 80-bit extended format with a 64-bit significand");
 
 namespace tolvex {
 
@@ -34,7 +30,7 @@ std::int32_t CutInteger(std::string_view& line);
 // The next signed decimal number (an optional leading "-", digits and at most one "."), rounded
 // to the nearest extended value; 0 when the collected text is not such a number. Throws
 // FloatingPointOverflow when the number's value lies beyond the extended range.
-long double CutReal(std::string_view& line);
+Extended CutReal(std::string_view& line);
 
 // A number text as CutReal collects it, before it is converted. When `simple`, the text is a
 // plain decimal number of at most 19 digits and 27 decimals, and its value is exactly
@@ -56,7 +52,7 @@ ScannedReal ScanReal(std::string_view& line);
 std::string_view CutRealText(std::string_view& line);
 
 // The value CutReal gives for a scanned number; throws as CutReal does.
-long double ValueOf(const ScannedReal& number);
+Extended ValueOf(const ScannedReal& number);
 
 // ValueOf rounded once more, to double, for a number that is not simple: proved from its first
 // 19 significant digits whenever the digits after them cannot change that double, which is
@@ -71,9 +67,9 @@ bool MayOverflow(std::string_view text);
 // Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
 // the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot
 // prove its answer, so the two always agree.
-long double ConvertReal(std::string_view text);
+Extended ConvertReal(std::string_view text);
 
 // The reference conversion: correctly rounded for any number of digits, with no shortcut.
-long double ConvertRealExact(std::string_view text);
+Extended ConvertRealExact(std::string_view text);
 
 }  // namespace tolvex

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -14,39 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "check_counts.h"
 #include "engine/data_row.h"
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/strops.h"
+#include "extended_values.h"
 
 namespace tolvex {
 namespace {
 
-int Checks(int base) {
-    double scale = 1.0;
-    if (const char* text = std::getenv("TOLVEX_FAST_PATH_CHECKS")) {
-        scale = std::atof(text);
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    scale /= 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    scale /= 20;
-#endif
-#endif
-    return std::max(1, static_cast<int>(base * scale));
-}
-
-// Same value and the same sign of zero: the ten bytes that matter of an extended value.
-bool SameExtended(long double a, long double b) {
-    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
-}
-
-std::string Hex(long double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", value);
-    return text;
-}
+using test::DecimalText;
+using test::HexOf;
+using test::PowerText;
+using test::Read;
+using test::Scaled;
+using test::Stepped;
+using test::Stored;
 
 // Whether the double a long number is stored as was proved from its first digits; when it was,
 // it must be the exact value rounded to double, zero's sign included.
@@ -55,17 +40,14 @@ bool ExpectSameStoredDouble(const std::string& text) {
     if (!LongNumberAsDouble(text, stored)) {
         return false;
     }
-    const double exact = static_cast<double>(ConvertRealExact(text));
+    const double exact = Stored(ConvertRealExact(text));
     EXPECT_TRUE(stored == exact && std::signbit(stored) == std::signbit(exact))
-        << '"' << text << "\" is stored as " << Hex(stored) << ", exactly " << Hex(exact);
+        << '"' << text << "\" is stored as " << HexOf(stored) << ", exactly " << HexOf(exact);
     return true;
 }
 
 void ExpectSameConversion(const std::string& text) {
-    long double fast = ConvertReal(text);
-    long double exact = ConvertRealExact(text);
-    ASSERT_TRUE(SameExtended(fast, exact))
-        << '"' << text << "\" gives " << Hex(fast) << ", exactly " << Hex(exact);
+    ASSERT_EQ(ConvertReal(text), ConvertRealExact(text)) << '"' << text << '"';
     ExpectSameStoredDouble(text);
 }
 
@@ -109,41 +91,46 @@ TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
     }
 }
 
-// The decimal text of a value with 70 decimals: exact when the value's lowest bit is worth
-// 2^-70 or more, as a binary fraction of k bits has exactly k decimals.
-std::string ExactText(long double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.70Lf", value);
+// The text one unit in its last place below `text` (a plain decimal number with a point).
+std::string OneLessInTheLastPlace(std::string text) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == '.') {
+            continue;
+        }
+        if (text[i] != '0') {
+            --text[i];
+            break;
+        }
+        text[i] = '9';
+    }
     return text;
 }
 
 TEST(LongNumberAsDouble, MatchesTheExactPathNextToEveryRoundingBoundary) {
     // A double's rounding boundaries are the midpoints between neighbouring doubles; a long
     // number right at one, or a digit away on either side, is where a proof from its first 19
-    // digits could go wrong. Doubles from 2^-17 to 2^60: their midpoints' lowest bit is worth
-    // 2^-70 or more, so the texts below are exact.
+    // digits could go wrong. Doubles from 2^-17 to 2^60, whose midpoints have at most 70
+    // decimals. A midpoint is the double with one more bit, worth half its last place, which
+    // an extended value holds.
     std::mt19937_64 random(4242);
     for (int i = Checks(200'000); i > 0; --i) {
-        std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
-        double low;
-        std::memcpy(&low, &bits, sizeof low);
-        const long double midpoint =
-            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
-        std::string text = ExactText(midpoint);
-        text.erase(text.find_last_not_of('0') + 1);
+        const std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
+        Extended midpoint = ExtendedFromDouble(std::bit_cast<double>(bits));
+        midpoint.significand |= 1ULL << 10;
+        std::string text = test::ExactDecimal(midpoint);
+        if (text.find('.') == std::string::npos) {
+            text += '.';
+        }
         switch (random() % 4) {
             case 0:
                 break;  // the midpoint itself, a tie to even
             case 1:
                 text += "0000000001";  // a hair above
                 break;
-            case 2: {
-                // A hair below: the last digit one less, the rest nines.
-                std::size_t last = text.size() - 1;
-                text[last] = static_cast<char>(text[last] - 1);
-                text += "9999999999";
+            case 2:
+                // A hair below: one less in the last place, then nines.
+                text = OneLessInTheLastPlace(text) + "9999999999";
                 break;
-            }
             default:
                 // Cut after a random count of digits: any long number nearby.
                 text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
@@ -321,14 +308,14 @@ void ExpectSameScan(const std::string& text) {
     std::string_view passed = line;
     while (!slow.empty()) {
         std::string_view token = TokenSlowly(slow);
-        long double expected = ConvertRealExact(token);
-        ASSERT_TRUE(SameExtended(CutReal(cut), expected)) << '"' << text << '"';
+        const Extended expected = ConvertRealExact(token);
+        ASSERT_EQ(CutReal(cut), expected) << '"' << text << '"';
         ASSERT_EQ(cut.data(), slow.data()) << '"' << text << '"';
         ScannedReal number = ScanReal(scanned);
         ASSERT_EQ(scanned.data(), slow.data()) << '"' << text << '"';
         ASSERT_EQ(number.text.data(), token.data()) << '"' << text << '"';
         ASSERT_EQ(number.text.size(), token.size()) << '"' << text << '"';
-        ASSERT_TRUE(SameExtended(ValueOf(number), expected)) << '"' << text << '"';
+        ASSERT_EQ(ValueOf(number), expected) << '"' << text << '"';
         const std::string_view passedText = CutRealText(passed);
         ASSERT_EQ(passed.data(), slow.data()) << '"' << text << '"';
         ASSERT_EQ(passedText.data(), token.data()) << '"' << text << '"';
@@ -382,26 +369,27 @@ TEST(CutRealFastScan, StopsAtEveryByteAfterEveryRunOfDigits) {
     }
 }
 
-void ExpectSamePrinting(long double value, int width, int decimals) {
+void ExpectSamePrinting(const Extended& value, int width, int decimals) {
     std::string fast;
     std::string exact;
     AppendFixed(fast, value, width, decimals);
     AppendFixedExact(exact, value, width, decimals);
-    ASSERT_EQ(fast, exact) << Hex(value) << " with " << decimals << " decimals";
+    ASSERT_EQ(fast, exact) << Describe(value) << " with " << decimals << " decimals";
     // The same text written into a caller's buffer, whose room the header promises.
     std::vector<char> buffer(static_cast<std::size_t>(kFixedRoom + width + decimals));
     char* end = PrintFixed(buffer.data(), value, width, decimals);
     ASSERT_EQ(std::string(buffer.data(), end), exact)
-        << Hex(value) << " into a buffer, " << decimals << " decimals";
-    double stored = static_cast<double>(value);
-    if (stored == value) {
+        << Describe(value) << " into a buffer, " << decimals << " decimals";
+    if (test::HoldsADouble(value)) {
         // The double shortcut reads the same value from a double's bits.
+        const double stored = Stored(value);
         std::string fromDouble;
         AppendFixedDouble(fromDouble, stored, width, decimals);
-        ASSERT_EQ(fromDouble, exact) << Hex(value) << " as a double, " << decimals << " decimals";
+        ASSERT_EQ(fromDouble, exact)
+            << Describe(value) << " as a double, " << decimals << " decimals";
         end = PrintFixedDouble(buffer.data(), stored, width, decimals);
         ASSERT_EQ(std::string(buffer.data(), end), exact)
-            << Hex(value) << " as a double into a buffer, " << decimals << " decimals";
+            << Describe(value) << " as a double into a buffer, " << decimals << " decimals";
         using Printer = char* (*)(char*, double, int);
         const Printer withDecimals[] = {PrintFixedDoubleWith<0>, PrintFixedDoubleWith<1>,
                                         PrintFixedDoubleWith<2>, PrintFixedDoubleWith<3>,
@@ -409,9 +397,25 @@ void ExpectSamePrinting(long double value, int width, int decimals) {
         if (decimals >= 0 && decimals < static_cast<int>(std::size(withDecimals))) {
             end = withDecimals[decimals](buffer.data(), stored, width);
             ASSERT_EQ(std::string(buffer.data(), end), exact)
-                << Hex(value) << " as a double, decimals fixed when compiled: " << decimals;
+                << Describe(value) << " as a double, decimals fixed when compiled: " << decimals;
         }
     }
+}
+
+// The value a double field holds for `value`, as an extended value again.
+Extended AsDouble(const Extended& value) {
+    return ExtendedFromDouble(Stored(value));
+}
+
+Extended RandomDouble(std::mt19937_64& random, int lowestExponent, int exponents) {
+    const std::uint64_t bits =
+        (random() >> 12) | ((1023ULL + lowestExponent + random() % exponents) << 52);
+    return ExtendedFromDouble(std::bit_cast<double>(bits));
+}
+
+// (n + 1/2) * 10^-decimals as a decimal text.
+std::string TieText(std::uint64_t n, int decimals) {
+    return test::WithPoint(DecimalText(n) + "5", decimals + 1);
 }
 
 // The widths and decimals the data rows print with, and a few beyond them.
@@ -422,115 +426,107 @@ TEST(AppendFixedFastPath, MatchesTheExactPathOnRandomValues) {
     const std::int64_t pow10[] = {1,      10,      100,      1000,      10000,
                                   100000, 1000000, 10000000, 100000000, 1000000000};
     for (int i = Checks(1'500'000); i > 0; --i) {
-        long double value = 0;
+        Extended value;
         int decimals = kDecimals[random() % std::size(kDecimals)];
         switch (random() % 4) {
             case 0: {
                 // Measured values as the data rows hold them: read, then stored into doubles.
                 std::string text = RandomDigits(random, 1 + static_cast<int>(random() % 20));
                 text = InsertAt(text, random() % text.size(), ".");
-                value = random() % 2 == 0 ? ConvertRealExact(text)
-                                          : static_cast<double>(ConvertRealExact(text));
+                value = ConvertRealExact(text);
+                if (random() % 2 == 0) {
+                    value = AsDouble(value);
+                }
                 break;
             }
             case 1:
                 // Dyadic values k / 2^j: exact ties at the last decimal and at the 18th digit.
-                value = std::ldexp(static_cast<long double>(random() >> (random() % 64)),
-                                   -static_cast<int>(random() % 80));
+                value = Scaled(random() >> (random() % 64), -static_cast<int>(random() % 80));
                 break;
-            case 2: {
-                // Any normal double from 2^-80 to 2^70, then (below) any extended value.
-                if (random() % 2 == 0) {
-                    std::uint64_t bits = (random() >> 12) | ((1023ULL - 80 + random() % 150) << 52);
-                    double d;
-                    std::memcpy(&d, &bits, sizeof d);
-                    value = d;
-                    break;
-                }
-                // Any bit pattern of a normal extended value from 2^-80 to 2^70.
-                std::uint64_t significand = random() | (1ULL << 63);
-                value = std::ldexp(static_cast<long double>(significand),
-                                   static_cast<int>(random() % 150) - 80 - 63);
+            case 2:
+                // Any normal double from 2^-80 to 2^70, or any normal extended value there.
+                value = random() % 2 == 0 ? RandomDouble(random, -80, 150)
+                                          : Scaled(random() | kIntegerBit,
+                                                   static_cast<int>(random() % 150) - 143);
                 break;
-            }
             default: {
                 // Right next to a tie at the printed decimals: (n + 1/2) * 10^-d and its
                 // neighbours, half of them below 10^-2 where fewer digits are computed.
-                std::uint64_t limit = random() % 2 == 0
-                                          ? 100000000
-                                          : std::max<std::int64_t>(10, pow10[decimals] / 100);
-                long double tie = (static_cast<long double>(random() % limit) + 0.5L) /
-                                  static_cast<long double>(pow10[decimals]);
-                int steps = static_cast<int>(random() % 5) - 2;
-                for (; steps > 0; --steps) {
-                    tie = std::nextafter(tie, HUGE_VALL);
-                }
-                for (; steps < 0; ++steps) {
-                    tie = std::nextafter(tie, 0.0L);
-                }
-                value = tie;
+                const std::uint64_t limit = random() % 2 == 0
+                                                ? 100000000
+                                                : std::max<std::int64_t>(10, pow10[decimals] / 100);
+                value = Stepped(Read(TieText(random() % limit, decimals)),
+                                static_cast<int>(random() % 5) - 2);
                 break;
             }
         }
         if (random() % 3 == 0) {
-            value = -value;
+            value = test::Negated(value);
         }
         ExpectSamePrinting(value, static_cast<int>(random() % 9), decimals);
     }
 }
 
+// p - 1, p, p + 1, p - 1/2 and p - 0.00005 for p = 10^k, as texts.
+std::vector<std::string> NextToAPowerOfTen(int k) {
+    unsigned __int128 p = 1;
+    for (int i = 0; i < k; ++i) {
+        p *= 10;
+    }
+    const std::string below = DecimalText(p - 1);
+    return {below, DecimalText(p), DecimalText(p + 1), below + ".5", below + ".99995"};
+}
+
 TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
-    std::vector<long double> values = {
-        0.0L,
-        -0.0L,
-        LDBL_MAX,
-        -LDBL_MAX,
-        LDBL_MIN,
-        LDBL_TRUE_MIN,
-        DBL_MAX,
-        DBL_MIN,
-        DBL_TRUE_MIN,
-        0.05L,
-        0.5L,
-        0.25L,
-        0.125L,
-        2.675,
-        2.675L,
-        999.96L,
-        9.9999L,
-        std::ldexp(1.0L, 63),
-        std::ldexp(1.0L, 64),
-        std::ldexp(1.0L, 63) - 1,
-        1e-5L,
-        1e-9L,
+    std::vector<Extended> values = {
+        Extended{},
+        Extended{0, 0, true},
+        test::kLargestExtended,
+        test::kSmallestNormal,
+        test::kSmallestSubnormal,
+        ExtendedFromDouble(DBL_MAX),
+        ExtendedFromDouble(DBL_MIN),
+        ExtendedFromDouble(DBL_TRUE_MIN),
+        ExtendedFromDouble(2.675),
+        Read("0.05"),
+        Read("0.5"),
+        Read("0.25"),
+        Read("0.125"),
+        Read("2.675"),
+        Read("999.96"),
+        Read("9.9999"),
+        Scaled(1, 63),
+        Scaled(1, 64),
+        Scaled(~0ULL >> 1, 0),
+        Read("0.00001"),
+        Read("0.000000001"),
         // Ties at the 18th significant digit: odd / 2^18 in [1, 10) has 19 digits ending in 5.
-        std::ldexp(262145.0L, -18),
-        std::ldexp(2621439.0L, -18),
-        std::ldexp(786433.0L, -18),
+        Scaled(262145, -18),
+        Scaled(2621439, -18),
+        Scaled(786433, -18),
     };
     // Every power of ten from 10^-30 to 10^30 and its neighbours: the switch to exponent form
     // at 10^18 and the capped digit count below 10^-2.
     for (int e = -30; e <= 30; ++e) {
-        long double p = std::pow(10.0L, static_cast<long double>(e));
-        for (long double v : {p, 5 * p, p / 2}) {
+        for (const Extended& v :
+             {Read(PowerText(1, e)), Read(PowerText(5, e)), Read(PowerText(5, e - 1))}) {
             values.push_back(v);
-            values.push_back(std::nextafter(v, 0.0L));
-            values.push_back(std::nextafter(v, HUGE_VALL));
-            values.push_back(static_cast<double>(v));
+            values.push_back(Stepped(v, -1));
+            values.push_back(Stepped(v, 1));
+            values.push_back(AsDouble(v));
         }
     }
     // Integer parts on either side of every count of digits and of every bit length: the
     // printed length is worked out before the digits are written.
     for (int k = 0; k <= 19; ++k) {
-        long double p = std::pow(10.0L, static_cast<long double>(k));
-        for (long double v : {p - 1, p, p + 1, p - 0.5L, p - 0.00005L}) {
-            values.push_back(v);
+        for (const std::string& text : NextToAPowerOfTen(k)) {
+            values.push_back(Read(text));
         }
     }
     for (int j = 0; j <= 64; ++j) {
-        long double p = std::ldexp(1.0L, j);
-        for (long double v : {p - 1, p, p + 1}) {
-            values.push_back(v);
+        const unsigned __int128 p = static_cast<unsigned __int128>(1) << j;
+        for (unsigned __int128 v : {p - 1, p, p + 1}) {
+            values.push_back(Read(DecimalText(v)));
         }
     }
     // Doubles at the ends of every binade around the range a double's digits are found in
@@ -538,20 +534,21 @@ TEST(AppendFixedFastPath, MatchesTheExactPathAtItsLimits) {
     for (int j = -20; j <= 60; ++j) {
         double p = std::ldexp(1.0, j);
         for (double v : {p, 1.5 * p}) {
-            values.push_back(v);
-            values.push_back(std::nextafter(v, 0.0));
-            values.push_back(std::nextafter(v, HUGE_VAL));
+            values.push_back(ExtendedFromDouble(v));
+            values.push_back(ExtendedFromDouble(std::nextafter(v, 0.0)));
+            values.push_back(ExtendedFromDouble(std::nextafter(v, HUGE_VAL)));
         }
     }
     // 10^18 - 1/2 and friends: values that round onto 10^18 at the 18th digit.
-    for (long double v = 1e18L - 64; v <= 1e18L + 64; v += 0.5L) {
-        values.push_back(v);
+    for (int half = -128; half <= 128; ++half) {
+        const std::uint64_t whole = 1'000'000'000'000'000'000ULL + (half - (half & 1)) / 2;
+        values.push_back(Read(DecimalText(whole) + ((half & 1) != 0 ? ".5" : "")));
     }
-    for (long double value : values) {
+    for (const Extended& value : values) {
         for (int decimals = 0; decimals <= 10; ++decimals) {
             for (int width : {0, 7}) {
                 ExpectSamePrinting(value, width, decimals);
-                ExpectSamePrinting(-value, width, decimals);
+                ExpectSamePrinting(test::Negated(value), width, decimals);
             }
         }
     }
@@ -562,46 +559,34 @@ TEST(AppendFixedFastPath, MatchesTheExactPathOnLargeValues) {
     // 2^63, may have a fraction), printed in full or in exponent form.
     std::mt19937_64 random(1729);
     for (int i = Checks(300'000); i > 0; --i) {
-        long double value = 0;
+        Extended value;
         switch (random() % 4) {
-            case 0: {
+            case 0:
                 // Any double from 2^56 to 2^132.
-                std::uint64_t bits = (random() >> 12) | ((1023ULL + 56 + random() % 77) << 52);
-                double d;
-                std::memcpy(&d, &bits, sizeof d);
-                value = d;
+                value = RandomDouble(random, 56, 77);
                 break;
-            }
             case 1:
                 // Any extended value from 2^56 to 2^132, with or without a fraction.
-                value = std::ldexp(static_cast<long double>(random() | (1ULL << 63)),
-                                   static_cast<int>(random() % 77) + 56 - 63);
+                value = Scaled(random() | kIntegerBit, static_cast<int>(random() % 77) + 56 - 63);
                 break;
             case 2: {
                 // Ties at the 18th digit: 19 and 20 digits ending in 5 and 50, and neighbours.
-                std::uint64_t kept = 100000000000000000ULL + random() % 900000000000000000ULL;
-                std::uint64_t n = random() % 2 == 0 || kept > 1844674407370955161ULL
-                                      ? kept * 10 + 5
-                                      : kept * 100 + 50;
-                value = static_cast<long double>(n) + static_cast<int>(random() % 3) - 1;
+                const unsigned __int128 kept =
+                    100000000000000000ULL + random() % 900000000000000000ULL;
+                const unsigned __int128 n = random() % 2 == 0 ? kept * 10 + 5 : kept * 100 + 50;
+                value = Read(DecimalText(n + random() % 3 - 1));
                 break;
             }
             default: {
                 // Just below and above powers of ten, where the 18 digits carry into one more.
-                long double p = std::pow(10.0L, static_cast<long double>(17 + random() % 23));
-                int steps = static_cast<int>(random() % 9) - 4;
-                value = random() % 2 == 0 ? p : static_cast<double>(p);
-                for (; steps > 0; --steps) {
-                    value = std::nextafter(value, HUGE_VALL);
-                }
-                for (; steps < 0; ++steps) {
-                    value = std::nextafter(value, 0.0L);
-                }
+                const Extended p = Read(PowerText(1, 17 + static_cast<int>(random() % 23)));
+                value = Stepped(random() % 2 == 0 ? p : AsDouble(p),
+                                static_cast<int>(random() % 9) - 4);
                 break;
             }
         }
         if (random() % 3 == 0) {
-            value = -value;
+            value = test::Negated(value);
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSamePrinting(value, static_cast<int>(random() % 30),
                                                    static_cast<int>(random() % 6)));
@@ -609,15 +594,9 @@ TEST(AppendFixedFastPath, MatchesTheExactPathOnLargeValues) {
 }
 
 // The text of the decimal number (negative ? -1 : 1) * digits / 10^decimals.
-std::string DecimalText(std::uint64_t digits, int decimals, bool negative) {
-    std::string text = std::to_string(digits);
-    if (static_cast<int>(text.size()) <= decimals) {
-        text.insert(0, static_cast<std::size_t>(decimals + 1) - text.size(), '0');
-    }
-    if (decimals > 0) {
-        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
-    }
-    return negative ? "-" + text : text;
+std::string NumberText(std::uint64_t digits, int decimals, bool negative) {
+    const std::string text = test::WithPoint(DecimalText(digits), decimals);
+    return negative ? InsertAt(text, 0, "-") : text;
 }
 
 using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
@@ -638,14 +617,14 @@ bool ExpectSameDecimalPrinting(std::uint64_t digits, int numberDecimals, bool ne
         return false;
     }
     const std::string printed(buffer.get(), end);
-    const std::string text = DecimalText(digits, numberDecimals, negative);
-    const long double value = ConvertRealExact(text);
+    const std::string text = NumberText(digits, numberDecimals, negative);
+    const Extended value = ConvertRealExact(text);
     std::string exact;
     AppendFixedExact(exact, value, width, decimals);
     EXPECT_EQ(printed, exact) << text << " as an extended value, %" << width << '.' << decimals
                               << 'f';
     std::string stored;
-    AppendFixedExact(stored, static_cast<double>(value), width, decimals);
+    AppendFixedExact(stored, AsDouble(value), width, decimals);
     EXPECT_EQ(printed, stored) << text << " stored in a double, %" << width << '.' << decimals
                                << 'f';
     return printed == exact && printed == stored;
@@ -726,12 +705,12 @@ TEST(PrintDecimalFastPath, MatchesTheExactPathOnRandomNumbers) {
 
 // The repair of one data row against its reference, reading the values and then printing
 // them: the same text, the same Lead, and an overflow in the same rows.
-void ExpectSameRepair(const std::string& row, long double lead) {
+void ExpectSameRepair(const std::string& row, const Extended& lead) {
     std::unique_ptr<char[]> copy(new char[row.size()]);
     std::memcpy(copy.get(), row.data(), row.size());
     const std::string_view text(copy.get(), row.size());
     std::string repaired = "before, ";
-    long double repairedLead = lead;
+    Extended repairedLead = lead;
     bool repairedOverflows = false;
     try {
         AppendRepairedDataRow(repaired, text, repairedLead);
@@ -739,7 +718,7 @@ void ExpectSameRepair(const std::string& row, long double lead) {
         repairedOverflows = true;
     }
     std::string reference = "before, ";
-    long double referenceLead = lead;
+    Extended referenceLead = lead;
     bool referenceOverflows = false;
     try {
         DataRow values = ReadDataRow(text, lead);
@@ -752,7 +731,7 @@ void ExpectSameRepair(const std::string& row, long double lead) {
     if (!referenceOverflows) {
         ASSERT_EQ(repaired, reference) << '"' << row << '"';
     }
-    ASSERT_TRUE(SameExtended(repairedLead, referenceLead)) << '"' << row << '"';
+    ASSERT_EQ(repairedLead, referenceLead) << '"' << row << '"';
 }
 
 // A field as damaged files hold them: usual measurements mostly, then long, tied, signed,
@@ -802,10 +781,10 @@ std::string RandomRow(std::mt19937_64& random) {
 
 TEST(RepairedDataRowFastPath, MatchesReadingThenPrintingOnRandomRows) {
     std::mt19937_64 random(4096);
-    long double lead = 0;
+    Extended lead;
     for (int i = Checks(300'000); i > 0 && !HasFailure(); --i) {
         ExpectSameRepair(RandomRow(random), lead);
-        lead = static_cast<long double>(random() % 1000) / 8;
+        lead = Scaled(random() % 1000, -3);
     }
 }
 
@@ -831,7 +810,7 @@ TEST(RepairedDataRowFastPath, MatchesReadingThenPrintingOnHandMadeRows) {
         "12345678901234567890, 0.1234567890123456789, 99999999999999.995, 1e14, 1, 2, 3, T, F",
     };
     for (const std::string& row : rows) {
-        for (long double lead : {0.0L, -1.5L}) {
+        for (const Extended& lead : {Extended{}, ExtendedFromDouble(-1.5)}) {
             ExpectSameRepair(row, lead);
         }
     }
