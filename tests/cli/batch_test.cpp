@@ -1,5 +1,6 @@
 // The batch form of tolvex-repair: the real program on folders of good, refused and failing
-// files, and the pieces it is made of (arguments, output names, the plan).
+// files. The pieces it is made of have tests of their own (batch_run_test, options_test,
+// progress_display_test).
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,161 +56,6 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const TempDir& dir,
 
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
-}
-
-TEST(BatchOutputPath, NamesTheCopyAfterTheInput) {
-    struct Case {
-        std::string input, outDir, expected;
-    };
-    const Case cases[] = {
-        {"Day1.csv", "", "Day1.repaired.csv"},
-        {"runs/Day1.CSV.bak", "", "runs/Day1.repaired.csv"},
-        {"runs/Day1.CsV", "out", "out/Day1.repaired.csv"},
-        {"runs/Day1.csv", "out/", "out/Day1.repaired.csv"},
-        {"a.b.csv.csv", "", "a.b.repaired.csv"},
-        {"Day1.txt", "", "Day1.txt.repaired.csv"},
-        {"noname", "/tmp", "/tmp/noname.repaired.csv"},
-        {"/Day1.csv", "", "/Day1.repaired.csv"},
-        {".csv", "", ".repaired.csv"},
-        {"-", "out", "-"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(BatchOutputPath(c.input, c.outDir), c.expected) << c.input;
-    }
-}
-
-TEST(ParseArguments, AcceptsBothForms) {
-    Options options;
-    const char* single[] = {"p", "in.csv", "-o", "out.csv", "-f"};
-    ASSERT_EQ(ParseArguments(5, single, options), "");
-    EXPECT_EQ(options.inputs, std::vector<std::string>{"in.csv"});
-    EXPECT_EQ(options.output, "out.csv");
-    EXPECT_TRUE(options.force);
-
-    options = {};
-    const char* batch[] = {"p", "a.csv", "-j", "3", "--out-dir", "d", "b.csv", "-q", "--", "-c"};
-    ASSERT_EQ(ParseArguments(10, batch, options), "");
-    EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "b.csv", "-c"}));
-    EXPECT_EQ(options.outDir, "d");
-    EXPECT_EQ(options.jobs, 3);
-    EXPECT_TRUE(options.quiet);
-
-    options = {};
-    const char* standardInput[] = {"p", "-"};
-    EXPECT_EQ(ParseArguments(2, standardInput, options), "");
-
-    // A batch of one, as a script's list of files may be: its copy goes beside it.
-    options = {};
-    const char* one[] = {"p", "a.csv"};
-    ASSERT_EQ(ParseArguments(2, one, options), "");
-    EXPECT_EQ(options.inputs, std::vector<std::string>{"a.csv"});
-    EXPECT_EQ(options.output, "");
-    EXPECT_EQ(options.outDir, "");
-}
-
-TEST(ParseArguments, TakesOptionsAsPeopleTypeThem) {
-    Options options;
-    const char* joined[] = {"p", "a.csv", "b.csv", "--jobs=2", "-fq", "--out-dir=out", "-k"};
-    ASSERT_EQ(ParseArguments(7, joined, options), "");
-    EXPECT_EQ(options.jobs, 2);
-    EXPECT_TRUE(options.force);
-    EXPECT_TRUE(options.quiet);
-    EXPECT_TRUE(options.keepPartial);
-    EXPECT_EQ(options.outDir, "out");
-
-    options = {};
-    const char* shortJoined[] = {"p", "a.csv", "-oout.csv", "-j3"};
-    ASSERT_EQ(ParseArguments(4, shortJoined, options), "");
-    EXPECT_EQ(options.output, "out.csv");
-}
-
-TEST(ParseArguments, RejectsBadUsageSayingWhy) {
-    const struct {
-        std::vector<const char*> args;
-        std::string problem;
-    } cases[] = {
-        {{"p"}, "no input file"},
-        {{"p", "a.csv", "b.csv", "-o", "x"}, "more than one input file"},
-        {{"p", "a.csv", "-o", "x", "--out-dir", "d"}, "-o and --out-dir exclude each other"},
-        {{"p", "a.csv", "-o", "x", "-o", "y"}, "--output is given more than once"},
-        {{"p", "a.csv", "-o"}, "missing file name after -o"},
-        {{"p", "a.csv", "b.csv", "--jobs", "0"}, "--jobs needs a whole number of at least 1"},
-        {{"p", "a.csv", "b.csv", "--jobs", "2x"}, "--jobs needs a whole number of at least 1"},
-        {{"p", "a.csv", "b.csv", "--jobs"}, "--jobs needs a whole number of at least 1"},
-        {{"p", "a.csv", "b.csv", "--out-dir"}, "missing folder name after --out-dir"},
-        {{"p", "a.csv", "b.csv", "--out-dir", "-"},
-         "--out-dir needs a folder (-o - writes standard output)"},
-        {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
-        {{"p", "a.csv", "-x"}, "unknown option -x"},
-    };
-    for (const auto& c : cases) {
-        Options options;
-        EXPECT_EQ(ParseArguments(static_cast<int>(c.args.size()), c.args.data(), options),
-                  c.problem)
-            << c.args.back();
-    }
-}
-
-// The manual page describes every option the program's own help lists.
-TEST(ManualPage, NamesEveryOptionOfTheHelp) {
-    const std::string page = ReadBytes(TOLVEX_MANUAL_PAGE);
-    const std::string help = kUsageText;
-    std::size_t options = 0;
-    for (std::size_t at = help.find("  -"); at != std::string::npos;
-         at = help.find("  -", at + 1)) {
-        // "  -o, --output OUTPUT": the long name, as roff writes its minus signs.
-        const std::size_t start = help.find("--", at);
-        const std::size_t end = help.find_first_of(" \n", start);
-        std::string name = help.substr(start, end - start);
-        std::string roff;
-        for (char c : name) {
-            roff += c == '-' ? std::string("\\-") : std::string(1, c);
-        }
-        EXPECT_NE(page.find(roff), std::string::npos) << name;
-        ++options;
-    }
-    EXPECT_GT(options, 0u);
-}
-
-TEST(PlanOutputs, RefusesCollisionsBeforeWritingAnything) {
-    TempDir dir;
-    WriteBytes(dir.File("a.csv"), "x");
-    WriteBytes(dir.File("b"), "x");
-    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0777), 0);
-    struct Case {
-        std::vector<std::string> inputs;
-        std::string outDir;
-        bool ok;
-    };
-    const Case cases[] = {
-        {{dir.File("a.csv"), dir.File("b")}, "", true},
-        {{dir.File("a.csv"), dir.File("A.CSV")}, "", true},  // names differ by case
-        {{dir.File("a.csv"), dir.File("sub/../a.csv")}, "", false},
-        {{dir.File("a.csv"), dir.File("sub/a.csv")}, dir.File("out"), false},
-        {{dir.File("a.csv"), dir.File("a.csv.old")}, "", false},
-        {{"-", "-"}, "", false},
-        // b's copy, b.repaired.csv, would replace the input of the same name.
-        {{dir.File("b"), dir.File("b.repaired.csv")}, "", false},
-    };
-    for (const auto& c : cases) {
-        Options options;
-        options.inputs = c.inputs;
-        options.outDir = c.outDir;
-        std::vector<PlannedFile> plan;
-        std::string problem;
-        EXPECT_EQ(PlanOutputs(options, plan, problem), c.ok) << c.inputs.back();
-        EXPECT_EQ(problem.empty(), c.ok) << problem;
-    }
-}
-
-TEST(ProgressDisplay, FormatsSizesAndDurations) {
-    EXPECT_EQ(FormatBytes(999), "999 B");
-    EXPECT_EQ(FormatBytes(1500), "1.5 kB");
-    EXPECT_EQ(FormatBytes(122343136), "122.3 MB");
-    EXPECT_EQ(FormatBytes(2.5e12), "2.5 TB");
-    EXPECT_EQ(FormatDuration(0.4), "0:00");
-    EXPECT_EQ(FormatDuration(247), "4:07");
-    EXPECT_EQ(FormatDuration(3909), "1:05:09");
 }
 
 // A folder with two good files, one refused and one that fails halfway.
@@ -391,25 +237,6 @@ TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {
         drawn += line.empty() ? 0 : 1;
     }
     EXPECT_GT(drawn, 0u) << shown;
-}
-
-TEST(LiveLine, KeepsWhatFitsLeavingOutTheLeastNeeded) {
-    const std::vector<std::string> parts = {"Day1.csv", "36 rows", "3.7 kB of 7.3 kB", "1.2 MB/s",
-                                            "0:01 left"};
-    const struct {
-        std::size_t columns;
-        std::string line;
-    } cases[] = {
-        {200, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s  0:01 left"},
-        {57, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s  0:01 left"},
-        {56, "Day1.csv  36 rows  3.7 kB of 7.3 kB  1.2 MB/s"},
-        {20, "Day1.csv  36 rows"},
-        {6, "Day1."},
-        {0, ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(LiveLine(parts, c.columns), c.line) << c.columns;
-    }
 }
 
 TEST_F(BatchFolder, QuietPrintsOnlyErrors) {

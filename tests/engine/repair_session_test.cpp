@@ -345,6 +345,7 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
                     EXPECT_TRUE(FileState::Of(data) == before) << what << ": data changed";
                     EXPECT_EQ(testing::OpenDescriptorCount(), descriptors_)
                         << what << ": a file stayed open";
+                    EXPECT_FALSE(testing::FileIsOpen(data)) << what << ": the data file is open";
                     std::set<std::string> names = NamesIn(dir_.path());
                     names.erase("out.csv");
                     EXPECT_EQ(names, (std::set<std::string>{"data.csv"}))

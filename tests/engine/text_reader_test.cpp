@@ -206,19 +206,18 @@ TEST(TextReader, AFolderOpensButCannotBeRead) {
 TEST(TextReader, ClosesItsFileOnEveryPath) {
     TempDir dir;
     WriteBytes(dir.File("in"), "a\n");
-    int before = testing::OpenDescriptorCount();
     {
         TextReader reader = TextReader::Open(dir.File("in"));
-        EXPECT_EQ(testing::OpenDescriptorCount(), before + 1);
+        EXPECT_TRUE(testing::FileIsOpen(dir.File("in")));
     }
-    EXPECT_EQ(testing::OpenDescriptorCount(), before);
+    EXPECT_FALSE(testing::FileIsOpen(dir.File("in")));
     {
         TextReader reader = TextReader::Open(dir.File("in"));
         reader.Close();
         EXPECT_FALSE(reader.IsOpen());
-        EXPECT_EQ(testing::OpenDescriptorCount(), before);
+        EXPECT_FALSE(testing::FileIsOpen(dir.File("in")));
     }
-    EXPECT_EQ(testing::OpenDescriptorCount(), before);
+    EXPECT_FALSE(testing::FileIsOpen(dir.File("in")));
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 // rounds to double, and the layout below is the one the x87 build printed those digits with,
 // kept here as it was so that the engine's own layout is checked against it too; with those, a
 // data row's repair as that build did it. The tests and the fuzz targets share it. Only where long
-// double is that format; elsewhere TOLVEX_HAS_X87_REFERENCE stays undefined and the comparisons
-// are left out.
+// double is that format and glibc converts it (MinGW's long double is the same format, but its
+// C library has no strtold_l and prints %Le its own way); elsewhere TOLVEX_HAS_X87_REFERENCE
+// stays undefined and the comparisons are left out.
 
-#if defined(__x86_64__) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64
+#include <cstdlib>  // which C library: __GLIBC__
+
+#if defined(__x86_64__) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && \
+    defined(__GLIBC__)
 #define TOLVEX_HAS_X87_REFERENCE 1
 
 #include <locale.h>

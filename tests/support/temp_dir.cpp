@@ -51,6 +51,29 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     }
 }
 
+bool FileIsOpen(const std::string& path) {
+#ifdef _WIN32
+    // Opened with no sharing at all, a file that any handle still holds is refused.
+    HANDLE handle = ::CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    ::CloseHandle(handle);
+    return false;
+#else
+    std::error_code error;
+    const auto file = std::filesystem::canonical(path, error);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == file) {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
 int OpenDescriptorCount() {
 #ifdef _WIN32
     DWORD handles = 0;

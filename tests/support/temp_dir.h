@@ -25,7 +25,9 @@ std::string ReadBytes(const std::string& path);
 // Writes `bytes` as the whole content of `path`.
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The number of descriptors (on Windows, handles) this process has open, to show that nothing
-// leaks.
+// leaks. Wine counts no handles: there it is always 0, and only FileIsOpen tells.
 int OpenDescriptorCount();
+// Whether this process holds the file at `path` open.
+bool FileIsOpen(const std::string& path);
 
 }  // namespace tolvex::testing

@@ -1,0 +1,111 @@
+// tolvex-repair's arguments as people type them, and the manual page that describes them.
+
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace tolvex::cli {
+namespace {
+
+using tolvex::testing::ReadBytes;
+
+TEST(ParseArguments, AcceptsBothForms) {
+    Options options;
+    const char* single[] = {"p", "in.csv", "-o", "out.csv", "-f"};
+    ASSERT_EQ(ParseArguments(5, single, options), "");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"in.csv"});
+    EXPECT_EQ(options.output, "out.csv");
+    EXPECT_TRUE(options.force);
+
+    options = {};
+    const char* batch[] = {"p", "a.csv", "-j", "3", "--out-dir", "d", "b.csv", "-q", "--", "-c"};
+    ASSERT_EQ(ParseArguments(10, batch, options), "");
+    EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "b.csv", "-c"}));
+    EXPECT_EQ(options.outDir, "d");
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_TRUE(options.quiet);
+
+    options = {};
+    const char* standardInput[] = {"p", "-"};
+    EXPECT_EQ(ParseArguments(2, standardInput, options), "");
+
+    // A batch of one, as a script's list of files may be: its copy goes beside it.
+    options = {};
+    const char* one[] = {"p", "a.csv"};
+    ASSERT_EQ(ParseArguments(2, one, options), "");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"a.csv"});
+    EXPECT_EQ(options.output, "");
+    EXPECT_EQ(options.outDir, "");
+}
+
+TEST(ParseArguments, TakesOptionsAsPeopleTypeThem) {
+    Options options;
+    const char* joined[] = {"p", "a.csv", "b.csv", "--jobs=2", "-fq", "--out-dir=out", "-k"};
+    ASSERT_EQ(ParseArguments(7, joined, options), "");
+    EXPECT_EQ(options.jobs, 2);
+    EXPECT_TRUE(options.force);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.keepPartial);
+    EXPECT_EQ(options.outDir, "out");
+
+    options = {};
+    const char* shortJoined[] = {"p", "a.csv", "-oout.csv", "-j3"};
+    ASSERT_EQ(ParseArguments(4, shortJoined, options), "");
+    EXPECT_EQ(options.output, "out.csv");
+}
+
+TEST(ParseArguments, RejectsBadUsageSayingWhy) {
+    const struct {
+        std::vector<const char*> args;
+        std::string problem;
+    } cases[] = {
+        {{"p"}, "no input file"},
+        {{"p", "a.csv", "b.csv", "-o", "x"}, "more than one input file"},
+        {{"p", "a.csv", "-o", "x", "--out-dir", "d"}, "-o and --out-dir exclude each other"},
+        {{"p", "a.csv", "-o", "x", "-o", "y"}, "--output is given more than once"},
+        {{"p", "a.csv", "-o"}, "missing file name after -o"},
+        {{"p", "a.csv", "b.csv", "--jobs", "0"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--jobs", "2x"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--jobs"}, "--jobs needs a whole number of at least 1"},
+        {{"p", "a.csv", "b.csv", "--out-dir"}, "missing folder name after --out-dir"},
+        {{"p", "a.csv", "b.csv", "--out-dir", "-"},
+         "--out-dir needs a folder (-o - writes standard output)"},
+        {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"p", "a.csv", "-x"}, "unknown option -x"},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        EXPECT_EQ(ParseArguments(static_cast<int>(c.args.size()), c.args.data(), options),
+                  c.problem)
+            << c.args.back();
+    }
+}
+
+// The manual page describes every option the program's own help lists.
+TEST(ManualPage, NamesEveryOptionOfTheHelp) {
+    const std::string page = ReadBytes(TOLVEX_MANUAL_PAGE);
+    const std::string help = kUsageText;
+    std::size_t options = 0;
+    for (std::size_t at = help.find("  -"); at != std::string::npos;
+         at = help.find("  -", at + 1)) {
+        // "  -o, --output OUTPUT": the long name, as roff writes its minus signs.
+        const std::size_t start = help.find("--", at);
+        const std::size_t end = help.find_first_of(" \n", start);
+        std::string name = help.substr(start, end - start);
+        std::string roff;
+        for (char c : name) {
+            roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(page.find(roff), std::string::npos) << name;
+        ++options;
+    }
+    EXPECT_GT(options, 0u);
+}
+
+}  // namespace
+}  // namespace tolvex::cli
