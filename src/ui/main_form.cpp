@@ -40,12 +40,22 @@ namespace tolvex::ui {
 
 namespace {
 
-// Paths travel as the system's bytes; QFile converts them from and to the names Qt shows.
+// Paths travel to the engine as the file layer takes them: the system's bytes on POSIX systems,
+// which QFile converts from and to the names Qt shows, and UTF-8 on Windows, whose names the
+// layer turns into UTF-16 itself (QFile's 8-bit names there are the local code page).
 std::string PathBytes(const QString& path) {
+#ifdef _WIN32
+    return path.toStdString();
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 QString PathText(const std::string& path) {
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
     return QFile::decodeName(path.c_str());
+#endif
 }
 
 // Where the open dialog starts: the folder of the last data file, remembered across sessions,
