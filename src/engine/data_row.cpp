@@ -224,9 +224,18 @@ Extended CarriedLead::Value() const {
 // converted where a value is needed (the four factors of A4 and B4, and Lead when it is not
 // simple), and printed from their digits otherwise. The output is the very same.
 char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
-    if (!HasDataRowShape(row)) {
-        return PrintDataRow(at, ReadDataRow(row, lead.Value()));
-    }
+    return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
+}
+
+// A row of the wrong shape reads as nothing but its carried Lead: every field 0, and both
+// products 0 * 0.
+char* PrintZeroDataRow(char* at, const CarriedLead& lead) {
+    DataRow zero;
+    zero.Lead = lead.Value();
+    return PrintDataRow(at, zero);
+}
+
+char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
     const ScannedReal a1 = ScanReal(rest);

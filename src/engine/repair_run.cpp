@@ -58,7 +58,8 @@ void ReplaceNumberedSection(TextReader& input, TextWriter& output, std::string& 
 static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 
 // Each row is printed straight into the writer's buffer, from the line where the reader holds
-// it: no row is copied on its way through.
+// it: no row is copied on its way through. A row of the wrong shape is told to the observer
+// with its line; a row of the right shape costs nothing more than its repair.
 void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
     CarriedLead lead;
     std::int64_t count = 0;
@@ -66,15 +67,25 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
     progress.RowsStarted();
     do {
         std::string_view line;
-        // Only possible on the first pass: nothing follows the heading line.
-        if (input.AtEnd()) {
+        // Only possible on the first pass: nothing follows the heading line. The filler row
+        // is no row of the file, and no replaced row either.
+        const bool fromFile = !input.AtEnd();
+        if (fromFile) {
+            line = input.NextLine();
+        } else {
             filler = FillerRow(lead.Value());
             line = filler;
-        } else {
-            line = input.NextLine();
         }
         progress.RowRead(++count);
-        output.CommitLine(PrintRepairedDataRow(output.LineRoom(kRepairedRowRoom), line, lead));
+        char* room = output.LineRoom(kRepairedRowRoom);
+        if (HasDataRowShape(line)) {
+            output.CommitLine(PrintShapedDataRow(room, line, lead));
+            continue;
+        }
+        if (fromFile) {
+            progress.RowReplaced(input.LineNumber(), line);
+        }
+        output.CommitLine(PrintZeroDataRow(room, lead));
     } while (!input.AtEnd());
     if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {
         progress.StoppedAtEndMark(mark->line, mark->bytesNotRead);

@@ -40,10 +40,11 @@ void TPathLabel::Elide() {
     }
     const QFontMetrics metrics = fontMetrics();
     const int room = contentsRect().width() - metrics.horizontalAdvance(caption_);
-    // With a note, the path gives up room first, down to a third of the line; the note is cut
-    // only when even that is not enough.
+    // With a note, the path gives up room first, down to a fifth of the line (the user chose it
+    // and the tool tip has it whole; what the run replaced is news); the note is cut only when
+    // even that is not enough.
     const int noteWidth = metrics.horizontalAdvance(note_);
-    const int pathRoom = note_.isEmpty() ? room : std::max(room - noteWidth, room / 3);
+    const int pathRoom = note_.isEmpty() ? room : std::max(room - noteWidth, room / 5);
     const QString path = metrics.elidedText(path_, Qt::ElideMiddle, std::max(pathRoom, 0));
     const QString note = metrics.elidedText(note_, Qt::ElideRight,
                                             std::max(room - metrics.horizontalAdvance(path), 0));

@@ -28,6 +28,8 @@ using tolvex::testing::WriteBytes;
 
 const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
 const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+// The sample has one empty data row, at line 44: what is said of it after its result line.
+const std::string kSampleDamage = ": 1 of 36 data rows replaced by zero rows (line 44)\n";
 // A data row whose second number is beyond a double: the run fails at that row.
 const std::string kOverflowing =
     "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n";
@@ -74,7 +76,10 @@ TEST_F(BatchFolder, RepairsEveryGoodFileBesideItsInput) {
     for (const char* jobs : {"1", "2", "8"}) {
         ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--jobs", jobs, "--force"}, dir_);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");  // not a terminal: no progress line
+        // Not a terminal: no progress line, only what each repair replaced.
+        EXPECT_NE(run.err.find("Day1.csv" + kSampleDamage), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Day2.CSV" + kSampleDamage), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.size(), 2 * kSampleDamage.size() + 16) << run.err;
         EXPECT_NE(run.out.find("repaired Day1.csv -> Day1.repaired.csv\n"), std::string::npos);
         EXPECT_NE(run.out.find("repaired Day2.CSV -> Day2.repaired.csv\n"), std::string::npos);
         EXPECT_NE(run.out.find("2 repaired, 0 refused, 0 failed\n"), std::string::npos);
@@ -96,7 +101,12 @@ TEST_F(BatchFolder, ReportsRefusedAndFailedFilesAmongGoodOnes) {
     ProgramRun run =
         RunProgram({"Day1.csv", "Translated.csv", "Day2.CSV", "--out-dir", "out"}, dir_);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "refused Translated.csv: Can not repair a translated file\n");
+    // The files are repaired two at a time: their lines come in either order.
+    for (const std::string& line :
+         {std::string("refused Translated.csv: Can not repair a translated file\n"),
+          "Day1.csv" + kSampleDamage, "Day2.CSV" + kSampleDamage}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    }
     EXPECT_NE(run.out.find("2 repaired, 1 refused, 0 failed\n"), std::string::npos);
     EXPECT_EQ(ReadBytes(dir_.File("out/Day1.repaired.csv")), ReadBytes(kRepairedSample));
     EXPECT_EQ(ReadBytes(dir_.File("out/Day2.repaired.csv")), ReadBytes(kRepairedSample));
@@ -130,7 +140,9 @@ TEST_F(BatchFolder, SkipsExistingCopiesUnlessForced) {
     ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV"}, dir_);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err,
-              "refused Day1.csv: Day1.repaired.csv: the file exists (--force replaces it)\n");
+              "refused Day1.csv: Day1.repaired.csv: the file exists (--force replaces it)\n"
+              "Day2.CSV" +
+                  kSampleDamage);
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), "keep me");
     EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
 
@@ -161,7 +173,9 @@ TEST_F(BatchFolder, NeverWritesOverAnInput) {
     ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--out-dir", "out", "--force"}, dir_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "failed Day1.csv: Cannot create out/Day1.repaired.csv: it is the data file.\n");
+              "failed Day1.csv: Cannot create out/Day1.repaired.csv: it is the data file.\n"
+              "Day2.CSV" +
+                  kSampleDamage);
     EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
 }
 
@@ -169,7 +183,7 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
     ProgramRun run = RunProgram({"-"}, dir_, dir_.File("Day1.csv"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, ReadBytes(kRepairedSample));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "standard input" + kSampleDamage);
 
     run = RunProgram({"-", "Day2.CSV"}, dir_, dir_.File("Day1.csv"));
     EXPECT_EQ(run.status, 0) << run.err;

@@ -49,7 +49,8 @@ TEST(TolvexRepair, RepairsAFile) {
     ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")}, dir);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Repaired copy written to " + dir.File("out.csv") + "\n");
-    EXPECT_EQ(run.err, "");
+    // The sample's one empty data row is said to have been replaced.
+    EXPECT_EQ(run.err, kSample + ": 1 of 36 data rows replaced by zero rows (line 44)\n");
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), ReadBytes(kRepairedSample));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/errors.h"
 #include "injected_faults.h"
 #include "temp_dir.h"
@@ -25,7 +26,15 @@ class RecordingProgress : public RepairProgress {
         events.push_back("RowRead " + std::to_string(count));
     }
     void RunFinished() override { events.push_back("RunFinished"); }
+    void RowReplaced(std::int64_t line, std::string_view row) override {
+        damage.push_back("zero-row " + std::to_string(line) + " " + ReplacedRowDetail(row));
+    }
+    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
+        damage.push_back("end-mark " + std::to_string(line) + " " +
+                         (bytesNotRead ? std::to_string(*bytesNotRead) : "?"));
+    }
     std::vector<std::string> events;
+    std::vector<std::string> damage;  // what the run replaced or left unread
 };
 
 struct RunResult {
@@ -234,6 +243,53 @@ TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), kRepairedHeader + kGoodRepaired + "\r\n");
     EXPECT_EQ(progress.events,
               (std::vector<std::string>{"RunStarted", "RowsStarted", "RowRead 1", "RowRead 2"}));
+}
+
+// The run tells which rows it replaced, by the data file's own lines as the reader ends them,
+// and where an end mark stopped the data rows; nothing for good rows, for the filler row that
+// stands for no rows at all, or for a lone 0x1A that is the file's last byte.
+TEST(RepairFile, TellsWhichRowsItReplacedAndWhereAnEndMarkStoppedIt) {
+    const struct {
+        const char* file;
+        std::vector<std::string> damage;
+    } cases[] = {
+        {"zero_rows.csv",
+         {"zero-row 10 12.5, 1.0, 2.0", "zero-row 12 ",
+          R"(zero-row 13 garbage\x01text, \xC3\xA9t\xC3\xA9)"}},
+        // LF, CR LF and lone CRs, which end no line and are dropped from it.
+        {"mixed_line_ends.csv", {"zero-row 9 badrow", "zero-row 11 short"}},
+        {"end_mark.csv", {"zero-row 10 0.5, 1", "end-mark 11 5001"}},
+        {"end_of_file_mark.csv", {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        TextReader reader = TextReader::Open(std::string(TOLVEX_TEST_DATA "/") + c.file);
+        TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                       platform::ExistingFile::Replace, nullptr));
+        RecordingProgress progress;
+        ASSERT_EQ(RepairFile(reader, writer, progress), RepairOutcome::Completed) << c.file;
+        EXPECT_EQ(progress.damage, c.damage) << c.file;
+    }
+    // Only a heading: one filler row, which stands for no row of the file. Then an end mark
+    // right after the heading, with data behind it.
+    const std::string behind = kGoodRow + "\r\n";
+    const struct {
+        std::string bytes;
+        std::vector<std::string> damage;
+    } edges[] = {
+        {kHeader, {}},
+        {kHeader + "\x1A" + behind, {"end-mark 11 " + std::to_string(1 + behind.size())}},
+    };
+    for (const auto& edge : edges) {
+        TempDir dir;
+        WriteBytes(dir.File("in.csv"), edge.bytes);
+        TextReader reader = TextReader::Open(dir.File("in.csv"));
+        TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
+                                                       platform::ExistingFile::Replace, nullptr));
+        RecordingProgress progress;
+        ASSERT_EQ(RepairFile(reader, writer, progress), RepairOutcome::Completed);
+        EXPECT_EQ(progress.damage, edge.damage);
+    }
 }
 
 TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {

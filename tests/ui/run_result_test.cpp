@@ -39,17 +39,60 @@ TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWent) {
         EXPECT_EQ(line.objectName(), "CopyPathLabel");
         EXPECT_TRUE(line.isVisible());
         EXPECT_EQ(line.Path(), Q(output));
-        EXPECT_EQ(line.toolTip(), Q(output));
+        // The sample's one empty data row follows the path: the tool tip has both whole.
+        const QString note = "1 of 36 data rows replaced by zero rows (line 44)";
+        EXPECT_EQ(line.toolTip(), Q(output) + "\n" + note);
         const QString text = line.text();
         EXPECT_TRUE(text.startsWith("Saved to ")) << text.toStdString();
-        EXPECT_TRUE(text.endsWith("/Day1.repaired.csv")) << text.toStdString();
-        EXPECT_EQ(text == "Saved to " + Q(output), folder == dir_.path()) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("; " + note)) << text.toStdString();
+        EXPECT_NE(text.indexOf(QChar(0x2026)), -1) << "the path gives up its middle to the note";
         EXPECT_LE(line.fontMetrics().horizontalAdvance(text), line.contentsRect().width());
         // Below the other controls, inside the window's client area.
         EXPECT_GE(line.y(), form_.StartButton->geometry().bottom());
         EXPECT_GE(line.y(), form_.Label1->geometry().bottom());
         EXPECT_TRUE(form_.centralWidget()->rect().contains(line.geometry()));
         EXPECT_EQ(form_.Label1->text(), "    36 Points repaired");
+    }
+}
+
+// What the run replaced, and where an end mark stopped it, follows the path on its line; a
+// file without damage shows its path alone.
+TEST_F(MainFormTest, ThePathLineSaysWhatTheRunReplacedAndWhereItStopped) {
+    const std::string data = TOLVEX_TEST_DATA;
+    const struct {
+        const char* file;
+        QString note;  // empty: no damage
+    } cases[] = {
+        {"zero_rows.csv", "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
+        {"end_mark.csv",
+         "1 of 2 data rows replaced by zero rows (line 10); stopped at line 11 (0x1A at the "
+         "start of a row); 5,001 bytes not read"},
+        {"end_of_file_mark.csv", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string input = dir_.File(c.file);
+        std::filesystem::copy_file(data + "/" + c.file, input);
+        const std::string output = dir_.File("out.repaired.csv");
+        std::filesystem::remove(output);
+        ModalScript script = Script(input, output, false);
+        RunCommand(script);
+        const TPathLabel& line = *form_.CopyPathLabel;
+        const QString text = line.text();
+        EXPECT_LE(line.fontMetrics().horizontalAdvance(text), line.contentsRect().width());
+        if (c.note.isEmpty()) {
+            EXPECT_EQ(text, "Saved to " + Q(output));
+            EXPECT_EQ(line.toolTip(), Q(output));
+            continue;
+        }
+        // The whole of it is the tool tip; the line keeps the note's start at least.
+        EXPECT_EQ(line.toolTip(), Q(output) + "\n" + c.note);
+        const int at = text.indexOf("; ");
+        ASSERT_NE(at, -1) << text.toStdString();
+        const QString shown = text.mid(at + 2);
+        EXPECT_TRUE(c.note.startsWith(shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 0)))
+            << text.toStdString();
+        EXPECT_GE(shown.size(), 30) << text.toStdString();
     }
 }
 
