@@ -43,7 +43,8 @@ class InputFile {
     // Standard input, read in binary; never closed by this object.
     static InputFile StandardInput();
 #ifndef _WIN32
-    // An open descriptor, closed by this object only when `owns`.
+    // An open descriptor, closed by this object only when `owns`; its offsets count from the
+    // start of its file, so a test gives it standing there.
     static InputFile FromDescriptor(int descriptor, bool owns, std::string path = {});
 #endif
 
@@ -57,6 +58,16 @@ class InputFile {
 
     // Reads up to `size` bytes; 0 only at the end of the file. An interrupted read is retried.
     std::size_t Read(char* buffer, std::size_t size);
+    // Reads up to `size` bytes from `offset` on; 0 only at the end of the file. Several threads
+    // may read one file so at once. Where it leaves the position Read goes on from differs
+    // between systems, so a file read at offsets is read no other way after. Only for a file
+    // that CanReadAt.
+    std::size_t ReadAt(char* buffer, std::size_t size, std::uint64_t offset) const;
+    // Whether ReadAt can read it: a regular file whose offsets count from its start. Standard
+    // input may have been left anywhere in its file by the program before, so it never can.
+    bool CanReadAt() const {
+        return open_ && !standardInput_ && Size().has_value();
+    }
     // Closes the file; throws IoFailure when the system reports a failure.
     void Close();
     bool IsOpen() const noexcept {
@@ -77,6 +88,7 @@ class InputFile {
     NativeHandle handle_{};
     bool open_ = false;
     bool owns_ = false;
+    bool standardInput_ = false;
     std::string path_;
 };
 

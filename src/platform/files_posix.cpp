@@ -41,6 +41,17 @@ ssize_t SysRead(int fd, char* buffer, std::size_t size) {
     return ::read(fd, buffer, size);
 }
 
+ssize_t SysReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Read)) {
+        if (fault->error != 0) {
+            errno = fault->error;
+            return -1;
+        }
+        size = InjectedCount(*fault, size);
+    }
+    return ::pread(fd, buffer, size, static_cast<off_t>(offset));
+}
+
 ssize_t SysWrite(int fd, const char* data, std::size_t size) {
     if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Write)) {
         if (fault->error != 0) {
@@ -278,7 +289,9 @@ InputFile InputFile::Open(const std::string& path) {
 }
 
 InputFile InputFile::StandardInput() {
-    return InputFile(STDIN_FILENO, false, "standard input");
+    InputFile input(STDIN_FILENO, false, "standard input");
+    input.standardInput_ = true;
+    return input;
 }
 
 InputFile InputFile::FromDescriptor(int descriptor, bool owns, std::string path) {
@@ -289,6 +302,7 @@ InputFile::InputFile(InputFile&& other) noexcept
     : handle_(other.handle_),
       open_(std::exchange(other.open_, false)),
       owns_(other.owns_),
+      standardInput_(other.standardInput_),
       path_(std::move(other.path_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
@@ -297,6 +311,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         open_ = std::exchange(other.open_, false);
         owns_ = other.owns_;
+        standardInput_ = other.standardInput_;
         path_ = std::move(other.path_);
     }
     return *this;
@@ -315,6 +330,18 @@ void InputFile::Release() noexcept {
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
     for (;;) {
         ssize_t got = SysRead(handle_, buffer, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            throw IoFailure(errno, FileOperation::Read, path_);
+        }
+    }
+}
+
+std::size_t InputFile::ReadAt(char* buffer, std::size_t size, std::uint64_t offset) const {
+    for (;;) {
+        ssize_t got = SysReadAt(handle_, buffer, size, offset);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }

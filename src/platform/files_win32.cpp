@@ -64,6 +64,21 @@ BOOL SysReadFile(HANDLE handle, char* buffer, std::size_t size, DWORD& got) {
     return failed ? FALSE : ::ReadFile(handle, buffer, count, &got, nullptr);
 }
 
+// A read from `offset` on: a synchronous handle given an OVERLAPPED offset reads there, and
+// threads reading one handle so are served one after the other by the system.
+BOOL SysReadFileAt(HANDLE handle, char* buffer, std::size_t size, std::uint64_t offset,
+                   DWORD& got) {
+    bool failed = false;
+    const DWORD count = InjectedCount(SystemCall::Read, ChunkOf(size), failed);
+    if (failed) {
+        return FALSE;
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return ::ReadFile(handle, buffer, count, &got, &at);
+}
+
 BOOL SysWriteFile(HANDLE handle, const char* data, std::size_t size, DWORD& put) {
     bool failed = false;
     const DWORD count = InjectedCount(SystemCall::Write, ChunkOf(size), failed);
@@ -279,13 +294,16 @@ InputFile InputFile::Open(const std::string& path) {
 }
 
 InputFile InputFile::StandardInput() {
-    return InputFile(::GetStdHandle(STD_INPUT_HANDLE), false, "standard input");
+    InputFile input(::GetStdHandle(STD_INPUT_HANDLE), false, "standard input");
+    input.standardInput_ = true;
+    return input;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
     : handle_(other.handle_),
       open_(std::exchange(other.open_, false)),
       owns_(other.owns_),
+      standardInput_(other.standardInput_),
       path_(std::move(other.path_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
@@ -294,6 +312,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         open_ = std::exchange(other.open_, false);
         owns_ = other.owns_;
+        standardInput_ = other.standardInput_;
         path_ = std::move(other.path_);
     }
     return *this;
@@ -315,6 +334,18 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
         const int error = LastError();
         // The writing end of a pipe has closed: that is the end of the input.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        throw IoFailure(error, FileOperation::Read, path_);
+    }
+    return got;
+}
+
+std::size_t InputFile::ReadAt(char* buffer, std::size_t size, std::uint64_t offset) const {
+    DWORD got = 0;
+    if (!SysReadFileAt(AsHandle(handle_), buffer, size, offset, got)) {
+        const int error = LastError();
+        if (error == ERROR_HANDLE_EOF) {
             return 0;
         }
         throw IoFailure(error, FileOperation::Read, path_);

@@ -314,6 +314,37 @@ TEST(InputFile, RetriesInterruptedAndShortReads) {
     }
 }
 
+TEST(InputFile, ReadsAtOffsets) {
+    TempDir dir;
+    WriteBytes(dir.File("in"), "0123456789");
+    InputFile file = InputFile::Open(dir.File("in"));
+    EXPECT_TRUE(file.CanReadAt());
+    char buffer[8];
+    EXPECT_EQ(file.ReadAt(buffer, 4, 6), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 10), 0u);
+    EXPECT_EQ(file.ReadAt(buffer, 3, 0), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "012");
+    {
+        FaultSchedule faults(SystemCall::Read, 1, {EINTR});
+        faults.Fail(SystemCall::Read, 2, {0, 2});
+        ScopedFaults installed(faults);
+        EXPECT_EQ(file.ReadAt(buffer, 5, 1), 2u);  // retried, then cut short
+        EXPECT_EQ(std::string(buffer, 2), "12");
+    }
+    {
+        FaultSchedule failing(SystemCall::Read, 1, {EIO});
+        ScopedFaults installed(failing);
+        EXPECT_THROW(file.ReadAt(buffer, 5, 1), IoFailure);
+    }
+    // Standard input may stand anywhere in its file, and a pipe has no offsets.
+    EXPECT_FALSE(InputFile::StandardInput().CanReadAt());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    EXPECT_FALSE(InputFile::FromDescriptor(ends[0], true).CanReadAt());
+    ::close(ends[1]);
+}
+
 TEST(EntryKey, IsTheSameForEverySpellingOfOneEntry) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);

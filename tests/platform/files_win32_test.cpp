@@ -57,6 +57,22 @@ TEST(WindowsFiles, OthersMayReadTheDataFileButNotWriteIt) {
     ::CloseHandle(reader);
 }
 
+TEST(WindowsFiles, ReadsAtOffsets) {
+    TempDir dir;
+    const std::string data = dir.File("Day1.csv");
+    WriteBytes(data, "0123456789");
+    InputFile input = InputFile::Open(data);
+    EXPECT_TRUE(input.CanReadAt());
+    EXPECT_FALSE(InputFile::StandardInput().CanReadAt());
+    char buffer[8];
+    EXPECT_EQ(input.ReadAt(buffer, 4, 6), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(input.ReadAt(buffer, sizeof buffer, 10), 0u);
+    EXPECT_EQ(input.ReadAt(buffer, sizeof buffer, 100), 0u);
+    EXPECT_EQ(input.ReadAt(buffer, 3, 0), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "012");
+}
+
 TEST(WindowsFiles, RefusesTheDataFileUnderAnyName) {
     TempDir dir;
     const std::string data = dir.File("Day1.csv");
