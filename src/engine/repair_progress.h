@@ -11,7 +11,8 @@ namespace tolvex {
 class RepairProgress {
   public:
     virtual ~RepairProgress() = default;
-    // The title line passed both checks; nothing has been written yet.
+    // The title line passed both checks; nothing has been written yet but a title longer than
+    // the reader's window, which is written as it is checked.
     virtual void RunStarted() {}
     // Everything up to the data heading line is written; no data row has been read.
     virtual void RowsStarted() {}
@@ -22,7 +23,7 @@ class RepairProgress {
 
     // What the run could not keep, told as it happens: a data row of the wrong shape, replaced
     // by a zero row (its line in the data file, counting from 1 as the lines end, and its
-    // text, valid during the call only)...
+    // text, valid during the call only: the front of a row longer than the reader's window)...
     virtual void RowReplaced(std::int64_t line, std::string_view row) {
         (void)line;
         (void)row;

@@ -1,94 +1,120 @@
 #include "repair_run.h"
 
-#include "data_row.h"
+#include <algorithm>
+
+#include "data_rows.h"
 #include "format.h"
+#include "info_line.h"
 #include "strops.h"
 
 namespace tolvex {
 namespace {
 
-constexpr int kInfoFields = 11;
-constexpr int kZeroedCountField = 6;
-constexpr int kZeroedAmountField = 11;
+constexpr std::string_view kTranslatedMark = "Translated";
+constexpr std::string_view kRepairedMark = "Repaired";
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+// The refusal marks looked for in a line given in pieces, across the pieces' edges too.
+class RefusalMarks {
+  public:
+    void Look(std::string_view piece) {
+        const std::size_t keep = kTranslatedMark.size() - 1;
+        std::string across = tail_;
+        across.append(piece.substr(0, keep));
+        Find(across);
+        Find(piece);
+        tail_.append(piece.substr(piece.size() - std::min(piece.size(), keep)));
+        tail_.erase(0, tail_.size() - std::min(tail_.size(), keep));
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
+    RepairOutcome Outcome() const {
+        return translated_ ? RepairOutcome::RefusedTranslated
+               : repaired_ ? RepairOutcome::RefusedRepaired
+                           : RepairOutcome::Completed;
     }
-    return text;
+
+  private:
+    void Find(std::string_view text) {
+        translated_ = translated_ || text.find(kTranslatedMark) != std::string_view::npos;
+        repaired_ = repaired_ || text.find(kRepairedMark) != std::string_view::npos;
+    }
+
+    std::string tail_;  // the last bytes so far, too few to hold a mark
+    bool translated_ = false;
+    bool repaired_ = false;
+};
+
+// The title line: refused when it holds "Translated", or else "Repaired", anywhere; otherwise
+// written behind "Repaired ". A title that fits the window is checked before anything is
+// written. A longer one cannot be held until it is checked: it is written as it is read and
+// checked as it goes, and only then is the run started.
+RepairOutcome CopyTitle(TextReader& input, TextWriter& output, RepairProgress& progress) {
+    RefusalMarks marks;
+    const std::string_view title = input.NextLine();
+    marks.Look(title);
+    if (!input.LineGoesOn()) {
+        if (marks.Outcome() != RepairOutcome::Completed) {
+            return marks.Outcome();
+        }
+        progress.RunStarted();
+        output.Write("Repaired ");
+        output.WriteLine(title);
+        return RepairOutcome::Completed;
+    }
+    output.Write("Repaired ");
+    output.Write(title);
+    for (std::string_view piece = input.MoreOfLine(); !piece.empty(); piece = input.MoreOfLine()) {
+        marks.Look(piece);
+        output.Write(piece);
+    }
+    if (marks.Outcome() == RepairOutcome::Completed) {
+        progress.RunStarted();
+        output.EndLine();
+    }
+    return marks.Outcome();
 }
 
-// The text before the first comma (empty when there is none), removed with its comma.
-std::string_view CutInfoField(std::string_view& rest) {
-    rest = TrimBlanks(rest);
-    std::size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) {
-        return {};
+void RewriteInfo(TextReader& input, TextWriter& output) {
+    InfoLineRewriter rewriter(output);
+    rewriter.Take(input.NextLine());
+    for (std::string_view piece = input.MoreOfLine(); !piece.empty(); piece = input.MoreOfLine()) {
+        rewriter.Take(piece);
     }
-    std::string_view field = rest.substr(0, comma);
-    rest.remove_prefix(comma + 1);
-    return field;
+    rewriter.Finish();
+    output.EndLine();
 }
 
-void CopyHeaderLines(TextReader& input, TextWriter& output, std::string& line) {
-    for (int i = 0; i < 3; ++i) {
-        input.ReadLine(line);
-        output.WriteLine(line);
+// A line copied whole, in the pieces it is read in.
+void CopyLine(TextReader& input, TextWriter& output) {
+    output.Write(input.NextLine());
+    for (std::string_view piece = input.MoreOfLine(); !piece.empty(); piece = input.MoreOfLine()) {
+        output.Write(piece);
     }
+    output.EndLine();
+}
+
+// The number a row of the numbered section keeps: only as much of the row is read as it takes.
+std::int32_t RowNumber(TextReader& input, std::string_view front) {
+    IntegerCutter number;
+    for (bool more = number.Take(front); more;) {
+        const std::string_view piece = input.MoreOfLine();
+        if (piece.empty()) {
+            break;
+        }
+        more = number.Take(piece);
+    }
+    return number.Value();
 }
 
 // Every row up to the first empty line becomes a zero row; that empty line is consumed.
-void ReplaceNumberedSection(TextReader& input, TextWriter& output, std::string& line,
-                            std::string& row) {
+void ReplaceNumberedSection(TextReader& input, TextWriter& output) {
+    std::string row;
     for (;;) {
-        input.ReadLine(line);
+        const std::string_view line = input.NextLine();
         if (line.empty()) {
             return;
         }
-        std::string_view rest = line;
         row.clear();
-        AppendZeroRow(row, CutInteger(rest));
+        AppendZeroRow(row, RowNumber(input, line));
         output.WriteLine(row);
-    }
-}
-
-static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
-
-// Each row is printed straight into the writer's buffer, from the line where the reader holds
-// it: no row is copied on its way through. A row of the wrong shape is told to the observer
-// with its line; a row of the right shape costs nothing more than its repair.
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
-    CarriedLead lead;
-    std::int64_t count = 0;
-    std::string filler;
-    progress.RowsStarted();
-    do {
-        std::string_view line;
-        // Only possible on the first pass: nothing follows the heading line. The filler row
-        // is no row of the file, and no replaced row either.
-        const bool fromFile = !input.AtEnd();
-        if (fromFile) {
-            line = input.NextLine();
-        } else {
-            filler = FillerRow(lead.Value());
-            line = filler;
-        }
-        progress.RowRead(++count);
-        char* room = output.LineRoom(kRepairedRowRoom);
-        if (HasDataRowShape(line)) {
-            output.CommitLine(PrintShapedDataRow(room, line, lead));
-            continue;
-        }
-        if (fromFile) {
-            progress.RowReplaced(input.LineNumber(), line);
-        }
-        output.CommitLine(PrintZeroDataRow(room, lead));
-    } while (!input.AtEnd());
-    if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {
-        progress.StoppedAtEndMark(mark->line, mark->bytesNotRead);
     }
 }
 
@@ -104,30 +130,6 @@ std::string_view RefusalMessage(RepairOutcome outcome) {
             break;
     }
     return {};
-}
-
-std::string RewriteInfoLine(std::string_view line) {
-    std::string out;
-    for (int i = 0; i < 4; ++i) {
-        out += CutToken(line);
-        out += i < 3 ? " " : ", ";
-    }
-    if (!line.empty()) {
-        line.remove_prefix(1);
-    }
-    for (int field = 1; field <= kInfoFields; ++field) {
-        std::string_view text = CutInfoField(line);
-        if (field == kZeroedCountField) {
-            out += "0";
-        } else if (field == kZeroedAmountField) {
-            out += "0.00";
-        } else {
-            out += text;
-        }
-        out += ", ";
-    }
-    out += TrimBlanks(line);
-    return out;
 }
 
 void AppendZeroRow(std::string& out, std::int32_t number) {
@@ -146,25 +148,17 @@ std::string FillerRow(const Extended& lead) {
 }
 
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress) {
-    std::string line;
-    std::string row;
-    input.ReadLine(line);
-    if (line.find("Translated") != std::string::npos) {
-        return RepairOutcome::RefusedTranslated;
+    const RepairOutcome title = CopyTitle(input, output, progress);
+    if (title != RepairOutcome::Completed) {
+        return title;
     }
-    if (line.find("Repaired") != std::string::npos) {
-        return RepairOutcome::RefusedRepaired;
+    RewriteInfo(input, output);
+    for (int i = 0; i < 3; ++i) {
+        CopyLine(input, output);
     }
-    progress.RunStarted();
-    output.Write("Repaired ");
-    output.WriteLine(line);
-    input.ReadLine(line);
-    output.WriteLine(RewriteInfoLine(line));
-    CopyHeaderLines(input, output, line);
-    ReplaceNumberedSection(input, output, line, row);
-    input.ReadLine(line);
+    ReplaceNumberedSection(input, output);
     output.EndLine();
-    output.WriteLine(line);
+    CopyLine(input, output);
     RepairDataRows(input, output, progress);
     input.Close();
     output.Close();

@@ -17,14 +17,13 @@ enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
 std::string_view RefusalMessage(RepairOutcome outcome);
 
 // Reads the data file once from its first line and writes the repaired copy as it goes.
-// A refused file returns at once with nothing written and both files still open. A completed
-// run closes both files before RunFinished. An I/O failure or a numeric overflow propagates as
-// IoFailure or FloatingPointOverflow, with both files left open for the caller to close.
+//
+// A refused file returns with both files still open and nothing written, unless its title line
+// was longer than the reader's window: such a title is written as it is read and checked as it
+// goes, and the caller discards the copy. A completed run closes both files before RunFinished.
+// An I/O failure or a numeric overflow propagates as IoFailure or FloatingPointOverflow, with
+// the rows before it written and both files left open for the caller to close.
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress);
-
-// The info line with its first four tokens joined by single spaces and fields 6 and 11 of
-// the eleven that follow replaced by 0 and 0.00.
-std::string RewriteInfoLine(std::string_view line);
 
 // The row of zeros that replaces a row of the numbered section, keeping its number.
 void AppendZeroRow(std::string& out, std::int32_t number);

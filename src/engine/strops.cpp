@@ -63,6 +63,27 @@ std::int32_t CutInteger(std::string_view& line) {
     return static_cast<std::int32_t>(value);
 }
 
+bool IntegerCutter::Take(std::string_view piece) {
+    for (char c : piece) {
+        if (ended_) {
+            break;
+        }
+        if (!inDigits_ && static_cast<unsigned char>(c) < '0') {
+            continue;
+        }
+        inDigits_ = true;
+        if (!IsDigit(c)) {
+            ended_ = true;
+        } else {
+            value_ = value_ * 10 + (c - '0');
+            // Beyond the range the value is 0, whatever digits follow.
+            tooLarge_ = value_ > INT32_MAX;
+            ended_ = tooLarge_;
+        }
+    }
+    return !ended_;
+}
+
 namespace {
 
 constexpr int kMaxFastDigits = 19;  // 10^19 - 1 < 2^64

@@ -27,6 +27,20 @@ std::string_view CutToken(std::string_view& line);
 // 0 when the run is empty or beyond the 32-bit signed range; never negative.
 std::int32_t CutInteger(std::string_view& line);
 
+// CutInteger's value for a text given in pieces of any size, such as a long line read in parts.
+class IntegerCutter {
+  public:
+    // Takes the next piece; false once the integer has ended and no more is needed.
+    bool Take(std::string_view piece);
+    std::int32_t Value() const { return tooLarge_ ? 0 : static_cast<std::int32_t>(value_); }
+
+  private:
+    bool inDigits_ = false;
+    bool ended_ = false;
+    bool tooLarge_ = false;
+    std::int64_t value_ = 0;
+};
+
 // The next signed decimal number (an optional leading "-", digits and at most one "."), rounded
 // to the nearest extended value; 0 when the collected text is not such a number. Throws
 // FloatingPointOverflow when the number's value lies beyond the extended range.

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,8 +59,18 @@ TextReader TextReader::Open(const std::string& path) {
     return TextReader(platform::InputFile::Open(path));
 }
 
-TextReader::TextReader(platform::InputFile file)
-    : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+TextReader TextReader::AtOffset(const platform::InputFile& file, std::uint64_t offset,
+                                std::size_t lineWindow) {
+    TextReader reader(platform::InputFile(), lineWindow);
+    reader.shared_ = &file;
+    reader.filled_ = offset;
+    return reader;
+}
+
+TextReader::TextReader(platform::InputFile file, std::size_t lineWindow)
+    : file_(std::move(file)),
+      window_(std::max(lineWindow, kSmallestWindow)),
+      buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 void TextReader::Close() {
     file_.Close();
@@ -69,10 +80,11 @@ void TextReader::Close() {
 bool TextReader::Fill() {
     pos_ = 0;
     end_ = 0;
-    if (exhausted_ || !file_.IsOpen()) {
+    if (exhausted_ || !Source().IsOpen()) {
         return false;
     }
-    end_ = file_.Read(buffer_.get(), kBufferSize);
+    end_ = shared_ ? shared_->ReadAt(buffer_.get(), kBufferSize, filled_)
+                   : file_.Read(buffer_.get(), kBufferSize);
     filled_ += end_;
     exhausted_ = end_ == 0;
     return !exhausted_;
@@ -83,16 +95,18 @@ bool TextReader::HasByte() {
 }
 
 bool TextReader::AtEnd() {
+    SkipRestOfLine();
     return !HasByte() || buffer_[pos_] == kEndOfText;
 }
 
 std::optional<TextReader::EndMark> TextReader::EndMarkBeforeMoreData() {
+    SkipRestOfLine();
     if (!HasByte() || buffer_[pos_] != kEndOfText) {
         return std::nullopt;
     }
     EndMark mark;
     mark.line = lines_ + 1;
-    if (std::optional<std::uint64_t> size = file_.Size(); size && *size >= BytesConsumed()) {
+    if (std::optional<std::uint64_t> size = Source().Size(); size && *size >= BytesConsumed()) {
         mark.bytesNotRead = *size - BytesConsumed();
     }
     ++pos_;
@@ -102,15 +116,30 @@ std::optional<TextReader::EndMark> TextReader::EndMarkBeforeMoreData() {
     return mark;
 }
 
+void TextReader::MoveTo(std::uint64_t consumed, std::int64_t lineNumber) {
+    pos_ = 0;
+    end_ = 0;
+    filled_ = consumed;
+    lines_ = lineNumber;
+    exhausted_ = true;
+    goesOn_ = false;
+}
+
 void TextReader::SkipThroughLineEnd() {
     while (HasByte()) {
         const char* start = buffer_.get() + pos_;
         const void* lf = std::memchr(start, '\n', end_ - pos_);
         if (lf != nullptr) {
-            pos_ += static_cast<const char*>(lf) - start + 1;
+            pos_ += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
             return;
         }
         pos_ = end_;
+    }
+}
+
+void TextReader::SkipRestOfLine() {
+    if (std::exchange(goesOn_, false)) {
+        SkipThroughLineEnd();
     }
 }
 
@@ -133,48 +162,65 @@ std::optional<std::string_view> TextReader::TakeUsualLine() {
 }
 
 std::string_view TextReader::NextLine() {
+    SkipRestOfLine();
     ++lines_;
     if (std::optional<std::string_view> usual = TakeUsualLine()) {
-        return *usual;
+        if (usual->size() < window_) {
+            return *usual;
+        }
+        // Its front only: the rest is read on from the window's end.
+        pos_ = static_cast<std::size_t>(usual->data() - buffer_.get()) + window_;
+        goesOn_ = true;
+        return usual->substr(0, window_);
     }
-    ReadPieces(line_);
+    ReadFront();
     return line_;
 }
 
-void TextReader::ReadLine(std::string& line) {
-    ++lines_;
-    if (std::optional<std::string_view> usual = TakeUsualLine()) {
-        line.assign(*usual);
-    } else {
-        ReadPieces(line);
+// At a byte that may end the line's text: takes it, and the LF of a CR LF, and the rest of the
+// line after a 0x1A. A CR that LF does not follow is dropped and the line goes on.
+void TextReader::TakeBreak() {
+    const char c = buffer_[pos_++];
+    if (c == '\n') {
+        goesOn_ = false;
+    } else if (c == kEndOfText) {
+        goesOn_ = false;
+        SkipThroughLineEnd();
+    } else if (HasByte() && buffer_[pos_] == '\n') {
+        ++pos_;
+        goesOn_ = false;
     }
 }
 
-// A line that runs past the buffer, or holds a lone CR or a 0x1A, is put together in `line`.
-void TextReader::ReadPieces(std::string& line) {
-    line.clear();
-    while (HasByte()) {
+std::string_view TextReader::MoreOfLine() {
+    while (goesOn_ && HasByte()) {
         const char* data = buffer_.get();
-        const char* stop = FindLineBreak(data + pos_, data + end_);
-        line.append(data + pos_, stop);
-        pos_ = static_cast<std::size_t>(stop - data);
-        if (pos_ == end_) {
-            continue;  // the buffer is refilled
+        const char* start = data + pos_;
+        const char* stop = FindLineBreak(start, data + end_);
+        if (stop != start) {
+            pos_ = static_cast<std::size_t>(stop - data);
+            return std::string_view(start, static_cast<std::size_t>(stop - start));
         }
-        char c = *stop;
-        ++pos_;
-        if (c == '\n') {
+        TakeBreak();
+    }
+    goesOn_ = false;
+    return {};
+}
+
+// A line that runs past the buffer, or holds a lone CR or a 0x1A, is put together in `line_`,
+// up to the window: the pieces are taken as MoreOfLine gives them, and what of the last piece
+// does not fit is left where it stands for later.
+void TextReader::ReadFront() {
+    line_.clear();
+    goesOn_ = true;
+    while (line_.size() < window_) {
+        const std::string_view piece = MoreOfLine();
+        if (piece.empty()) {
             return;
         }
-        if (c == kEndOfText) {
-            SkipThroughLineEnd();
-            return;
-        }
-        // A CR ends the line only when LF follows; otherwise it is dropped.
-        if (HasByte() && buffer_[pos_] == '\n') {
-            ++pos_;
-            return;
-        }
+        const std::size_t taken = std::min(piece.size(), window_ - line_.size());
+        line_.append(piece.substr(0, taken));
+        pos_ -= piece.size() - taken;
     }
 }
 

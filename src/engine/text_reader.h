@@ -11,18 +11,35 @@
 
 namespace tolvex {
 
-// Reads a data file line by line, holding one buffer and the current line, never the file.
+// Reads a data file line by line, holding one buffer and at most a window of the current line,
+// never the file nor a whole long line.
 //
 // A line ends at LF or CR LF; a CR that is not followed by LF is dropped and does not end the
 // line. A 0x1A byte ends the text of its line and the rest of that line, through its line end,
 // is skipped. A last line without a line end is still a line, and reading past the end gives
 // an empty line. A failed system read throws IoFailure with the system's error number.
+//
+// A line's text is given as its front, the whole of it when it is shorter than the window;
+// otherwise the front fills the window and the rest follows in pieces from MoreOfLine, or is
+// passed over by SkipRestOfLine (or by reading on).
 class TextReader {
   public:
+    // The window of a line the reader holds: far more than any line of a data file that is not
+    // damaged, and little enough for several readers at once.
+    static constexpr std::size_t kLineWindow = 64 * 1024;
+    // The smallest window allowed (tests take small ones, to send short lines down the paths of
+    // long ones): the shape of a data row is told from its first eight bytes and its first ".".
+    static constexpr std::size_t kSmallestWindow = 16;
+
     // Opens `path` for reading; throws IoFailure when it cannot.
     static TextReader Open(const std::string& path);
+    // A reader of the lines of `file` from `offset` on, which reads at offsets, so that several
+    // such readers may read one file at once: `file` must CanReadAt and outlive the reader.
+    // Its lines count from 1 at `offset`; BytesConsumed counts from the start of the file.
+    static TextReader AtOffset(const platform::InputFile& file, std::uint64_t offset,
+                               std::size_t lineWindow = kLineWindow);
 
-    explicit TextReader(platform::InputFile file);
+    explicit TextReader(platform::InputFile file, std::size_t lineWindow = kLineWindow);
     TextReader(TextReader&& other) noexcept = default;
     TextReader& operator=(TextReader&& other) noexcept = default;
     TextReader(const TextReader&) = delete;
@@ -30,11 +47,20 @@ class TextReader {
     // Closes the file if it is still open, without reporting a failure.
     ~TextReader() = default;
 
-    // Replaces `line` with the next line, without its line end.
-    void ReadLine(std::string& line);
-    // The next line, without its line end, where it stands: valid until the reader is used
-    // again. Saves copying each line of a large file.
+    // The front of the next line, without its line end: valid until the reader is used again.
+    // Whatever was left of the line before is passed over.
     std::string_view NextLine();
+    // Whether the line may go on past the front NextLine gave: true when the front fills the
+    // window (the rest may then still be nothing).
+    bool LineGoesOn() const noexcept { return goesOn_; }
+    // The next piece of the text of a line that goes on, where it stands: valid until the
+    // reader is used again. Empty once the line has ended.
+    std::string_view MoreOfLine();
+    // Passes over what is left of the current line.
+    void SkipRestOfLine();
+    // Passes over every byte up to and including the next LF: for a reader that starts inside a
+    // line, the rest of that line, whatever it holds (every line ends at its LF).
+    void SkipThroughLineEnd();
 
     // True when no byte remains or the next byte is 0x1A.
     bool AtEnd();
@@ -50,32 +76,43 @@ class TextReader {
     // so nothing may be read after it.
     std::optional<EndMark> EndMarkBeforeMoreData();
 
+    // The lines from where this reader stands up to `consumed` bytes of the file were read by
+    // other readers (of pieces of the file): the reader stands there now, at the line numbered
+    // `lineNumber`, and reads nothing more. BytesConsumed and LineNumber go on telling the
+    // run's progress.
+    void MoveTo(std::uint64_t consumed, std::int64_t lineNumber);
+
     // Closes the file; throws IoFailure when the system reports a failure.
     void Close();
-    bool IsOpen() const noexcept { return file_.IsOpen(); }
+    bool IsOpen() const noexcept { return Source().IsOpen(); }
     // How many bytes of the file have been taken as lines so far, for showing progress.
     std::uint64_t BytesConsumed() const noexcept { return filled_ - (end_ - pos_); }
     // The number of the line read last (or being read, when reading it failed), counting from
     // 1 as the lines end; 0 before the first.
     std::int64_t LineNumber() const noexcept { return lines_; }
-    // The file, for identifying it.
-    const platform::InputFile& File() const noexcept { return file_; }
+    // The file, for identifying it and for reading pieces of it.
+    const platform::InputFile& File() const noexcept { return Source(); }
+    std::size_t LineWindow() const noexcept { return window_; }
 
   private:
+    const platform::InputFile& Source() const noexcept { return shared_ ? *shared_ : file_; }
     bool Fill();
     std::optional<std::string_view> TakeUsualLine();
-    void ReadPieces(std::string& line);
+    void ReadFront();
+    void TakeBreak();
     bool HasByte();
-    void SkipThroughLineEnd();
 
     platform::InputFile file_;
+    const platform::InputFile* shared_ = nullptr;  // read at offsets instead of file_
+    std::size_t window_ = kLineWindow;
     bool exhausted_ = false;
+    bool goesOn_ = false;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    std::uint64_t filled_ = 0;  // bytes read from the file
+    std::uint64_t filled_ = 0;  // where the bytes read so far end in the file
     std::int64_t lines_ = 0;
-    std::string line_;  // a line that had to be put together
+    std::string line_;  // a front that had to be put together
 };
 
 }  // namespace tolvex

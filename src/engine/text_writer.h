@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "text_sink.h"
 
 namespace tolvex {
 
@@ -13,7 +14,7 @@ namespace tolvex {
 //
 // The copy becomes the file under its chosen name only when Close succeeds: a writer that is
 // destroyed, or closed after an error without keeping what it wrote, leaves that name as it was.
-class TextWriter {
+class TextWriter final : public TextSink {
   public:
     explicit TextWriter(platform::OutputFile file);
     TextWriter(TextWriter&& other) noexcept = default;
@@ -23,7 +24,7 @@ class TextWriter {
     // Discards a copy that was never closed.
     ~TextWriter() = default;
 
-    void Write(std::string_view text);
+    void Write(std::string_view text) override;
     void EndLine() { Write("\r\n"); }
     void WriteLine(std::string_view text) {
         Write(text);

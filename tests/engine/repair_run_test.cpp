@@ -7,6 +7,7 @@
 
 #include "engine/damage.h"
 #include "engine/errors.h"
+#include "engine/info_line.h"
 #include "injected_faults.h"
 #include "temp_dir.h"
 
@@ -28,25 +29,46 @@ class RecordingProgress : public RepairProgress {
     void RunFinished() override { events.push_back("RunFinished"); }
     void RowReplaced(std::int64_t line, std::string_view row) override {
         damage.push_back("zero-row " + std::to_string(line) + " " + ReplacedRowDetail(row));
+        replacedRows.emplace_back(row);
     }
     void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
         damage.push_back("end-mark " + std::to_string(line) + " " +
                          (bytesNotRead ? std::to_string(*bytesNotRead) : "?"));
     }
     std::vector<std::string> events;
-    std::vector<std::string> damage;  // what the run replaced or left unread
+    std::vector<std::string> damage;        // what the run replaced or left unread
+    std::vector<std::string> replacedRows;  // their texts, whole
 };
 
 struct RunResult {
     RepairOutcome outcome;
     std::string output;
     std::vector<std::string> events;
+    std::vector<std::string> damage;
+    std::vector<std::string> replacedRows;
 };
 
-RunResult RunOn(const std::string& input) {
+// A way of reading the data file; every way must give the same run. The usual window takes
+// every line of these files whole; the smallest sends nearly every line down the paths of long
+// ones, in pieces.
+struct ReadWay {
+    std::string name;
+    std::size_t window = TextReader::kLineWindow;
+};
+
+const ReadWay kUsualWay{"the usual window"};
+// Larger than any line of these tests: every line whole, the reference.
+const ReadWay kWholeLines{"whole lines", std::size_t{1} << 24};
+const ReadWay kWays[] = {
+    kUsualWay,
+    {"the smallest window", TextReader::kSmallestWindow},
+    {"a window of 37 bytes", 37},
+};
+
+RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
     TempDir dir;
     WriteBytes(dir.File("in.csv"), input);
-    TextReader reader = TextReader::Open(dir.File("in.csv"));
+    TextReader reader(platform::InputFile::Open(dir.File("in.csv")), way.window);
     TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
                                                    platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
@@ -59,7 +81,30 @@ RunResult RunOn(const std::string& input) {
         EXPECT_FALSE(reader.IsOpen());
         EXPECT_FALSE(writer.IsOpen());
     }
-    return {outcome, ReadBytes(dir.File("out.csv")), progress.events};
+    return {outcome, ReadBytes(dir.File("out.csv")), progress.events, progress.damage,
+            progress.replacedRows};
+}
+
+// A run read another way, against the run that reads every line whole: the same outcome, bytes
+// and notifications, but that a replaced row longer than the window is told by its front.
+void ExpectTheSameRun(const std::string& input, const ReadWay& way, const std::string& name) {
+    const RunResult usual = RunOn(input, kWholeLines);
+    const RunResult other = RunOn(input, way);
+    EXPECT_EQ(other.outcome, usual.outcome) << name << ", " << way.name;
+    EXPECT_EQ(other.events, usual.events) << name << ", " << way.name;
+    if (usual.outcome != RepairOutcome::Completed) {
+        return;  // a refused title longer than the window was written in part
+    }
+    EXPECT_TRUE(other.output == usual.output) << name << ", " << way.name;
+    ASSERT_EQ(other.replacedRows.size(), usual.replacedRows.size()) << name << ", " << way.name;
+    for (std::size_t i = 0; i < usual.replacedRows.size(); ++i) {
+        const std::string& whole = usual.replacedRows[i];
+        const std::string& told = other.replacedRows[i];
+        EXPECT_EQ(told, whole.substr(0, told.size())) << name << ", " << way.name;
+        EXPECT_GE(told.size(), std::min(whole.size(), way.window)) << name << ", " << way.name;
+        const std::string line = usual.damage[i].substr(0, usual.damage[i].find(' ', 9));
+        EXPECT_TRUE(other.damage[i].starts_with(line)) << name << ", " << way.name;
+    }
 }
 
 const std::string kZeroRow7 =
@@ -195,6 +240,9 @@ TEST(RepairFile, RepairsWholeFilesByteForByte) {
         }
         events.push_back("RunFinished");
         EXPECT_EQ(result.events, events) << c.name;
+        for (const ReadWay& way : kWays) {
+            ExpectTheSameRun(c.input, way, c.name);
+        }
     }
 }
 
@@ -217,6 +265,25 @@ TEST(RepairFile, RefusesTranslatedAndRepairedFilesWritingNothing) {
         EXPECT_EQ(result.output, "") << input;
         EXPECT_TRUE(result.events.empty()) << input;
     }
+    // A title longer than the window is checked as it is read: a mark anywhere in it, across
+    // the pieces' edges too, refuses it, and nothing of the run starts.
+    const std::string filler(1000, 'x');
+    for (std::size_t at : {std::size_t{0}, std::size_t{13}, std::size_t{15}, std::size_t{999}}) {
+        const std::pair<std::string, RepairOutcome> longCases[] = {
+            {filler.substr(0, at) + "Translated" + filler, RepairOutcome::RefusedTranslated},
+            {filler.substr(0, at) + "Repaired" + filler + "Translated",
+             RepairOutcome::RefusedTranslated},
+            {filler.substr(0, at) + "Repaired" + filler, RepairOutcome::RefusedRepaired},
+            {filler.substr(0, at) + "Repaire" + filler + "d", RepairOutcome::Completed},
+        };
+        for (const auto& [input, outcome] : longCases) {
+            for (const ReadWay& way : kWays) {
+                RunResult result = RunOn(input + "\r\n", way);
+                EXPECT_EQ(result.outcome, outcome) << at << ", " << way.name;
+                EXPECT_EQ(result.events.empty(), outcome != RepairOutcome::Completed);
+            }
+        }
+    }
     EXPECT_EQ(RefusalMessage(RepairOutcome::RefusedTranslated), "Can not repair a translated file");
     EXPECT_EQ(RefusalMessage(RepairOutcome::RefusedRepaired), "Can not repair a repaired file");
 }
@@ -226,6 +293,44 @@ TEST(RepairFile, RepairsTheBundledSample) {
     RunResult result = RunOn(ReadBytes(folder + "Day1.csv"));
     EXPECT_EQ(result.outcome, RepairOutcome::Completed);
     EXPECT_EQ(result.output, ReadBytes(folder + "Day1.repaired.csv"));
+}
+
+// Every fixture and every kind of long line, read through windows of every kind: a long title,
+// info line, copied line, numbered row, heading and data row, of text, of NULs, of blanks, of
+// lone CRs, with the window's edge in a CR LF and at each place in a row.
+TEST(RepairFile, ReadsLongLinesInPiecesAsItReadsThemWhole) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* name : {"zero_rows.csv", "mixed_line_ends.csv", "end_mark.csv",
+                             "end_of_file_mark.csv", "report_of_two.csv"}) {
+        files.emplace_back(name, ReadBytes(std::string(TOLVEX_TEST_DATA "/") + name));
+    }
+    files.emplace_back("the sample", ReadBytes(TOLVEX_EXAMPLES "/Day1.csv"));
+    const std::string nuls(70'000, '\0');
+    const std::string crs(70'000, '\r');
+    const std::string blanks(70'000, ' ');
+    files.emplace_back("a long title", "Title" + nuls + "end\r\n" + kHeader.substr(9));
+    files.emplace_back("a long info line", "T\r\na b" + blanks + "c d, 1, 2, 3, 4, 5, 6, 7" + nuls +
+                                               ", 8, 9, 10, 11, rest" + blanks + "more" + nuls +
+                                               "\r\nc\r\n");
+    files.emplace_back("long copied lines and numbered rows",
+                       "T\r\ni\r\nc1" + nuls + "\r\nc2" + crs + "x\r\nc3\r\n" + blanks + "12" +
+                           nuls + "\r\n" + nuls + "\r\n" + "1" + std::string(70'000, '9') +
+                           "\r\n\r\nhead" + crs + "ing\r\n" + kGoodRow);
+    files.emplace_back("long data rows", kHeader + kGoodRow + nuls + "\r\n" + nuls + "\r\n" +
+                                             kGoodRow + "\r\n" + crs + "\r\n" + "0000002.5" +
+                                             std::string(70'000, '7') + ", 1\r\n" + blanks +
+                                             "0.5\r\n" + kGoodRow);
+    std::string rows;
+    for (int i = 0; i < 300; ++i) {
+        rows += kGoodRow.substr(0, static_cast<std::size_t>(i) % kGoodRow.size()) +
+                (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    files.emplace_back("rows cut at each place", kHeader + rows);
+    for (const auto& [name, bytes] : files) {
+        for (const ReadWay& way : kWays) {
+            ExpectTheSameRun(bytes, way, name);
+        }
+    }
 }
 
 TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {

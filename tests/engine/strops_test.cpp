@@ -64,6 +64,16 @@ TEST(CutInteger, ReadsTheNextRunOfDigits) {
         std::string_view line = c.before;
         EXPECT_EQ(CutInteger(line), c.result) << "line: " << c.before;
         EXPECT_EQ(line, c.after) << "line: " << c.before;
+        // The same value from the line in pieces of every size, as a long line comes.
+        for (std::size_t piece = 1; piece <= c.before.size() + 1; ++piece) {
+            IntegerCutter cutter;
+            for (std::size_t at = 0; at < c.before.size(); at += piece) {
+                if (!cutter.Take(std::string_view(c.before).substr(at, piece))) {
+                    break;
+                }
+            }
+            EXPECT_EQ(cutter.Value(), c.result) << "line: " << c.before << ", pieces of " << piece;
+        }
     }
 }
 

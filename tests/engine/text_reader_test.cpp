@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/errors.h"
@@ -15,23 +17,30 @@ namespace {
 using testing::TempDir;
 using testing::WriteBytes;
 
-// Every line the reader gives until AtEnd: copied out by ReadLine, or taken where they stand
-// by NextLine. Both must split the same way.
-enum class Taking { Copied, InPlace };
+// The whole text of the next line: its front, then every piece after it.
+std::string WholeLine(TextReader& reader) {
+    std::string line(reader.NextLine());
+    EXPECT_LE(line.size(), reader.LineWindow());
+    EXPECT_EQ(reader.LineGoesOn(), line.size() == reader.LineWindow());
+    for (std::string_view piece = reader.MoreOfLine(); !piece.empty();
+         piece = reader.MoreOfLine()) {
+        line += piece;
+    }
+    EXPECT_FALSE(reader.LineGoesOn());
+    return line;
+}
 
-std::vector<std::string> ReadAll(const std::string& bytes, Taking taking = Taking::Copied) {
+// Every line the reader gives until AtEnd, each put together from its front and pieces, read
+// through the usual window and through small ones, which must all split the same way.
+const std::size_t kWindows[] = {TextReader::kLineWindow, TextReader::kSmallestWindow, 33};
+
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t window) {
     TempDir dir;
     WriteBytes(dir.File("in"), bytes);
-    TextReader reader = TextReader::Open(dir.File("in"));
+    TextReader reader(platform::InputFile::Open(dir.File("in")), window);
     std::vector<std::string> lines;
-    std::string line;
     while (!reader.AtEnd()) {
-        if (taking == Taking::InPlace) {
-            lines.emplace_back(reader.NextLine());
-        } else {
-            reader.ReadLine(line);
-            lines.push_back(line);
-        }
+        lines.push_back(WholeLine(reader));
     }
     return lines;
 }
@@ -67,8 +76,10 @@ TEST(TextReader, SplitsLinesByTheRules) {
         {"\xff\x80\n", {"\xff\x80"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadAll(c.bytes), c.lines) << "bytes: " << c.bytes;
-        EXPECT_EQ(ReadAll(c.bytes, Taking::InPlace), c.lines) << "in place, bytes: " << c.bytes;
+        for (std::size_t window : kWindows) {
+            EXPECT_EQ(ReadAll(c.bytes, window), c.lines)
+                << "window " << window << ", bytes: " << c.bytes;
+        }
     }
 }
 
@@ -78,15 +89,11 @@ TEST(TextReader, ReadsPastALineThatBeginsWithEndOfText) {
                "a\n\x1A"
                "skipped\r\nb\n");
     TextReader reader = TextReader::Open(dir.File("in"));
-    std::string line;
-    reader.ReadLine(line);
-    EXPECT_EQ(line, "a");
+    EXPECT_EQ(WholeLine(reader), "a");
     EXPECT_TRUE(reader.AtEnd());
-    reader.ReadLine(line);
-    EXPECT_EQ(line, "");
+    EXPECT_EQ(WholeLine(reader), "");
     EXPECT_FALSE(reader.AtEnd());
-    reader.ReadLine(line);
-    EXPECT_EQ(line, "b");
+    EXPECT_EQ(WholeLine(reader), "b");
     EXPECT_TRUE(reader.AtEnd());
 }
 
@@ -94,13 +101,9 @@ TEST(TextReader, ReadingAtTheEndGivesEmptyLines) {
     TempDir dir;
     WriteBytes(dir.File("in"), "only");
     TextReader reader = TextReader::Open(dir.File("in"));
-    std::string line = "stale";
-    reader.ReadLine(line);
-    EXPECT_EQ(line, "only");
+    EXPECT_EQ(WholeLine(reader), "only");
     for (int i = 0; i < 3; ++i) {
-        line = "stale";
-        reader.ReadLine(line);
-        EXPECT_EQ(line, "");
+        EXPECT_EQ(WholeLine(reader), "");
         EXPECT_TRUE(reader.AtEnd());
     }
 }
@@ -125,24 +128,26 @@ TEST(TextReader, OtherControlBytesStayInTheLine) {
             }
         }
     }
-    EXPECT_EQ(ReadAll(bytes, Taking::InPlace), expected);
-    EXPECT_EQ(ReadAll(bytes), expected);
+    for (std::size_t window : kWindows) {
+        EXPECT_EQ(ReadAll(bytes, window), expected) << "window " << window;
+    }
 }
 
-TEST(TextReader, LinesLongerThanTheBufferStayWhole) {
+TEST(TextReader, LinesLongerThanTheBufferComeWholeFromTheirPieces) {
     std::string longLine(1'000'003, 'x');
     longLine[300'000] = '\r';  // a lone CR inside, straddling no boundary in particular
     std::string expected = longLine;
     expected.erase(300'000, 1);
     // A CR LF split across the buffer's edge still ends the line.
     std::string split(256 * 1024 - 1, 'y');
-    for (Taking taking : {Taking::Copied, Taking::InPlace}) {
-        EXPECT_EQ(ReadAll(longLine + "\r\n" + split + "\r\nz", taking),
-                  (std::vector<std::string>{expected, split, "z"}));
+    for (std::size_t window : kWindows) {
+        EXPECT_EQ(ReadAll(longLine + "\r\n" + split + "\r\nz", window),
+                  (std::vector<std::string>{expected, split, "z"}))
+            << "window " << window;
     }
 }
 
-TEST(TextReader, LinesAcrossTheBuffersEdgeStayWhole) {
+TEST(TextReader, LinesAcrossTheBuffersEdgeComeWhole) {
     // Lines of 0 to 250 bytes with every kind of ending, over several buffers, so that the
     // buffer's edge falls at each place in a line and inside its line ends. A line that would
     // begin with 0x1A would end the text, so those lines are never empty.
@@ -156,8 +161,65 @@ TEST(TextReader, LinesAcrossTheBuffersEdgeStayWhole) {
         bytes += line + endings[i % 4];
         expected.push_back(line);
     }
-    EXPECT_EQ(ReadAll(bytes, Taking::InPlace), expected);
-    EXPECT_EQ(ReadAll(bytes), expected);
+    for (std::size_t window : kWindows) {
+        EXPECT_EQ(ReadAll(bytes, window), expected) << "window " << window;
+    }
+}
+
+TEST(TextReader, TheRestOfALongLineIsPassedOverToTheNextLine) {
+    // A long line left after its front, by SkipRestOfLine or by reading on, whatever its rest
+    // holds (lone CRs, a 0x1A, a CR LF) and wherever the window ends in it.
+    const std::string rests[] = {"tail\r\n", "\r\r\rtail\n",
+                                 "t\x1A"
+                                 "dropped\r\n",
+                                 "\r\n", "\n"};
+    for (const std::string& rest : rests) {
+        for (bool skip : {true, false}) {
+            const std::string front(TextReader::kSmallestWindow, 'f');
+            TempDir dir;
+            WriteBytes(dir.File("in"), front + rest + "next\n");
+            TextReader reader(platform::InputFile::Open(dir.File("in")),
+                              TextReader::kSmallestWindow);
+            EXPECT_EQ(reader.NextLine(), front);
+            EXPECT_TRUE(reader.LineGoesOn());
+            if (skip) {
+                reader.SkipRestOfLine();
+            }
+            EXPECT_FALSE(reader.AtEnd()) << rest;
+            EXPECT_EQ(reader.NextLine(), "next") << rest;
+            EXPECT_EQ(reader.LineNumber(), 2);
+            EXPECT_TRUE(reader.AtEnd());
+        }
+    }
+}
+
+TEST(TextReader, ReadersAtOffsetsReadPiecesOfOneFileAtOnce) {
+    TempDir dir;
+    WriteBytes(dir.File("in"),
+               "first\r\nsecond\nthird\r\n\x1A"
+               "end");
+    platform::InputFile file = platform::InputFile::Open(dir.File("in"));
+    // One reader starts inside the first line and passes over its rest; another starts at the
+    // third line. Both count their lines from 1 and their bytes from the file's start.
+    TextReader inside = TextReader::AtOffset(file, 3);
+    TextReader third = TextReader::AtOffset(file, 14);
+    inside.SkipThroughLineEnd();
+    EXPECT_EQ(inside.BytesConsumed(), 7u);
+    EXPECT_EQ(third.NextLine(), "third");
+    EXPECT_EQ(inside.NextLine(), "second");
+    EXPECT_EQ(inside.LineNumber(), 1);
+    EXPECT_EQ(inside.BytesConsumed(), 14u);
+    EXPECT_TRUE(third.AtEnd());
+    std::optional<TextReader::EndMark> mark = third.EndMarkBeforeMoreData();
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(mark->line, 2);
+    EXPECT_EQ(mark->bytesNotRead, 4u);
+    // The file's own reader is told where the others got to.
+    TextReader whole(std::move(file));
+    whole.MoveTo(21, 3);
+    EXPECT_EQ(whole.BytesConsumed(), 21u);
+    EXPECT_EQ(whole.LineNumber(), 3);
+    EXPECT_TRUE(whole.AtEnd());
 }
 
 TEST(TextReader, OpeningAMissingFileFails) {
@@ -177,9 +239,8 @@ TEST(TextReader, AFailedReadIsAnIoFailure) {
     TextReader reader = TextReader::Open(dir.File("in"));
     testing::FaultSchedule failing(platform::SystemCall::Read, 1, {testing::kDeviceFailure});
     testing::ScopedFaults faults(failing);
-    std::string line;
     try {
-        reader.ReadLine(line);
+        reader.NextLine();
         FAIL() << "the read did not fail";
     } catch (const IoFailure& e) {
         EXPECT_EQ(e.code(), testing::kDeviceFailure);
@@ -192,9 +253,8 @@ TEST(TextReader, AFailedReadIsAnIoFailure) {
 TEST(TextReader, AFolderOpensButCannotBeRead) {
     TempDir dir;
     TextReader reader = TextReader::Open(dir.path());
-    std::string line;
     try {
-        reader.ReadLine(line);
+        reader.NextLine();
         FAIL() << "read a folder";
     } catch (const IoFailure& e) {
         EXPECT_EQ(e.code(), EISDIR);
