@@ -44,8 +44,10 @@ struct ProgramRun {
 };
 
 // Runs the program with `args`, its output streams going to files, and takes its peak
-// resident memory from the kernel's account of the finished child.
-ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
+// resident memory from the kernel's account of the finished child. With `dataLimit`, the
+// program may map no more data than that (RLIMIT_DATA).
+ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir,
+                     rlim_t dataLimit = RLIM_INFINITY) {
     const std::string out = dir.File(".stdout");
     const std::string err = dir.File(".stderr");
     pid_t child = ::fork();
@@ -57,6 +59,8 @@ ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
             ::dup2(errFd, 2) < 0) {
             ::_exit(127);
         }
+        const rlimit limit{dataLimit, dataLimit};
+        ::setrlimit(RLIMIT_DATA, &limit);
         std::vector<char*> argv;
         std::string program = TOLVEX_REPAIR_PROGRAM;
         argv.push_back(program.data());
@@ -242,19 +246,21 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
     }
 }
 
+// The program's peak memory, whatever its lines: the target is a few megabytes. The sanitizers'
+// allocator pads every block and keeps freed ones for a while, so it is given more room, and
+// no limit on its data (it maps terabytes for its own use).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kAllowedLines = 4;
+constexpr long kAllowedPeakKilobytes = 128 * 1024;
+constexpr rlim_t kDataLimit = RLIM_INFINITY;
 #else
-constexpr long kAllowedLines = 3;
+constexpr long kAllowedPeakKilobytes = 32 * 1024;
+// The data the program may map: holding a long line whole would take more, while its threads'
+// stacks (8 MB each) and buffers fit.
+constexpr rlim_t kDataLimit = 96 << 20;
 #endif
 
-TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
+TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesAFewMegabytes) {
     const std::size_t size = 100 * 1024 * 1024;
-    // What the program itself takes, on a small file.
-    std::string small = DataFile("small.csv", kHeader + kGoodRow + "\r\n");
-    ProgramRun baseline = RunRepair({small, "-o", dir_.File("small.out")}, dir_);
-    ASSERT_EQ(baseline.status, 0) << baseline.err;
-
     struct LongLineCase {
         std::string name;
         std::string prefix;
@@ -265,25 +271,27 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
     };
     const LongLineCase cases[] = {
         {"a title line", "", 'x', "\r\ni\r\n", 0, ""},
+        {"an info field of NULs", "T\r\na b c d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ", '\0',
+         "z\r\n", 0, ""},
         {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1,
          "failed " + dir_.File("long.csv") + " at line 9: Floating point overflow.\n"},
+        {"a zero-filled tail", kHeader + kGoodRow + "\r\n", '\0', "", 0,
+         dir_.File("long.csv") + ": 1 of 2 data rows replaced by zero rows (line 10)\n"},
     };
     for (const auto& c : cases) {
         std::string data = dir_.File("long.csv");
         WriteLongLine(data, c.prefix, size, c.fill, c.suffix);
         FileState before = FileState::Of(data);
-        ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_);
+        ProgramRun run =
+            RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_, kDataLimit);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
         EXPECT_EQ(run.err, c.message) << c.name;
-        // One line in memory at a time, with room for the string's growth and one copy (and,
-        // under AddressSanitizer, for the freed blocks it keeps resident for a while).
-        const long growth = run.peakKilobytes - baseline.peakKilobytes;
-        EXPECT_LE(growth, kAllowedLines * static_cast<long>(size / 1024)) << c.name;
+        EXPECT_LE(run.peakKilobytes, kAllowedPeakKilobytes) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
         std::remove(data.c_str());
         std::remove(dir_.File("long.out").c_str());
-        std::printf("%s: peak memory grew by %ld MB for a %zu MB line\n", c.name.c_str(),
-                    growth / 1024, size >> 20);
+        std::printf("%s: peak memory %ld KB for a %zu MB line\n", c.name.c_str(), run.peakKilobytes,
+                    size >> 20);
     }
 }
 

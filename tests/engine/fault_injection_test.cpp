@@ -354,13 +354,17 @@ long StatusKilobytes(const char* field) {
     return -1;
 }
 
-// The peak may grow by this many times the line: the line, the room its string grows into, and
-// one copy. AddressSanitizer also keeps freed blocks resident for a while (its quarantine),
-// and the blocks the string grew out of are among them.
+// What a run may take beyond what the process held before it, whatever its lines: the reader's
+// buffer and window, the writer's buffer and a long row's stand-in, a megabyte or two. The
+// sanitizers' allocator keeps freed blocks resident for a while (its quarantine) and pads
+// each block, so it is given more room, and no limit.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kAllowedLines = 4;
+constexpr long kAllowedGrowthKilobytes = 64 * 1024;
 #else
-constexpr long kAllowedLines = 3;
+constexpr long kAllowedGrowthKilobytes = 8 * 1024;
+// The data the process may map beyond what it had (RLIMIT_DATA): a run that held a long line
+// whole would fail.
+constexpr rlim_t kDataLimitBytes = 48 << 20;
 #endif
 
 struct Measured {
@@ -381,6 +385,11 @@ Measured RepairMeasuringMemory(const std::string& input, const std::string& outp
         // Start the peak afresh from what the child holds now (the kernel resets it on "5").
         std::ofstream("/proc/self/clear_refs") << "5";
         long before = StatusKilobytes("VmHWM");
+#if !defined(__SANITIZE_ADDRESS__)
+        const auto data = static_cast<rlim_t>(StatusKilobytes("VmData")) * 1024 + kDataLimitBytes;
+        const rlimit limit{data, data};
+        ::setrlimit(RLIMIT_DATA, &limit);
+#endif
         const int descriptors = OpenDescriptorCount();
         Ending ending = RepairAsAFrontEndDoes(input, output);
         std::string report = std::to_string(StatusKilobytes("VmHWM") - before) + " " +
@@ -409,7 +418,10 @@ Measured RepairMeasuringMemory(const std::string& input, const std::string& outp
     return measured;
 }
 
-TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
+// A line of a hundred megabytes, in each place a line can be, of each kind of byte that makes an
+// endless line (a zero-filled tail, a run of lone CRs or of 0x1A, a number, blanks): the run
+// takes a few megabytes, under a limit that holding the line would break.
+TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesAFewMegabytes) {
     const std::size_t size = 100 * 1024 * 1024;
     struct LongLineCase {
         std::string name;
@@ -420,10 +432,18 @@ TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
     };
     const LongLineCase cases[] = {
         {"a title line", "", 'x', "\r\ni\r\n", "completed"},
+        {"a title line of NULs", "", '\0', "\r\n", "completed"},
         {"an info line", "T\r\na b c d, ", 'y', "\r\n", "completed"},
+        {"an info field of NULs", "T\r\na b c d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ", '\0',
+         "z\r\n", "completed"},
+        {"a copied line", "T\r\ni\r\n", 'c', "\r\n", "completed"},
+        {"a numbered row", "T\r\ni\r\nc1\r\nc2\r\nc3\r\n", ' ', "7\r\n\r\nhead\r\n", "completed"},
         {"a data row of separators", kHeader + "0000001.000, ", ' ', "1\r\n", "completed"},
         {"a data row of one long number", kHeader + "0000001.000, ", '7', "",
          "Floating point overflow"},
+        {"a zero-filled tail", kHeader + kGoodRow + "\r\n", '\0', "", "completed"},
+        {"lone CRs", kHeader + "0000001.0", '\r', "5\r\n", "completed"},
+        {"0x1A after a row", kHeader + kGoodRow + "\r\n" + kGoodRow, '\x1A', "\n", "completed"},
     };
     for (const auto& c : cases) {
         std::string data = dir_.File("long.csv");
@@ -432,16 +452,13 @@ TEST_F(FaultInjection, ALineOfAHundredMegabytesTakesMemoryNearItsSize) {
         Measured measured = RepairMeasuringMemory(data, dir_.File("out.csv"));
         EXPECT_EQ(measured.message, c.message) << c.name;
         EXPECT_EQ(measured.descriptorsLeftOpen, 0) << c.name << ": a file stayed open";
-        // One line in memory at a time, with room for the string's growth and one copy of it:
-        // never the whole file, nor a copy per field.
-        const long lineKilobytes = static_cast<long>(size / 1024);
         EXPECT_GE(measured.growthKilobytes, 0) << c.name;
-        EXPECT_LE(measured.growthKilobytes, kAllowedLines * lineKilobytes) << c.name;
+        EXPECT_LE(measured.growthKilobytes, kAllowedGrowthKilobytes) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
         std::remove(data.c_str());
         std::remove(dir_.File("out.csv").c_str());
-        std::printf("%s: peak memory grew by %ld MB for a %zu MB line\n", c.name.c_str(),
-                    measured.growthKilobytes / 1024, size >> 20);
+        std::printf("%s: peak memory grew by %ld KB for a %zu MB line\n", c.name.c_str(),
+                    measured.growthKilobytes, size >> 20);
     }
 }
 
