@@ -1,9 +1,11 @@
 // A whole repair run from bytes in memory. The first byte of the input picks how the data
-// file reaches the reader; the rest is the file. The file is repaired twice: once from a
-// memory file that the reader takes in a single read, and once through a socket whose every
-// read returns one small piece, so that lines, CR LF pairs and 0x1A bytes fall across the
-// reader's refills. Both runs must give the same outcome, the same notifications and the same
-// bytes, and leave no descriptor open.
+// file reaches the reader; the rest is the file. The file is repaired three times: once from a
+// memory file that the reader takes in a single read, once through a socket whose every read
+// returns one small piece, so that lines, CR LF pairs and 0x1A bytes fall across the reader's
+// refills, and once through a window so small that nearly every line is read as a long one, in
+// pieces. The runs must give the same outcome, the same notifications and the same bytes (but
+// for a refused title longer than the window, which is written as it is checked), and leave no
+// descriptor open.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -73,12 +75,12 @@ std::string ReadBack(int fd) {
 }
 
 // Repairs from `input` (which the reader owns) into a fresh memory file.
-Result Repair(int input) {
+Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow) {
     Result result;
     int output = ::memfd_create("repaired", MFD_CLOEXEC);
     Check(output >= 0, "memfd_create");
     {
-        tolvex::TextReader reader(tolvex::platform::InputFile::FromDescriptor(input, true));
+        tolvex::TextReader reader(tolvex::platform::InputFile::FromDescriptor(input, true), window);
         tolvex::TextWriter writer(tolvex::platform::OutputFile::FromDescriptor(output, false));
         Recorder recorder;
         try {
@@ -152,6 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(whole.events.empty() && whole.rows == 0, "a refusal notifies nothing");
         Check(whole.output.empty(), "a refusal writes nothing");
     }
+
+    Result windowed = Repair(MemoryFile(file), tolvex::TextReader::kSmallestWindow + data[0] % 48);
+    Check(OpenDescriptors() == before, "every descriptor is closed after the run");
+    Check(windowed.outcome == whole.outcome, "the same outcome through a small window");
+    Check(windowed.events == whole.events && windowed.rows == whole.rows,
+          "the same notifications through a small window");
+    Check(windowed.output == whole.output || whole.outcome > 0,
+          "the same repaired bytes through a small window");
 
     int socket = PiecewiseFile(file, piece);
     if (socket >= 0) {
