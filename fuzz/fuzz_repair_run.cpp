@@ -1,10 +1,11 @@
 // A whole repair run from bytes in memory. The first byte of the input picks how the data
-// file reaches the reader; the rest is the file. The file is repaired three times: once from a
+// file reaches the reader; the rest is the file. The file is repaired four times: once from a
 // memory file that the reader takes in a single read, once through a socket whose every read
 // returns one small piece, so that lines, CR LF pairs and 0x1A bytes fall across the reader's
-// refills, and once through a window so small that nearly every line is read as a long one, in
-// pieces. The runs must give the same outcome, the same notifications and the same bytes (but
-// for a refused title longer than the window, which is written as it is checked), and leave no
+// refills, once through a window so small that nearly every line is read as a long one, in
+// pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads.
+// The runs must give the same outcome, the same notifications and the same bytes (but for a
+// refused title longer than the window, which is written as it is checked), and leave no
 // descriptor open.
 
 #include <dirent.h>
@@ -75,7 +76,8 @@ std::string ReadBack(int fd) {
 }
 
 // Repairs from `input` (which the reader owns) into a fresh memory file.
-Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow) {
+Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow,
+              const tolvex::RunOptions& options = {}) {
     Result result;
     int output = ::memfd_create("repaired", MFD_CLOEXEC);
     Check(output >= 0, "memfd_create");
@@ -84,7 +86,8 @@ Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow) {
         tolvex::TextWriter writer(tolvex::platform::OutputFile::FromDescriptor(output, false));
         Recorder recorder;
         try {
-            result.outcome = static_cast<int>(tolvex::RepairFile(reader, writer, recorder));
+            result.outcome =
+                static_cast<int>(tolvex::RepairFile(reader, writer, recorder, options));
             if (result.outcome == static_cast<int>(tolvex::RepairOutcome::Completed)) {
                 Check(!reader.IsOpen() && !writer.IsOpen(), "a completed run closes both files");
             } else {
@@ -162,6 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the same notifications through a small window");
     Check(windowed.output == whole.output || whole.outcome > 0,
           "the same repaired bytes through a small window");
+
+    tolvex::RunOptions inPieces;
+    inPieces.threads = 2;
+    inPieces.pieceBytes = data[0] % 64 + 1;
+    Result pieces = Repair(MemoryFile(file), tolvex::TextReader::kLineWindow, inPieces);
+    Check(OpenDescriptors() == before, "every descriptor is closed after the run");
+    Check(pieces.outcome == whole.outcome && pieces.events == whole.events &&
+              pieces.rows == whole.rows && pieces.output == whole.output,
+          "the same run with the data rows in pieces");
 
     int socket = PiecewiseFile(file, piece);
     if (socket >= 0) {

@@ -5,6 +5,7 @@
 #include "data_rows.h"
 #include "format.h"
 #include "info_line.h"
+#include "row_pieces.h"
 #include "strops.h"
 
 namespace tolvex {
@@ -147,7 +148,8 @@ std::string FillerRow(const Extended& lead) {
     return text;
 }
 
-RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress) {
+RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,
+                         const RunOptions& options) {
     const RepairOutcome title = CopyTitle(input, output, progress);
     if (title != RepairOutcome::Completed) {
         return title;
@@ -159,7 +161,9 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     ReplaceNumberedSection(input, output);
     output.EndLine();
     CopyLine(input, output);
-    RepairDataRows(input, output, progress);
+    if (!RepairDataRowsInPieces(input, output, progress, options)) {
+        RepairDataRows(input, output, progress);
+    }
     input.Close();
     output.Close();
     progress.RunFinished();

@@ -37,10 +37,11 @@ std::string RepairSession::CopyPath() const {
     return writer_ ? writer_->File().Path() : std::string();
 }
 
-RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError) {
+RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError,
+                                 const RunOptions& options) {
     RepairOutcome outcome;
     try {
-        outcome = RepairFile(reader_, *writer_, progress);
+        outcome = RepairFile(reader_, *writer_, progress, options);
     } catch (...) {
         // A run that failed before anything reached the copy (its first read, its first write)
         // leaves no copy, whatever was asked: the writer keeps no empty one.

@@ -43,13 +43,15 @@ class RepairSession {
     // is the data file.
     void CopyToStandardOutput();
 
-    // Runs the repair and closes both files. Completed: the copy is in place. Refused: the name
-    // keeps what it had (a title too long to hold until it was checked may have been written, to
-    // the temporary copy, which is discarded, or in place to a device or standard output). An error
-    // (IoFailure, FloatingPointOverflow, or CannotCreate(Exists) when a file appeared at a name
-    // that was to be kept) is thrown on after `afterError` has been done; a run that failed before
-    // writing anything never leaves a copy.
-    RepairOutcome Run(RepairProgress& progress, AfterError afterError);
+    // Runs the repair (on `options.threads` threads where the data file allows it) and closes
+    // both files. Completed: the copy is in place. Refused: the name keeps what it had (a title
+    // too long to hold until it was checked may have been written, to the temporary copy, which
+    // is discarded, or in place to a device or standard output). An error (IoFailure,
+    // FloatingPointOverflow, or CannotCreate(Exists) when a file appeared at a name that was to
+    // be kept) is thrown on after `afterError` has been done; a run that failed before writing
+    // anything never leaves a copy.
+    RepairOutcome Run(RepairProgress& progress, AfterError afterError,
+                      const RunOptions& options = {});
 
     // The line of the data file the run had reached: the last one read, or the one whose
     // reading failed.

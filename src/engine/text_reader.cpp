@@ -13,7 +13,6 @@
 namespace tolvex {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kEndOfText = 0x1A;
 
 bool IsLineBreak(char c) {
@@ -60,17 +59,20 @@ TextReader TextReader::Open(const std::string& path) {
 }
 
 TextReader TextReader::AtOffset(const platform::InputFile& file, std::uint64_t offset,
-                                std::size_t lineWindow) {
-    TextReader reader(platform::InputFile(), lineWindow);
+                                std::size_t lineWindow, std::size_t bufferSize) {
+    TextReader reader(platform::InputFile(), lineWindow, bufferSize);
     reader.shared_ = &file;
     reader.filled_ = offset;
     return reader;
 }
 
-TextReader::TextReader(platform::InputFile file, std::size_t lineWindow)
+// The buffer is left as it is allocated: only bytes read into it are ever looked at, and a
+// reader of a small piece of a file touches only the pages it reads into.
+TextReader::TextReader(platform::InputFile file, std::size_t lineWindow, std::size_t bufferSize)
     : file_(std::move(file)),
       window_(std::max(lineWindow, kSmallestWindow)),
-      buffer_(std::make_unique<char[]>(kBufferSize)) {}
+      bufferSize_(std::max<std::size_t>(bufferSize, 1)),
+      buffer_(new char[bufferSize_]) {}
 
 void TextReader::Close() {
     file_.Close();
@@ -83,8 +85,8 @@ bool TextReader::Fill() {
     if (exhausted_ || !Source().IsOpen()) {
         return false;
     }
-    end_ = shared_ ? shared_->ReadAt(buffer_.get(), kBufferSize, filled_)
-                   : file_.Read(buffer_.get(), kBufferSize);
+    end_ = shared_ ? shared_->ReadAt(buffer_.get(), bufferSize_, filled_)
+                   : file_.Read(buffer_.get(), bufferSize_);
     filled_ += end_;
     exhausted_ = end_ == 0;
     return !exhausted_;

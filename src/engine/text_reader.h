@@ -27,6 +27,8 @@ class TextReader {
     // The window of a line the reader holds: far more than any line of a data file that is not
     // damaged, and little enough for several readers at once.
     static constexpr std::size_t kLineWindow = 64 * 1024;
+    // How much of the file a reader reads at a time.
+    static constexpr std::size_t kBufferSize = 256 * 1024;
     // The smallest window allowed (tests take small ones, to send short lines down the paths of
     // long ones): the shape of a data row is told from its first eight bytes and its first ".".
     static constexpr std::size_t kSmallestWindow = 16;
@@ -36,10 +38,13 @@ class TextReader {
     // A reader of the lines of `file` from `offset` on, which reads at offsets, so that several
     // such readers may read one file at once: `file` must CanReadAt and outlive the reader.
     // Its lines count from 1 at `offset`; BytesConsumed counts from the start of the file.
+    // A reader of a small piece takes a small buffer.
     static TextReader AtOffset(const platform::InputFile& file, std::uint64_t offset,
-                               std::size_t lineWindow = kLineWindow);
+                               std::size_t lineWindow = kLineWindow,
+                               std::size_t bufferSize = kBufferSize);
 
-    explicit TextReader(platform::InputFile file, std::size_t lineWindow = kLineWindow);
+    explicit TextReader(platform::InputFile file, std::size_t lineWindow = kLineWindow,
+                        std::size_t bufferSize = kBufferSize);
     TextReader(TextReader&& other) noexcept = default;
     TextReader& operator=(TextReader&& other) noexcept = default;
     TextReader(const TextReader&) = delete;
@@ -105,6 +110,7 @@ class TextReader {
     platform::InputFile file_;
     const platform::InputFile* shared_ = nullptr;  // read at offsets instead of file_
     std::size_t window_ = kLineWindow;
+    std::size_t bufferSize_ = kBufferSize;
     bool exhausted_ = false;
     bool goesOn_ = false;
     std::unique_ptr<char[]> buffer_;

@@ -4,11 +4,6 @@
 #include <utility>
 
 namespace tolvex {
-namespace {
-
-constexpr std::size_t kBufferSize = 256 * 1024;
-
-}  // namespace
 
 TextWriter::TextWriter(platform::OutputFile file)
     : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
@@ -31,6 +26,11 @@ char* TextWriter::LineRoom(std::size_t size) {
         Flush();
     }
     return buffer_.get() + used_;
+}
+
+void TextWriter::Append(std::string_view text) {
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
 }
 
 void TextWriter::CommitLine(char* end) {

@@ -36,6 +36,12 @@ class TextWriter final : public TextSink {
     static constexpr std::size_t kLineRoomLimit = 64 * 1024;
     char* LineRoom(std::size_t size);
     void CommitLine(char* end);
+    // For lines printed elsewhere and copied in as if printed in place, so that the buffer is
+    // written out before the same lines: the room left in the buffer, copying `text` (at most
+    // that room) into it, and writing out what it holds.
+    std::size_t Room() const noexcept { return kBufferSize - used_; }
+    void Append(std::string_view text);
+    void Flush();
 
     // Writes out what is held and puts the copy in place (synced to the disk); throws
     // IoFailure when any of it fails, and then the copy is discarded.
@@ -48,7 +54,7 @@ class TextWriter final : public TextSink {
     const platform::OutputFile& File() const noexcept { return file_; }
 
   private:
-    void Flush();
+    static constexpr std::size_t kBufferSize = 256 * 1024;
 
     platform::OutputFile file_;
     std::unique_ptr<char[]> buffer_;

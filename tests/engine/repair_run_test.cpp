@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,10 +54,18 @@ struct RunResult {
 
 // A way of reading the data file; every way must give the same run. The usual window takes
 // every line of these files whole; the smallest sends nearly every line down the paths of long
-// ones, in pieces.
+// ones, in pieces. The data rows may be cut into pieces repaired on several threads.
 struct ReadWay {
     std::string name;
     std::size_t window = TextReader::kLineWindow;
+    unsigned threads = 1;
+    std::uint64_t pieceBytes = 0;
+    RunOptions Options() const {
+        RunOptions options;
+        options.threads = threads;
+        options.pieceBytes = pieceBytes;
+        return options;
+    }
 };
 
 const ReadWay kUsualWay{"the usual window"};
@@ -63,6 +75,9 @@ const ReadWay kWays[] = {
     kUsualWay,
     {"the smallest window", TextReader::kSmallestWindow},
     {"a window of 37 bytes", 37},
+    {"pieces of 50 bytes on two threads", TextReader::kLineWindow, 2, 50},
+    {"pieces of 999 bytes on three threads through the smallest window",
+     TextReader::kSmallestWindow, 3, 999},
 };
 
 RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
@@ -72,7 +87,21 @@ RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
     TextWriter writer(platform::OutputFile::Create(dir.File("out.csv"),
                                                    platform::ExistingFile::Replace, nullptr));
     RecordingProgress progress;
-    RepairOutcome outcome = RepairFile(reader, writer, progress);
+    RepairOutcome outcome = RepairOutcome::Completed;
+    try {
+        outcome = RepairFile(reader, writer, progress, way.Options());
+    } catch (const std::exception& error) {
+        // The rows before the error are kept, to be compared too.
+        progress.events.push_back(std::string("error: ") + error.what() + " at line " +
+                                  std::to_string(reader.LineNumber()));
+        writer.CloseAfterError(true);
+        reader.Close();
+        // A run that failed before writing anything leaves no copy.
+        const std::string kept = std::filesystem::exists(dir.File("out.csv"))
+                                     ? ReadBytes(dir.File("out.csv"))
+                                     : std::string();
+        return {outcome, kept, progress.events, progress.damage, progress.replacedRows};
+    }
     if (outcome != RepairOutcome::Completed) {
         EXPECT_TRUE(reader.IsOpen());
         EXPECT_TRUE(writer.IsOpen());
@@ -333,6 +362,62 @@ TEST(RepairFile, ReadsLongLinesInPiecesAsItReadsThemWhole) {
     }
 }
 
+// A data file with rows of every kind that pieces must agree on: good rows with Leads of their
+// own, rows of the wrong shape (so that a piece may begin with zero rows, or hold nothing else,
+// and carry Lead from pieces before), line ends of LF and CR LF (a piece's edge falls between
+// the two), lone CRs and 0x1A inside rows, after a numbered section of any length; with an end
+// mark or an overflowing row where asked.
+std::string GeneratedFile(std::mt19937& random, bool endMark, bool overflow) {
+    std::string file = "Title\r\ninfo, 1, 2\r\nc1\r\nc2\r\nc3\r\n";
+    for (std::uint32_t n = random() % 12; n > 0; --n) {
+        file += std::to_string(n) + ", " + std::string(random() % 9, '5') + "\r\n";
+    }
+    file += "\r\nheading\r\n";
+    const std::string wrongShapes[] = {"", "x", "12.5, 1.0", ",,", "garbage\x01", "   "};
+    const std::uint32_t rows = 1 + random() % 60;
+    const std::uint32_t special = random() % rows;
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        std::string row;
+        if (i == special && overflow) {
+            row = "0000003.000, 1" + std::string(400, '0') + ", 1, 1";
+        } else if (i == special && endMark) {
+            row =
+                "\x1A"
+                "after the end";
+        } else if (random() % 3 == 0) {
+            row = wrongShapes[random() % std::size(wrongShapes)];
+        } else {
+            row = "00" + std::to_string(10000 + random() % 90000) + "." +
+                  std::to_string(random() % 1000) + kGoodRow.substr(11);
+        }
+        if (random() % 8 == 0 && !row.empty()) {
+            row.insert(random() % row.size(), random() % 2 ? "\r" : "\x1A");
+        }
+        file += row + (random() % 3 == 0 ? "\n" : "\r\n");
+    }
+    if (random() % 4 == 0) {
+        file.pop_back();  // a last row without its line end, or with a lone CR
+    }
+    return file;
+}
+
+TEST(RepairFile, RepairsInPiecesAsInOnePass) {
+    // Pieces of one byte cut a file at every place, each into a piece of its own; longer ones
+    // hold several rows, some only of the wrong shape. Files of a few kilobytes, so that pieces
+    // of a byte (thousands per file) are cut from a few of them.
+    std::mt19937 random(1400);
+    const std::vector<std::uint64_t> everyPlace = {1, 2, 3, 7, 50, 333};
+    const std::vector<std::uint64_t> longer = {5, 13, 50, 333};
+    for (int n = 0; n < 60; ++n) {
+        const std::string file = GeneratedFile(random, n % 3 == 1, n % 3 == 2);
+        const std::string name = "file " + std::to_string(n);
+        for (std::uint64_t pieceBytes : n < 12 ? everyPlace : longer) {
+            const unsigned threads = 2 + static_cast<unsigned>(pieceBytes % 2);
+            ExpectTheSameRun(file, {"pieces", TextReader::kLineWindow, threads, pieceBytes}, name);
+        }
+    }
+}
+
 TEST(RepairFile, AnOverflowRowEndsTheRunKeepingWhatWasWritten) {
     TempDir dir;
     std::string big = "0000001.000, 1" + std::string(400, '0') + ", 1, 1, 1, 1, 1, 1, 1";
@@ -419,6 +504,52 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
     }
     EXPECT_TRUE(reader.IsOpen());
     EXPECT_NE(progress.events.back(), "RunFinished");
+}
+
+// Every read of a run in pieces failed in turn, whichever thread makes it: the run ends with
+// the failure, having written and told only rows of the whole copy, in order; interrupted and
+// short reads change nothing.
+TEST(RepairFile, AFailedReadInAnyPieceEndsTheRunWithTheRowsBeforeIt) {
+    std::string rows;
+    for (int i = 0; i < 30'000; ++i) {
+        rows += (i % 7 == 3 ? "bad" : kGoodRow) + "\r\n";
+    }
+    const std::string file = kHeader + rows;
+    const ReadWay pieces{"pieces", TextReader::kLineWindow, 2, 64 * 1024};
+    testing::FaultSchedule counter;
+    RunResult complete;
+    {
+        testing::ScopedFaults counting(counter);
+        complete = RunOn(file, pieces);
+    }
+    ASSERT_EQ(complete.output, RunOn(file).output);
+    const int reads = counter.Count(platform::SystemCall::Read);
+    ASSERT_GT(reads, 10);
+    for (int n = 1; n <= reads; ++n) {
+        for (const platform::InjectedFault fault :
+             {platform::InjectedFault{testing::kDeviceFailure, 0},
+              platform::InjectedFault{EINTR, 0}, platform::InjectedFault{0, 1000}}) {
+            testing::FaultSchedule failing(platform::SystemCall::Read, n, fault);
+            RunResult result;
+            {
+                testing::ScopedFaults installed(failing);
+                result = RunOn(file, pieces);
+            }
+            if (fault.error != testing::kDeviceFailure) {
+                EXPECT_EQ(result.output, complete.output) << "read " << n;
+                continue;
+            }
+            ASSERT_FALSE(result.events.empty());
+            EXPECT_TRUE(result.events.back().starts_with("error: ")) << "read " << n;
+            EXPECT_TRUE(complete.output.starts_with(result.output)) << "read " << n;
+            const std::vector<std::string> told(result.events.begin(), result.events.end() - 1);
+            EXPECT_TRUE(std::equal(told.begin(), told.end(), complete.events.begin()))
+                << "read " << n;
+            EXPECT_TRUE(
+                std::equal(result.damage.begin(), result.damage.end(), complete.damage.begin()))
+                << "read " << n;
+        }
+    }
 }
 
 TEST(RepairFile, AFailedReadEndsTheRunWithAnIoFailure) {

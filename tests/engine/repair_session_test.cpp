@@ -46,7 +46,8 @@ struct Ending {
 };
 
 Ending RunSession(const std::string& input, const std::string& output, AfterError afterError,
-                  std::int64_t* line = nullptr, ExistingOutput existing = ExistingOutput::Replace) {
+                  std::int64_t* line = nullptr, ExistingOutput existing = ExistingOutput::Replace,
+                  const RunOptions& options = {}) {
     Ending ending;
     std::optional<RepairSession> session;
     try {
@@ -58,7 +59,7 @@ Ending RunSession(const std::string& input, const std::string& output, AfterErro
             throw;
         }
         RepairProgress silent;
-        RepairOutcome outcome = session->Run(silent, afterError);
+        RepairOutcome outcome = session->Run(silent, afterError, options);
         ending.completed = outcome == RepairOutcome::Completed;
         ending.message = RefusalMessage(outcome);
     } catch (const IoFailure& e) {
@@ -236,10 +237,20 @@ struct SweptRun {
     bool unnamed;    // the filesystem gives unnamed temporary files
     bool replacing;  // an earlier file is there and is replaced; else there is none
     AfterError afterError;
+    bool pieces;  // the data rows in pieces on two threads, which read the file at once
     std::string Name() const {
         return std::string(unnamed ? "" : ", named temporary") +
                (replacing ? ", replacing" : ", new file") +
-               (afterError == AfterError::KeepRowsWritten ? ", rows kept" : ", nothing kept");
+               (afterError == AfterError::KeepRowsWritten ? ", rows kept" : ", nothing kept") +
+               (pieces ? ", in pieces" : "");
+    }
+    RunOptions Options() const {
+        RunOptions options;
+        if (pieces) {
+            options.threads = 2;
+            options.pieceBytes = 96 * 1024;
+        }
+        return options;
     }
 };
 
@@ -266,7 +277,9 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
     for (bool unnamed : kinds) {
         for (bool replacing : {true, false}) {
             for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
-                runs.push_back({unnamed, replacing, afterError});
+                for (bool pieces : {false, true}) {
+                    runs.push_back({unnamed, replacing, afterError, pieces});
+                }
             }
         }
     }
@@ -296,7 +309,8 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
         prepare();
         {
             ScopedFaults faults(counter);
-            ASSERT_TRUE(RunSession(data, out, run.afterError, nullptr, existing).completed);
+            ASSERT_TRUE(
+                RunSession(data, out, run.afterError, nullptr, existing, run.Options()).completed);
         }
         std::printf("a clean run%s makes", run.Name().c_str());
         for (SystemCall call : kCalls) {
@@ -321,7 +335,8 @@ TEST_F(RepairSessionTest, EveryFailingSystemCallEndsSafely) {
                     Ending ending;
                     {
                         ScopedFaults installed(faults);
-                        ending = RunSession(data, out, run.afterError, nullptr, existing);
+                        ending =
+                            RunSession(data, out, run.afterError, nullptr, existing, run.Options());
                     }
                     ++injections;
                     const std::string held = Held(out);

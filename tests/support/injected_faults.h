@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -27,12 +28,18 @@ inline constexpr int kNotFound = ENOENT;
 
 // Fails chosen system calls of the file layer and counts every call: Fail(call, n, fault)
 // makes the n-th call of that kind (counting from 1) fail with `fault`; every other call runs
-// for real.
+// for real. Calls may come from several threads at once (the pieces of a run): each is counted
+// once, and exactly one of them is the n-th.
 class FaultSchedule : public platform::FaultInjector {
   public:
     FaultSchedule() = default;
     FaultSchedule(platform::SystemCall call, int nth, platform::InjectedFault fault) {
         Fail(call, nth, fault);
+    }
+    FaultSchedule(const FaultSchedule& other) : faults_(other.faults_) {
+        for (std::size_t i = 0; i < counts_.size(); ++i) {
+            counts_[i] = other.counts_[i].load();
+        }
     }
     FaultSchedule& Fail(platform::SystemCall call, int nth, platform::InjectedFault fault) {
         faults_.push_back({call, nth, fault});
@@ -57,7 +64,7 @@ class FaultSchedule : public platform::FaultInjector {
         platform::InjectedFault fault;
     };
     std::vector<Planned> faults_;
-    std::array<int, 6> counts_{};
+    std::array<std::atomic<int>, 6> counts_{};
 };
 
 // Installs an injector for the life of the object.
