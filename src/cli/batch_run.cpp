@@ -39,6 +39,13 @@ int WorkerCount(const Options& options, std::size_t files) {
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), files));
 }
 
+// The cores left to each of `jobs` files repaired at once, for the pieces of a large one: a
+// batch of one file takes them all.
+unsigned ThreadsPerFile(int jobs) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, cores / static_cast<unsigned>(std::max(jobs, 1)));
+}
+
 }  // namespace
 
 bool MakeOutDir(const std::string& outDir, std::string& problem) {
@@ -229,7 +236,8 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         }
     }
     ProgressDisplay display(!options.quiet && LiveLineWanted(), totalBytes);
-    const FileRepairOptions fileOptions{options.force, options.keepPartial};
+    const int count = WorkerCount(options, plan.size());
+    const FileRepairOptions fileOptions{options.force, options.keepPartial, ThreadsPerFile(count)};
 
     std::deque<FileProgress> progress(plan.size());
     std::atomic<std::size_t> next{0};
@@ -278,7 +286,6 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         }
     };
     std::vector<std::thread> workers;
-    int count = WorkerCount(options, plan.size());
     for (int i = 1; i < count; ++i) {
         workers.emplace_back(work);
     }

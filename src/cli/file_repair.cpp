@@ -101,8 +101,11 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     CountingProgress counter(*session, progress, damage, listener);
     RepairOutcome outcome;
     try {
+        RunOptions runOptions;
+        runOptions.threads = options.threads;
         outcome = session->Run(
-            counter, options.keepPartial ? AfterError::KeepRowsWritten : AfterError::KeepNothing);
+            counter, options.keepPartial ? AfterError::KeepRowsWritten : AfterError::KeepNothing,
+            runOptions);
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     } catch (const IoFailure& failure) {

@@ -44,9 +44,10 @@ class DamageListener {
 struct FileRepairOptions {
     bool force = false;        // replace an existing output
     bool keepPartial = false;  // after an error, keep the rows written before it
+    unsigned threads = 1;      // for the pieces of a large data file (RunOptions)
 };
 
-// Repairs `input` into `output` in one pass through the engine's repair session: the copy
+// Repairs `input` into `output` through the engine's repair session: the copy
 // appears under its name whole or not at all, an existing output is refused unless `force`,
 // and the output is never the input under any name. Never throws for a bad file: every
 // problem comes back in the result.

@@ -1,5 +1,7 @@
 #include "repair_thread.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace tolvex::ui {
@@ -58,8 +60,11 @@ RepairOutcome TRepairThread::Outcome() {
 
 void TRepairThread::Run(AfterError afterError) {
     Progress progress(*this);
+    // A large data file is repaired in pieces on every core, as by tolvex-repair.
+    RunOptions options;
+    options.threads = std::max(1u, std::thread::hardware_concurrency());
     try {
-        outcome_ = session_.Run(progress, afterError);
+        outcome_ = session_.Run(progress, afterError, options);
     } catch (...) {
         // Qt carries no exception across threads; the window throws it again once the run
         // has ended, where a command's errors are reported.

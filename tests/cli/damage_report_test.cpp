@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "sample_rows.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -17,6 +18,7 @@ using testing::ProgramRun;
 using testing::ProgramSetup;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBytes;
 
 const std::string kData = TOLVEX_TEST_DATA;
 
@@ -67,6 +69,53 @@ TEST_F(DamagedFiles, TheReportListsEveryEventOfTheBatchInOrder) {
     ProgramRun run = Run({"zero_rows.csv", "end_mark.csv", "--out-dir", "out", "--force",
                           "--report", "quiet.csv", "--quiet"});
     EXPECT_EQ(ReadBytes(dir_.File("quiet.csv")), ReadBytes(kData + "/report_of_two.csv"));
+}
+
+// The report's records, each without its file, and an end mark without the bytes it left,
+// which standard input cannot tell.
+std::vector<std::string> RecordsOf(const std::string& report) {
+    std::vector<std::string> records;
+    for (std::size_t at = report.find("\r\n") + 2; at < report.size();) {
+        const std::size_t end = report.find("\r\n", at);
+        std::string record = report.substr(at, end - at);
+        record.erase(0, record.find(',') + 1);
+        if (record.find(",end-mark,") != std::string::npos) {
+            record.erase(record.rfind(','));
+        }
+        records.push_back(record);
+        at = end + 2;
+    }
+    return records;
+}
+
+// A large data file is repaired in pieces on every core; standard input, which cannot be read
+// at offsets, in one pass. Both give the same copy and tell the same rows, lines and end mark.
+TEST_F(DamagedFiles, ALargeFileInPiecesSaysWhatOnePassSays) {
+    std::string rows;
+    for (int i = 0; i < 80'000; ++i) {
+        if (i == 79'000) {
+            rows +=
+                "\x1A"
+                "end\r\n";
+        } else if (i % 997 == 1) {
+            rows += "bad row\r\n";
+        } else if (i % 1999 == 5) {
+            rows += "\n";
+        } else {
+            rows += testing::kGoodRow.substr(0, i % 3001 == 7 ? 30 : std::string::npos) + "\r\n";
+        }
+    }
+    WriteBytes(dir_.File("big.csv"), testing::kHeader + rows);
+    ProgramRun pieces = Run({"big.csv", "-o", "pieces.csv", "--report", "pieces-report.csv"});
+    setup_.input = dir_.File("big.csv");
+    ProgramRun onePass = Run({"-", "-o", "one-pass.csv", "--report", "one-pass-report.csv"});
+    EXPECT_EQ(pieces.status, 0) << pieces.err;
+    EXPECT_EQ(onePass.status, 0) << onePass.err;
+    EXPECT_TRUE(ReadBytes(dir_.File("pieces.csv")) == ReadBytes(dir_.File("one-pass.csv")));
+    const std::vector<std::string> told = RecordsOf(ReadBytes(dir_.File("pieces-report.csv")));
+    EXPECT_EQ(told, RecordsOf(ReadBytes(dir_.File("one-pass-report.csv"))));
+    ASSERT_GT(told.size(), 100u);
+    EXPECT_EQ(told.back(), "79009,end-mark");  // the heading is line 8
 }
 
 TEST_F(DamagedFiles, FilesWithoutDamageGiveNoSummaryAndAnEmptyReport) {

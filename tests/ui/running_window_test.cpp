@@ -21,18 +21,18 @@
 #include <string>
 
 #include "about_box.h"
+#include "call_gate.h"
 #include "injected_faults.h"
 #include "main_form_fixture.h"
-#include "read_gate.h"
 
 namespace tolvex::ui {
 namespace {
 
+using testing::CallGate;
 using testing::DataFile;
 using testing::kGoodRow;
 using testing::ModalScript;
 using testing::Q;
-using testing::ReadGate;
 using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
@@ -56,7 +56,7 @@ class PaintCounter : public QObject {
 // true; then lets the run go on.
 class HeldRun {
   public:
-    HeldRun(ReadGate& gate, std::function<bool()> whileHeld)
+    HeldRun(CallGate& gate, std::function<bool()> whileHeld)
         : gate_(gate), whileHeld_(std::move(whileHeld)) {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
@@ -79,7 +79,7 @@ class HeldRun {
 
     static constexpr int kMostPolls = 400;
 
-    ReadGate& gate_;
+    CallGate& gate_;
     std::function<bool()> whileHeld_;
     QTimer timer_;
     int polls_ = 0;
@@ -97,7 +97,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowPaintsAndTakesNoInputMeantForIt) {
     const std::string data = dir_.File("long.csv");
     const std::string output = dir_.File("long.repaired.csv");
     WriteBytes(data, DataFile(sample_, kRows, kGoodRow));
-    ReadGate gate(2);
+    CallGate gate(platform::SystemCall::Write, 2);
     tolvex::testing::ScopedFaults installed(gate);
     PaintCounter clientPaints(*form_.centralWidget());
     TAboutBox aboutBox(&form_);
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, AWindowClosedDuringARunClosesOnceTheRunHasEnded) {
     const std::string data = dir_.File("long.csv");
     const std::string output = dir_.File("long.repaired.csv");
     WriteBytes(data, DataFile(sample_, kRows, kGoodRow));
-    ReadGate gate(2);
+    CallGate gate(platform::SystemCall::Write, 2);
     tolvex::testing::ScopedFaults installed(gate);
     bool openAfterClose = false;
     HeldRun held(gate, [&] {

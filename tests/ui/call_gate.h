@@ -10,20 +10,21 @@
 
 namespace tolvex::ui::testing {
 
-// Holds a run in the middle: the n-th read of the data file made off the thread that created
-// the gate (the run's own thread) waits until the gate is opened, so that a test can act on the
-// window while the run is certain to last. Never fails a call. Opens by itself after a while,
-// so that a test that goes wrong cannot hang.
-class ReadGate : public platform::FaultInjector {
+// Holds a run in the middle: the n-th call of a kind made off the thread that created the gate
+// (by the run's threads) waits until the gate is opened, so that a test can act on the window
+// while the run is certain to last. The n-th write of the copy comes after the rows before it
+// have been counted, however many threads read the data file. Never fails a call. Opens by
+// itself after a while, so that a test that goes wrong cannot hang.
+class CallGate : public platform::FaultInjector {
   public:
-    explicit ReadGate(int nthRead) : nth_(nthRead) {}
+    CallGate(platform::SystemCall call, int nth) : call_(call), nth_(nth) {}
 
     std::optional<platform::InjectedFault> Before(platform::SystemCall call) override {
-        if (call != platform::SystemCall::Read || std::this_thread::get_id() == creator_) {
+        if (call != call_ || std::this_thread::get_id() == creator_) {
             return std::nullopt;
         }
         std::unique_lock lock(mutex_);
-        if (++reads_ == nth_) {
+        if (++calls_ == nth_) {
             reached_ = true;
             changed_.wait_for(lock, kLongest, [this] { return open_; });
         }
@@ -46,11 +47,12 @@ class ReadGate : public platform::FaultInjector {
   private:
     static constexpr std::chrono::seconds kLongest{20};
 
+    const platform::SystemCall call_;
     const int nth_;
     const std::thread::id creator_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::condition_variable changed_;
-    int reads_ = 0;
+    int calls_ = 0;
     bool reached_ = false;
     bool open_ = false;
 };
