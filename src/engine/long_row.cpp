@@ -1,5 +1,9 @@
 #include "long_row.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "number/decimal_to_binary.h"
 #include "strops.h"
 
@@ -23,6 +27,32 @@ bool StartsNumber(char c) {
 
 bool InNumber(char c) {
     return IsDigit(c) || c == '.' || c == '-';
+}
+
+// Where the next number starts in [p, end): its first digit or "-", or `end`. Sixteen bytes at
+// a time where the processor allows, so that passing a separator of gigabytes (a zero-filled
+// tail) costs little more than reading it.
+const char* NextNumberStart(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i belowZero = _mm_set1_epi8('0' - 1);
+    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
+    const __m128i minus = _mm_set1_epi8('-');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Signed comparisons: bytes from 128 up are negative, below "0".
+        const __m128i digits =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, belowZero), _mm_cmpgt_epi8(aboveNine, bytes));
+        const auto starts = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(digits, _mm_cmpeq_epi8(bytes, minus))));
+        if (starts != 0) {
+            return p + __builtin_ctz(starts);
+        }
+    }
+#endif
+    while (p != end && !StartsNumber(*p)) {
+        ++p;
+    }
+    return p;
 }
 
 }  // namespace
@@ -93,10 +123,8 @@ std::string_view LongRow::StandIn() {
 
 // The bytes before a number: passed over by the repair, so only their first is kept.
 std::size_t LongRow::TakeSeparator(std::string_view piece) {
-    std::size_t n = 0;
-    while (n < piece.size() && !StartsNumber(piece[n])) {
-        ++n;
-    }
+    const auto n = static_cast<std::size_t>(
+        NextNumberStart(piece.data(), piece.data() + piece.size()) - piece.data());
     if (n > 0 && !separatorKept_) {
         reduced_ += piece.front();
         separatorKept_ = true;

@@ -20,29 +20,26 @@ bool IsLineBreak(char c) {
 }
 
 #ifdef __SSE2__
-// The bytes of the 16 at `p` that are at most 0x1A, one bit each: LF, CR and 0x1A are all
-// such bytes, so one comparison finds every byte that may end a line's text.
-unsigned LowBytes(const char* p) {
-    const __m128i highest = _mm_set1_epi8(kEndOfText);
+// The bytes of the 16 at `p` that are LF, CR or 0x1A, one bit each.
+unsigned BreakBytes(const char* p) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, highest), highest)));
+    const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfText)));
+    return static_cast<unsigned>(_mm_movemask_epi8(breaks));
 }
 #endif
 
 // The first LF, CR or 0x1A in [p, end), or `end`: the bytes that can end a line's text. One
-// pass, 32 bytes a step where the processor allows, so that a line costs a few steps and a run
-// of lone CRs costs no more than its bytes. Other control bytes (a tab) are passed over one by
-// one, after the step has found them.
+// pass, 32 bytes a step where the processor allows, which tells those three bytes from all
+// others exactly, so that a line costs a few steps whatever it holds (a run of NULs, of tabs or
+// of lone CRs costs no more than its bytes).
 const char* FindLineBreak(const char* p, const char* end) {
 #ifdef __SSE2__
     for (; end - p >= 32; p += 32) {
-        std::uint32_t low = LowBytes(p) | (LowBytes(p + 16) << 16);
-        for (; low != 0; low &= low - 1) {
-            const char* candidate = p + __builtin_ctz(low);
-            if (IsLineBreak(*candidate)) {
-                return candidate;
-            }
+        const std::uint32_t breaks = BreakBytes(p) | (BreakBytes(p + 16) << 16);
+        if (breaks != 0) {
+            return p + __builtin_ctz(breaks);
         }
     }
 #endif
