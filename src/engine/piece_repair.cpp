@@ -75,10 +75,10 @@ class PieceRows {
 
     void Run() {
         try {
-            if (!piece_.first) {
-                reader_.SkipThroughLineEnd();  // the row that began before the piece
-            }
-            if (!RepairRows()) {
+            // The row that began before the piece is the piece before's; one that runs past
+            // the piece's end leaves it no row at all.
+            const bool hasRows = piece_.first || reader_.SkipThroughLineEndBefore(piece_.end);
+            if (hasRows && !RepairRows()) {
                 return;
             }
         } catch (...) {

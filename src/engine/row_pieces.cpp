@@ -22,6 +22,15 @@ namespace {
 constexpr unsigned kMostThreads = 8;
 constexpr std::size_t kChunksWaitingPerPiece = 2;
 
+constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
+
+// A piece to repair, and how far the rows of the pieces before it reach: no row begins before
+// that but theirs.
+struct TakenPiece {
+    std::uint64_t index = 0;
+    std::uint64_t rowsReach = 0;
+};
+
 // The pieces and their chunks between the threads that repair them and the one that writes
 // them. Pieces are taken in order, at most `ahead` of them from the one being written on.
 class PieceQueue {
@@ -29,8 +38,9 @@ class PieceQueue {
     PieceQueue(std::uint64_t pieces, std::size_t ahead) : pieces_(pieces), slots_(ahead) {}
 
     // The next piece to repair, once it is near enough to the one being written; nothing when
-    // every piece is taken or the run is stopped.
-    std::optional<std::uint64_t> Take() {
+    // every piece is taken or the run is stopped. The pieces taken before it were taken
+    // before, so the reach it is given is that of pieces before it.
+    std::optional<TakenPiece> Take() {
         std::unique_lock lock(mutex_);
         toWorkers_.wait(lock, [this] {
             return stopped_ || next_ >= pieces_ || next_ < writing_ + slots_.size();
@@ -38,7 +48,7 @@ class PieceQueue {
         if (stopped_ || next_ >= pieces_) {
             return std::nullopt;
         }
-        return next_++;
+        return TakenPiece{next_++, rowsReach_};
     }
 
     std::unique_ptr<PieceChunk> Fresh() {
@@ -60,6 +70,12 @@ class PieceQueue {
         toWorkers_.wait(lock, [&] { return stopped_ || slot.size() < kChunksWaitingPerPiece; });
         if (stopped_) {
             return false;
+        }
+        if (chunk->last) {
+            // Where its last row ends; after the end of the data rows or an error, nothing of
+            // the pieces after it is wanted.
+            const bool ended = chunk->rowsEnded || chunk->error;
+            rowsReach_ = ended ? kNoEnd : std::max(rowsReach_, chunk->endOffset);
         }
         slot.push_back(std::move(chunk));
         toWriter_.notify_one();
@@ -107,6 +123,7 @@ class PieceQueue {
     const std::uint64_t pieces_;
     std::uint64_t next_ = 0;     // the next piece to take
     std::uint64_t writing_ = 0;  // the piece being written
+    std::uint64_t rowsReach_ = 0;
     bool stopped_ = false;
     std::vector<std::deque<std::unique_ptr<PieceChunk>>> slots_;  // a piece's, by its index
     std::vector<std::unique_ptr<PieceChunk>> spare_;
@@ -121,9 +138,7 @@ struct PieceLayout {
 
     RowPiece Piece(std::uint64_t i) const {
         const bool last = i + 1 == pieces;
-        return {start + i * pieceBytes,
-                last ? std::numeric_limits<std::uint64_t>::max() : start + (i + 1) * pieceBytes,
-                i == 0};
+        return {start + i * pieceBytes, last ? kNoEnd : start + (i + 1) * pieceBytes, i == 0};
     }
 };
 
@@ -140,11 +155,25 @@ class PieceOutlet final : public ChunkOutlet {
     std::uint64_t piece_;
 };
 
-// A piece whose repair could not even begin (no memory for its reader) ends the run there.
-void RepairOrFail(const platform::InputFile& file, const RowPiece& piece, std::size_t window,
-                  PieceOutlet& outlet) {
+// A piece that the rows before it reach through has no row, and one they reach into has its
+// first row where they end: neither reads what those rows were read from again (a row of
+// gigabytes is read once, by the piece it begins in). A piece whose repair could not even begin
+// (no memory for its reader) ends the run there.
+void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
+                  const TakenPiece& taken, PieceOutlet& outlet) {
+    RowPiece piece = layout.Piece(taken.index);
     try {
-        RepairPiece(file, piece, window, outlet);
+        if (taken.rowsReach >= piece.end) {
+            std::unique_ptr<PieceChunk> none = outlet.Fresh();
+            none->last = true;
+            outlet.Deliver(std::move(none));
+            return;
+        }
+        if (taken.rowsReach > piece.start) {
+            piece.start = taken.rowsReach;
+            piece.first = true;  // it begins a row
+        }
+        RepairPiece(file, piece, layout.lineWindow, outlet);
     } catch (...) {
         std::unique_ptr<PieceChunk> failed = std::make_unique<PieceChunk>();
         failed->error = std::current_exception();
@@ -164,9 +193,9 @@ class PieceWorkers {
         try {
             for (unsigned i = 0; i < count; ++i) {
                 threads_.emplace_back([&queue, &file, layout] {
-                    while (std::optional<std::uint64_t> piece = queue.Take()) {
-                        PieceOutlet outlet(queue, *piece);
-                        RepairOrFail(file, layout.Piece(*piece), layout.lineWindow, outlet);
+                    while (std::optional<TakenPiece> taken = queue.Take()) {
+                        PieceOutlet outlet(queue, taken->index);
+                        RepairOrFail(file, layout, *taken, outlet);
                     }
                 });
             }
@@ -214,7 +243,9 @@ class ChunkWriter {
         chunk_ = &chunk;
         told_ = 0;
         next_ = 0;
-        input_.MoveTo(chunk.endOffset, line_ + chunk.Rows());
+        if (chunk.Rows() > 0) {
+            input_.MoveTo(chunk.endOffset, line_ + chunk.Rows());
+        }
         try {
             WriteRowsOfUnknownLead();
             WriteText();

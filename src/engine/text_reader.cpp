@@ -136,6 +136,21 @@ void TextReader::SkipThroughLineEnd() {
     }
 }
 
+bool TextReader::SkipThroughLineEndBefore(std::uint64_t limit) {
+    while (BytesConsumed() < limit && HasByte()) {
+        const auto within =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end_ - pos_, limit - BytesConsumed()));
+        const char* start = buffer_.get() + pos_;
+        const void* lf = std::memchr(start, '\n', within);
+        if (lf != nullptr) {
+            pos_ += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+            return true;
+        }
+        pos_ += within;
+    }
+    return false;
+}
+
 void TextReader::SkipRestOfLine() {
     if (std::exchange(goesOn_, false)) {
         SkipThroughLineEnd();

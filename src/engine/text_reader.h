@@ -63,9 +63,10 @@ class TextReader {
     std::string_view MoreOfLine();
     // Passes over what is left of the current line.
     void SkipRestOfLine();
-    // Passes over every byte up to and including the next LF: for a reader that starts inside a
-    // line, the rest of that line, whatever it holds (every line ends at its LF).
-    void SkipThroughLineEnd();
+    // Passes over every byte up to and including the next LF, when it lies before the file's
+    // `limit`th byte; otherwise over the bytes before that, and false. For a reader that starts
+    // inside a line: the rest of that line, whatever it holds (every line ends at its LF).
+    bool SkipThroughLineEndBefore(std::uint64_t limit);
 
     // True when no byte remains or the next byte is 0x1A.
     bool AtEnd();
@@ -106,6 +107,7 @@ class TextReader {
     void ReadFront();
     void TakeBreak();
     bool HasByte();
+    void SkipThroughLineEnd();
 
     platform::InputFile file_;
     const platform::InputFile* shared_ = nullptr;  // read at offsets instead of file_

@@ -203,13 +203,17 @@ TEST(TextReader, ReadersAtOffsetsReadPiecesOfOneFileAtOnce) {
     // third line. Both count their lines from 1 and their bytes from the file's start.
     TextReader inside = TextReader::AtOffset(file, 3);
     TextReader third = TextReader::AtOffset(file, 14);
-    inside.SkipThroughLineEnd();
+    EXPECT_TRUE(inside.SkipThroughLineEndBefore(8));
     EXPECT_EQ(inside.BytesConsumed(), 7u);
     EXPECT_EQ(third.NextLine(), "third");
     EXPECT_EQ(inside.NextLine(), "second");
     EXPECT_EQ(inside.LineNumber(), 1);
     EXPECT_EQ(inside.BytesConsumed(), 14u);
     EXPECT_TRUE(third.AtEnd());
+    // A line that runs past the limit is passed over only up to it.
+    TextReader late = TextReader::AtOffset(file, 8);
+    EXPECT_FALSE(late.SkipThroughLineEndBefore(12));
+    EXPECT_EQ(late.BytesConsumed(), 12u);
     std::optional<TextReader::EndMark> mark = third.EndMarkBeforeMoreData();
     ASSERT_TRUE(mark.has_value());
     EXPECT_EQ(mark->line, 2);
