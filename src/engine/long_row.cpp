@@ -137,13 +137,39 @@ std::size_t LongRow::TakeSeparator(std::string_view piece) {
 }
 
 std::size_t LongRow::TakeNumber(std::string_view piece) {
-    std::size_t n = 0;
+    std::size_t n = PassDigitsThatDoNotMatter(piece);
     while (n < piece.size() && InNumber(piece[n])) {
         AddToNumber(piece[n]);
         ++n;
+        if (n % 4096 == 0) {
+            n += PassDigitsThatDoNotMatter(piece.substr(n));
+        }
     }
     if (n < piece.size()) {
         EndNumber();  // the byte that ended it begins the separator or the flags
+    }
+    return n;
+}
+
+// Once a plain number's value is decided but for whether a digit after those kept is not 0,
+// or it overflows whatever follows, its digits are passed over in a run: only that is noted.
+std::size_t LongRow::PassDigitsThatDoNotMatter(std::string_view piece) {
+    const bool overflowing = integerDigits_ > kMostIntegerDigits;
+    const bool decided = plainness_ == Plainness::Fraction && significant_ >= kDigitsThatMatter;
+    if (length_ <= verbatimNumber_ || !(overflowing || decided)) {
+        return 0;
+    }
+    std::size_t n = 0;
+    bool nonZero = false;
+    while (n < piece.size() && IsDigit(piece[n])) {
+        nonZero |= piece[n] != '0';
+        ++n;
+    }
+    length_ += n;
+    if (overflowing) {
+        integerDigits_ += plainness_ == Plainness::Integer ? n : 0;
+    } else {
+        sticky_ = sticky_ || nonZero;
     }
     return n;
 }

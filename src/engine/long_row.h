@@ -59,6 +59,7 @@ class LongRow {
     void StartNumber();
     void AddToNumber(char c);
     void AddDigit(char c);
+    std::size_t PassDigitsThatDoNotMatter(std::string_view piece);
     void EndNumber();
 
     std::size_t verbatimNumber_;

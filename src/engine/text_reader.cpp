@@ -192,15 +192,26 @@ std::string_view TextReader::NextLine() {
 }
 
 // At a byte that may end the line's text: takes it, and the LF of a CR LF, and the rest of the
-// line after a 0x1A. A CR that LF does not follow is dropped and the line goes on.
+// line after a 0x1A. A CR that LF does not follow is dropped and the line goes on; in a run of
+// CRs each is followed by the next, so the whole run is taken at once, and only an LF after its
+// last CR ends the line.
 void TextReader::TakeBreak() {
     const char c = buffer_[pos_++];
     if (c == '\n') {
         goesOn_ = false;
-    } else if (c == kEndOfText) {
+        return;
+    }
+    if (c == kEndOfText) {
         goesOn_ = false;
         SkipThroughLineEnd();
-    } else if (HasByte() && buffer_[pos_] == '\n') {
+        return;
+    }
+    while (HasByte() && buffer_[pos_] == '\r') {
+        while (pos_ < end_ && buffer_[pos_] == '\r') {
+            ++pos_;
+        }
+    }
+    if (HasByte() && buffer_[pos_] == '\n') {
         ++pos_;
         goesOn_ = false;
     }
