@@ -282,27 +282,6 @@ InputFile InputFile::StandardInput() {
     return InputFile(::GetStdHandle(STD_INPUT_HANDLE), false, "standard input");
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_),
-      open_(std::exchange(other.open_, false)),
-      owns_(other.owns_),
-      path_(std::move(other.path_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        open_ = std::exchange(other.open_, false);
-        owns_ = other.owns_;
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    Release();
-}
-
 void InputFile::Release() noexcept {
     if (std::exchange(open_, false) && owns_) {
         SysClose(AsHandle(handle_));
@@ -418,37 +397,6 @@ OutputFile OutputFile::StandardOutput(const InputFile* dataFile) {
         }
     }
     return OutputFile(Kind::InPlace, handle, false, "standard output");
-}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : kind_(std::exchange(other.kind_, Kind::Closed)),
-      handle_(other.handle_),
-      owns_(other.owns_),
-      replace_(other.replace_),
-      target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
-      written_(other.written_),
-      attributes_(other.attributes_) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        kind_ = std::exchange(other.kind_, Kind::Closed);
-        handle_ = other.handle_;
-        owns_ = other.owns_;
-        replace_ = other.replace_;
-        target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
-        cleanupSlot_ = std::exchange(other.cleanupSlot_, -1);
-        written_ = other.written_;
-        attributes_ = other.attributes_;
-    }
-    return *this;
-}
-
-OutputFile::~OutputFile() {
-    Discard();
 }
 
 std::optional<FileIdentity> OutputFile::Identity() const {
