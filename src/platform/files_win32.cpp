@@ -367,10 +367,13 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     for (;;) {
         std::string hidden = HiddenName(target);
         // Registered before it exists, so that no moment is left in which Ctrl+C could leave it
-        // behind. Others may read it, none may write it.
+        // behind. Others may read it, none may write it; deleting is shared so that the Ctrl+C
+        // handler can remove it while this handle still holds it (Windows refuses to delete a
+        // file held open without that; Wine does not check).
         const int slot = RegisterTemporary(hidden);
-        HANDLE handle = SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ,
-                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+        HANDLE handle =
+            SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
         if (handle != INVALID_HANDLE_VALUE) {
             OutputFile file(Kind::Named, handle, true, target);
             file.temporary_ = std::move(hidden);
