@@ -298,29 +298,6 @@ InputFile InputFile::FromDescriptor(int descriptor, bool owns, std::string path)
     return InputFile(descriptor, owns, std::move(path));
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_),
-      open_(std::exchange(other.open_, false)),
-      owns_(other.owns_),
-      standardInput_(other.standardInput_),
-      path_(std::move(other.path_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        open_ = std::exchange(other.open_, false);
-        owns_ = other.owns_;
-        standardInput_ = other.standardInput_;
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    Release();
-}
-
 void InputFile::Release() noexcept {
     if (std::exchange(open_, false) && owns_) {
         SysClose(handle_);
@@ -439,35 +416,6 @@ OutputFile OutputFile::StandardOutput(const InputFile* dataFile) {
 
 OutputFile OutputFile::FromDescriptor(int descriptor, bool owns, std::string path) {
     return OutputFile(Kind::InPlace, descriptor, owns, std::move(path));
-}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : kind_(std::exchange(other.kind_, Kind::Closed)),
-      handle_(other.handle_),
-      owns_(other.owns_),
-      replace_(other.replace_),
-      target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
-      written_(other.written_) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        kind_ = std::exchange(other.kind_, Kind::Closed);
-        handle_ = other.handle_;
-        owns_ = other.owns_;
-        replace_ = other.replace_;
-        target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
-        cleanupSlot_ = std::exchange(other.cleanupSlot_, -1);
-        written_ = other.written_;
-    }
-    return *this;
-}
-
-OutputFile::~OutputFile() {
-    Discard();
 }
 
 std::optional<FileIdentity> OutputFile::Identity() const {

@@ -299,29 +299,6 @@ InputFile InputFile::StandardInput() {
     return input;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_),
-      open_(std::exchange(other.open_, false)),
-      owns_(other.owns_),
-      standardInput_(other.standardInput_),
-      path_(std::move(other.path_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        open_ = std::exchange(other.open_, false);
-        owns_ = other.owns_;
-        standardInput_ = other.standardInput_;
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    Release();
-}
-
 void InputFile::Release() noexcept {
     if (std::exchange(open_, false) && owns_) {
         SysClose(AsHandle(handle_));
@@ -419,10 +396,13 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     for (;;) {
         std::string hidden = HiddenName(target);
         // Registered before it exists, so that no moment is left in which Ctrl+C could leave it
-        // behind. Others may read it, none may write it.
+        // behind. Others may read it, none may write it; deleting is shared so that the Ctrl+C
+        // handler can remove it while this handle still holds it (Windows refuses to delete a
+        // file held open without that; Wine does not check).
         const int slot = RegisterTemporary(hidden);
-        HANDLE handle = SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ,
-                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+        HANDLE handle =
+            SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
         if (handle != INVALID_HANDLE_VALUE) {
             OutputFile file(Kind::Named, handle, true, target);
             file.temporary_ = std::move(hidden);
@@ -449,37 +429,6 @@ OutputFile OutputFile::StandardOutput(const InputFile* dataFile) {
         }
     }
     return OutputFile(Kind::InPlace, handle, false, "standard output");
-}
-
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : kind_(std::exchange(other.kind_, Kind::Closed)),
-      handle_(other.handle_),
-      owns_(other.owns_),
-      replace_(other.replace_),
-      target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
-      written_(other.written_),
-      attributes_(other.attributes_) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        kind_ = std::exchange(other.kind_, Kind::Closed);
-        handle_ = other.handle_;
-        owns_ = other.owns_;
-        replace_ = other.replace_;
-        target_ = std::move(other.target_);
-        temporary_ = std::move(other.temporary_);
-        cleanupSlot_ = std::exchange(other.cleanupSlot_, -1);
-        written_ = other.written_;
-        attributes_ = other.attributes_;
-    }
-    return *this;
-}
-
-OutputFile::~OutputFile() {
-    Discard();
 }
 
 std::optional<FileIdentity> OutputFile::Identity() const {

@@ -139,10 +139,12 @@ TEST_F(BatchFolder, SkipsExistingCopiesUnlessForced) {
     WriteBytes(dir_.File("Day1.repaired.csv"), "keep me");
     ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV"}, dir_);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err,
-              "refused Day1.csv: Day1.repaired.csv: the file exists (--force replaces it)\n"
-              "Day2.CSV" +
-                  kSampleDamage);
+    // The two files are repaired at once: their lines come in either order.
+    const std::string skipped =
+        "refused Day1.csv: Day1.repaired.csv: the file exists (--force replaces it)\n";
+    EXPECT_NE(run.err.find(skipped), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Day2.CSV" + kSampleDamage), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.size(), skipped.size() + 8 + kSampleDamage.size()) << run.err;
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), "keep me");
     EXPECT_EQ(ReadBytes(dir_.File("Day2.repaired.csv")), ReadBytes(kRepairedSample));
 
@@ -172,10 +174,12 @@ TEST_F(BatchFolder, NeverWritesOverAnInput) {
     ASSERT_EQ(::link(dir_.File("Day1.csv").c_str(), dir_.File("out/Day1.repaired.csv").c_str()), 0);
     ProgramRun run = RunProgram({"Day1.csv", "Day2.CSV", "--out-dir", "out", "--force"}, dir_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "failed Day1.csv: Cannot create out/Day1.repaired.csv: it is the data file.\n"
-              "Day2.CSV" +
-                  kSampleDamage);
+    // The two files are repaired at once: their lines come in either order.
+    const std::string refused =
+        "failed Day1.csv: Cannot create out/Day1.repaired.csv: it is the data file.\n";
+    EXPECT_NE(run.err.find(refused), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Day2.CSV" + kSampleDamage), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.size(), refused.size() + 8 + kSampleDamage.size()) << run.err;
     EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), ReadBytes(kSample));
 }
 

@@ -235,7 +235,7 @@ TEST_F(DataSafety, AReaderThatGoesAwayLeavesOnlyWholeCopies) {
     std::string completeLarge;
     WriteBytes(dir_.File("large.csv"), LargeDataFile(completeLarge));
     std::string inputs = "large.csv";
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const std::string name = "small" + std::to_string(i) + ".csv";
         WriteBytes(dir_.File(name), ReadBytes(kSample));
         inputs += " " + name;
@@ -322,18 +322,30 @@ TEST_F(DataSafety, AResultThatCannotBeToldIsAFailure) {
 }
 
 TEST_F(DataSafety, TwoRunsAtOnceNeverSpliceTheirCopies) {
-    WriteBytes(dir_.File("t.csv"), kHeader + kGoodRow + "\r\n");
-    const std::string small = kRepairedHeader + kGoodRepaired + "\r\n";
-    for (int round = 0; round < 10; ++round) {
-        RunningProgram first(kProgram, {"Day1.csv", "-o", "same.csv", "--force"}, setup_);
-        RunningProgram second(kProgram, {"t.csv", "-o", "same.csv", "--force"}, setup_);
-        EXPECT_EQ(first.Wait().status, 0);
-        EXPECT_EQ(second.Wait().status, 0);
+    // Two large inputs whose copies differ in every row and in length, so that the writes of
+    // two runs to one file would show in it.
+    std::string first;
+    WriteBytes(dir_.File("first.csv"), LargeDataFile(first));
+    std::string rows;
+    std::string second = kRepairedHeader;
+    for (int i = 0; i < 200'000; ++i) {
+        rows += "0000001.250, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, F, T\r\n";
+        second +=
+            " 1.2500, 6.000, 3.0000, 4.0000, 24.0, 2.000, 7.0000, 8.0000, 16.0, 10.00, "
+            "11.00, F, T\r\n";
+    }
+    WriteBytes(dir_.File("second.csv"), kHeader + rows);
+    for (int round = 0; round < 5; ++round) {
+        RunningProgram one(kProgram, {"first.csv", "-o", "same.csv", "--force"}, setup_);
+        RunningProgram two(kProgram, {"second.csv", "-o", "same.csv", "--force"}, setup_);
+        EXPECT_EQ(one.Wait().status, 0);
+        EXPECT_EQ(two.Wait().status, 0);
         const std::string held = ReadBytes(dir_.File("same.csv"));
-        EXPECT_TRUE(held == ReadBytes(kRepairedSample) || held == small)
+        EXPECT_TRUE(held == first || held == second)
             << "round " << round << ": " << held.size() << " bytes";
     }
-    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "same.csv", "t.csv"}));
+    EXPECT_EQ(NamesIn(dir_.path()),
+              (std::set<std::string>{"Day1.csv", "first.csv", "same.csv", "second.csv"}));
 }
 
 }  // namespace

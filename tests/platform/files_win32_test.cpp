@@ -116,6 +116,18 @@ TEST(WindowsFiles, TheCopyIsHiddenUntilItReplacesTheFileInOneStep) {
     EXPECT_EQ(::GetFileAttributesW(Wide(out).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
+// The Ctrl+C handler removes the hidden copy while the run still holds it open.
+TEST(WindowsFiles, TheHiddenCopyCanBeRemovedWhileItIsWritten) {
+    TempDir dir;
+    OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
+    WriteAll(file, "partial");
+    const std::set<std::string> names = NamesIn(dir.path());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(::DeleteFileW(Wide(dir.File(*names.begin())).c_str())) << ::GetLastError();
+    file.Discard();
+    EXPECT_TRUE(NamesIn(dir.path()).empty());
+}
+
 TEST(WindowsFiles, ADiscardedCopyLeavesNothing) {
     TempDir dir;
     {
