@@ -509,6 +509,16 @@ TEST(RepairFile, AFullDiskEndsTheRunWithAnIoFailure) {
 // Every read of a run in pieces failed in turn, whichever thread makes it: the run ends with
 // the failure, having written and told only rows of the whole copy, in order; interrupted and
 // short reads change nothing.
+// A failure ends the run; an interruption (which Windows never gives) or a short count is
+// read past.
+const platform::InjectedFault kReadFaults[] = {
+    {testing::kDeviceFailure, 0},
+#ifndef _WIN32
+    {EINTR, 0},
+#endif
+    {0, 1000},
+};
+
 TEST(RepairFile, AFailedReadInAnyPieceEndsTheRunWithTheRowsBeforeIt) {
     std::string rows;
     for (int i = 0; i < 30'000; ++i) {
@@ -526,9 +536,7 @@ TEST(RepairFile, AFailedReadInAnyPieceEndsTheRunWithTheRowsBeforeIt) {
     const int reads = counter.Count(platform::SystemCall::Read);
     ASSERT_GT(reads, 10);
     for (int n = 1; n <= reads; ++n) {
-        for (const platform::InjectedFault fault :
-             {platform::InjectedFault{testing::kDeviceFailure, 0},
-              platform::InjectedFault{EINTR, 0}, platform::InjectedFault{0, 1000}}) {
+        for (const platform::InjectedFault fault : kReadFaults) {
             testing::FaultSchedule failing(platform::SystemCall::Read, n, fault);
             RunResult result;
             {
@@ -536,7 +544,8 @@ TEST(RepairFile, AFailedReadInAnyPieceEndsTheRunWithTheRowsBeforeIt) {
                 result = RunOn(file, pieces);
             }
             if (fault.error != testing::kDeviceFailure) {
-                EXPECT_EQ(result.output, complete.output) << "read " << n;
+                // Compared as a whole: a copy of 30,000 rows is too long to print.
+                EXPECT_TRUE(result.output == complete.output) << "read " << n;
                 continue;
             }
             ASSERT_FALSE(result.events.empty());
