@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
             ok = !answerer.failed() && std::filesystem::exists(byWindow);
 
             start = Clock::now();
-            ok = ok && Spawn({TOLVEX_REPAIR_PROGRAM, data, "-o", byCommandLine, "--force", "--quiet"}) == 0;
+            ok = ok && Spawn({TOLVEX_REPAIR_PROGRAM, data, "-o", byCommandLine, "--force",
+                              "--quiet"}) == 0;
             cliTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
         if (ok && ReadAll(byWindow) == ReadAll(byCommandLine)) {
