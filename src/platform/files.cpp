@@ -2,8 +2,9 @@
 
 #include <utility>
 
-// What the two sides share: a file object moves like any other, leaving a closed one behind,
-// and closes (or, for a copy never committed, discards) what it still holds when it goes.
+// What the two sides share: a copy object is made from its handle the same way; a file object
+// moves like any other, leaving a closed one behind, and closes (or, for a copy never
+// committed, discards) what it still holds when it goes.
 namespace tolvex::platform {
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -28,6 +29,9 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 InputFile::~InputFile() {
     Release();
 }
+
+OutputFile::OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target)
+    : kind_(kind), handle_(handle), owns_(owns), target_(std::move(target)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : kind_(std::exchange(other.kind_, Kind::Closed)),

@@ -352,9 +352,6 @@ std::optional<std::uint64_t> InputFile::Size() const {
 
 // ---- OutputFile
 
-OutputFile::OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target)
-    : kind_(kind), handle_(handle), owns_(owns), target_(std::move(target)) {}
-
 OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
                               const InputFile* dataFile) {
     const std::string target = FollowLinks(path);
