@@ -3,9 +3,7 @@
 // its modification time, and the repaired file holds exactly what was written before the fault.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "file_state.h"
+#include "program_run.h"
 #include "sample_rows.h"
 #include "temp_dir.h"
 
@@ -36,54 +35,14 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    long peakKilobytes = -1;  // the program's peak resident memory
-};
+using testing::ProgramRun;
 
-// Runs the program with `args`, its output streams going to files, and takes its peak
-// resident memory from the kernel's account of the finished child. With `dataLimit`, the
-// program may map no more data than that (RLIMIT_DATA).
-ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir,
-                     rlim_t dataLimit = RLIM_INFINITY) {
-    const std::string out = dir.File(".stdout");
-    const std::string err = dir.File(".stderr");
-    pid_t child = ::fork();
-    if (child == 0) {
-        int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int nullFd = ::open("/dev/null", O_RDONLY);
-        if (outFd < 0 || errFd < 0 || nullFd < 0 || ::dup2(nullFd, 0) < 0 || ::dup2(outFd, 1) < 0 ||
-            ::dup2(errFd, 2) < 0) {
-            ::_exit(127);
-        }
-        const rlimit limit{dataLimit, dataLimit};
-        ::setrlimit(RLIMIT_DATA, &limit);
-        std::vector<char*> argv;
-        std::string program = TOLVEX_REPAIR_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (auto& arg : copies) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ProgramRun run;
-    int raw = 0;
-    rusage usage{};
-    if (child > 0 && ::wait4(child, &raw, 0, &usage) == child) {
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.peakKilobytes = usage.ru_maxrss;
-    }
-    run.out = ReadBytes(out);
-    run.err = ReadBytes(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+// Runs the program with `args`, its standard input on /dev/null and its output captured, with
+// its peak resident memory. With `dataLimit`, the program may map no more data than that.
+ProgramRun RunRepair(const std::vector<std::string>& args, std::uint64_t dataLimit = 0) {
+    testing::ProgramSetup setup;
+    setup.dataLimit = dataLimit;
+    return testing::RunProgram(TOLVEX_REPAIR_PROGRAM, args, setup);
 }
 
 // The repaired file was never created: the fault came before it.
@@ -184,7 +143,7 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
     };
     for (const auto& c : cases) {
         FileState before = FileState::Of(c.input);
-        ProgramRun run = RunRepair({c.input, "-o", c.output, "--force"}, dir_);
+        ProgramRun run = RunRepair({c.input, "-o", c.output, "--force"});
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err, c.message) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
@@ -198,7 +157,7 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
     // Asked for, the rows before the error are kept under the chosen name.
     for (const std::string& input : {stored, lead}) {
         ProgramRun run =
-            RunRepair({input, "-o", dir_.File("kept.csv"), "--force", "--keep-partial"}, dir_);
+            RunRepair({input, "-o", dir_.File("kept.csv"), "--force", "--keep-partial"});
         EXPECT_EQ(run.status, 1) << input;
         EXPECT_EQ(ReadBytes(dir_.File("kept.csv")), kept) << input;
     }
@@ -238,7 +197,7 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
     for (const auto& c : cases) {
         std::string data = DataFile("in.csv", c.input);
         FileState before = FileState::Of(data);
-        ProgramRun run = RunRepair({data, "-o", dir_.File("out.csv"), "--force"}, dir_);
+        ProgramRun run = RunRepair({data, "-o", dir_.File("out.csv"), "--force"});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(run.err, "") << c.name;
         EXPECT_TRUE(ReadBytes(dir_.File("out.csv")) == c.repaired) << c.name;
@@ -251,12 +210,12 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
 // no limit on its data (it maps terabytes for its own use).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long kAllowedPeakKilobytes = 128 * 1024;
-constexpr rlim_t kDataLimit = RLIM_INFINITY;
+constexpr std::uint64_t kDataLimit = 0;
 #else
 constexpr long kAllowedPeakKilobytes = 32 * 1024;
 // The data the program may map: holding a long line whole would take more, while its threads'
 // stacks (8 MB each) and buffers fit.
-constexpr rlim_t kDataLimit = 96 << 20;
+constexpr std::uint64_t kDataLimit = 96 << 20;
 #endif
 
 TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesAFewMegabytes) {
@@ -282,8 +241,7 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesAFewMegabytes) {
         std::string data = dir_.File("long.csv");
         WriteLongLine(data, c.prefix, size, c.fill, c.suffix);
         FileState before = FileState::Of(data);
-        ProgramRun run =
-            RunRepair({data, "-o", dir_.File("long.out"), "--force"}, dir_, kDataLimit);
+        ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, kDataLimit);
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
         EXPECT_EQ(run.err, c.message) << c.name;
         EXPECT_LE(run.peakKilobytes, kAllowedPeakKilobytes) << c.name;

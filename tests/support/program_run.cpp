@@ -56,6 +56,12 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
         ::_exit(126);
     }
+    if (setup.dataLimit != 0) {
+        const rlimit limit{setup.dataLimit, setup.dataLimit};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0) {
+            ::_exit(126);
+        }
+    }
     for (const auto& [name, value] : setup.environment) {
         ::setenv(name.c_str(), value.c_str(), 1);
     }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ struct ProgramSetup {
     std::string input = "/dev/null";
     std::string output;  // empty: captured
     std::string error;   // empty: captured
+    // The most data the program may map (RLIMIT_DATA); 0: no limit beyond the test's own.
+    std::uint64_t dataLimit = 0;
 };
 
 // How a program ended.
