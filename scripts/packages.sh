@@ -9,3 +9,6 @@ BENCH_PACKAGES=(cmake g++ make libbenchmark-dev libcli11-dev mawk)
 # Wine to run it, the 64-bit ARM cross compiler with qemu, and GoogleTest's sources to build
 # the tests with each.
 CROSS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-user googletest)
+# Only for rendering the icons again from their SVG (scripts/render-icons.sh): librsvg's
+# renderer and the Windows icon tools.
+ICON_PACKAGES=(librsvg2-bin icoutils)
