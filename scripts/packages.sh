@@ -12,3 +12,7 @@ CROSS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-use
 # Only for rendering the icons again from their SVG (scripts/render-icons.sh): librsvg's
 # renderer and the Windows icon tools.
 ICON_PACKAGES=(librsvg2-bin icoutils)
+# Only for making the packages (scripts/package.sh): the Windows cross compiler (and GoogleTest's
+# sources, which the Windows build's tests need), dpkg-shlibdeps and file for CPack's Debian
+# package, and makensis for the Windows installer.
+PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
