@@ -16,3 +16,8 @@ ICON_PACKAGES=(librsvg2-bin icoutils)
 # sources, which the Windows build's tests need), dpkg-shlibdeps and file for CPack's Debian
 # package, and makensis for the Windows installer.
 PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
+# Only for trying the packages as a user would (scripts/test-packages.sh, CI): Debian's package
+# checker, the menu entry's validator, man, Wine for the installer, a virtual display for the
+# windows, unzip and strings, and ImageMagick to compare the icons with fresh renders.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth unzip binutils
+                        imagemagick)
