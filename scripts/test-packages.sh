@@ -149,7 +149,7 @@ check "nothing of it is left" nothing_of_the_package_is_left
 
 # A Wine folder of this check's own, new each run; no menu entries on this machine for the
 # Start-menu shortcuts, and no dialogs offering to download Wine's .NET or browser.
-export WINEPREFIX="$PWD/build/packages/wine-prefix" WINEDEBUG=-all
+export WINEPREFIX="$PWD/build/packages-wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)

@@ -1,10 +1,11 @@
 ; The Windows installer of the Tolvex Data Recovery app, made by makensis for the target
 ; windows-packages (packaging/windows/CMakeLists.txt), which defines:
-;   VERSION   the project's version, four numbers
-;   STAGE     the folder holding the programs and text files to install
-;   PROGRAMS  the programs to install, written from the build's one list (programs.nsh)
-;   ICON      the program's icon
-;   OUTFILE   the installer to write
+;   VERSION       the project's version, four numbers
+;   STAGE         the folder holding the programs and text files to install
+;   LICENCE_PAGE  the licence as the licence page shows it, a paragraph a line
+;   PROGRAMS      the programs to install, written from the build's one list (programs.nsh)
+;   ICON          the program's icon
+;   OUTFILE       the installer to write
 ;
 ; It installs for all users into Program Files when the user may, else for the user alone into
 ; their own programs folder; /AllUsers or /CurrentUser on the command line chooses, and /S
@@ -47,7 +48,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MUI_ABORTWARNING
 
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE_PAGE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
