@@ -172,8 +172,21 @@ registry_value() {
                              END { exit !found }'
 }
 registry_key_is_missing() { ! "$wine" reg query "$1" >/dev/null 2>&1; }
-unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+# Paths between the two systems as Wine maps them, C: to the Wine folder's drive_c and Z: to
+# the root, worked out here rather than by starting Wine for each.
+unix_path() {
+    local path=${1//\\//}
+    case $path in
+        [Cc]:/*) echo "$WINEPREFIX/drive_c/${path:3}" ;;
+        [Zz]:/*) echo "/${path:3}" ;;
+        *) echo "no Unix path for $1" >&2; return 1 ;;
+    esac
+}
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    echo "Z:${path//\//\\}"
+}
 timed() {
     local start=$SECONDS
     "$@"
@@ -201,7 +214,12 @@ program_repairs_the_sample() {
         cmp "$work/windows.csv" "$expected"
 }
 # A folder of Windows' own, by its environment variable.
-windows_folder() { "$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+windows_folder() {
+    local folder
+    folder=$("$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')
+    [[ $folder == [A-Z]:\\* ]] || { echo "Wine gives no folder for %$1%: $folder" >&2; return 1; }
+    echo "$folder"
+}
 shortcut() {
     local programs_folder=ProgramData
     [ "$mode" = CurrentUser ] && programs_folder=APPDATA
