@@ -24,8 +24,8 @@
 #include <string_view>
 
 #include "engine/errors.h"
-#include "engine/format.h"
 #include "engine/strops.h"
+#include "number/printing.h"
 #include "x87_reference.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "data_row.h"
+#include "data_row_repair.h"
 
 #include <bit>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "errors.h"
-#include "format.h"
 #include "number/decimal_to_binary.h"
+#include "number/printing.h"
 #include "strops.h"
 
 namespace tolvex {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "format.h"
+#include "number/printing.h"
 
 namespace tolvex {
 

@@ -1,8 +1,8 @@
-#include "data_rows.h"
+#include "data_section.h"
 
 #include <optional>
 
-#include "data_row.h"
+#include "data_row_repair.h"
 #include "repair_run.h"
 
 namespace tolvex {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data_row.h"
+#include "data_row_repair.h"
 #include "platform/files.h"
 #include "text_reader.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data_rows.h"
-#include "format.h"
+#include "data_section.h"
 #include "info_line.h"
-#include "row_pieces.h"
+#include "number/printing.h"
+#include "pieces_in_order.h"
 #include "strops.h"
 
 namespace tolvex {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "digit_tables.h"
-#include "engine/format.h"
+#include "printing.h"
 #include "unit_writer.h"
 
 // Printing a number straight from the digits of its text, without converting it.

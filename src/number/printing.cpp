@@ -1,9 +1,9 @@
-#include "format.h"
+#include "printing.h"
 
 #include <algorithm>
 #include <string>
 
-#include "number/unit_writer.h"
+#include "unit_writer.h"
 
 namespace tolvex {
 namespace {

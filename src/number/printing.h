@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "number/extended.h"
+#include "extended.h"
 
 namespace tolvex {
 

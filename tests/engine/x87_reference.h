@@ -27,9 +27,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_row.h"
-#include "engine/number/extended.h"
+#include "engine/data_row_repair.h"
 #include "engine/strops.h"
+#include "number/extended.h"
 
 namespace tolvex::x87 {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/number/extended.h"
 #include "engine/strops.h"
+#include "number/extended.h"
 
 namespace tolvex {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "check_counts.h"
-#include "engine/data_row.h"
+#include "engine/data_row_repair.h"
 #include "engine/errors.h"
-#include "engine/format.h"
 #include "engine/strops.h"
 #include "extended_values.h"
+#include "number/printing.h"
 
 namespace tolvex {
 namespace {

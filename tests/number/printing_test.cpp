@@ -1,4 +1,4 @@
-#include "engine/format.h"
+#include "number/printing.h"
 
 #include <gtest/gtest.h>
 
