@@ -10,6 +10,7 @@
 #include "engine/data_row_repair.h"
 #include "engine/strops.h"
 #include "number/printing.h"
+#include "number/reading.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "errors.h"
-#include "number/decimal_to_binary.h"
 #include "number/printing.h"
+#include "number/reading.h"
 #include "strops.h"
 
 namespace tolvex {

@@ -27,7 +27,7 @@ struct RunOptions {
 };
 
 // Reads the data file from its first line and writes the repaired copy as it goes, in one pass,
-// or with the data rows in pieces repaired at once and written in order (row_pieces.h), which
+// or with the data rows in pieces repaired at once and written in order (pieces_in_order.h), which
 // writes the same bytes and tells the same.
 //
 // A refused file returns with both files still open and nothing written, unless its title line

@@ -40,12 +40,6 @@ void AppendFixedExact(std::string& out, const Extended& value, int width, int de
                   [&](char* at) { return PrintFixedExact(at, value, width, decimals); });
 }
 
-std::string FormatFixed(const Extended& value, int width, int decimals) {
-    std::string out;
-    AppendFixed(out, value, width, decimals);
-    return out;
-}
-
 void AppendInteger(std::string& out, std::int64_t value, int width, int precision) {
     std::string text;
     if (value < 0) {
@@ -61,12 +55,6 @@ void AppendInteger(std::string& out, std::int64_t value, int width, int precisio
     // Room for the text and its padding, and at least the sixteen bytes the padding stores.
     AppendPrinted(out, FixedRoom(width, 0) + text.size(),
                   [&](char* at) { return CopyPadded(at, text.data(), text.size(), width); });
-}
-
-std::string FormatInteger(std::int64_t value, int width, int precision) {
-    std::string out;
-    AppendInteger(out, value, width, precision);
-    return out;
 }
 
 }  // namespace tolvex

@@ -5,6 +5,12 @@
 
 #include "extended.h"
 
+// Printing numbers: "%w.df" for extended values and doubles, and "%d" for integers, exact on
+// every platform. With reading.h and extended.h, the number core's interface; the printing
+// stages behind it are binary_to_decimal (the exact 18 digits), digit_layout (their layout),
+// fixed_units and unit_writer (the shortcuts and the digit writers), fixed_printer and
+// decimal_printer.
+
 namespace tolvex {
 
 // "%w.df": the value's exact binary value is first rounded to 18 significant digits (ties to
@@ -50,11 +56,9 @@ extern template char* PrintDecimalWith<4>(char*, std::uint64_t, int, bool, int);
 // The reference printing, with no shortcut: the exact 18 digits, then the layout.
 void AppendFixedExact(std::string& out, const Extended& value, int width, int decimals);
 char* PrintFixedExact(char* at, const Extended& value, int width, int decimals);
-std::string FormatFixed(const Extended& value, int width, int decimals);
 
 // "%w.pd": decimal with a "-" for negative values, zero-filled to at least `precision` digits
 // (0 changes nothing), padded on the left to `width`.
 void AppendInteger(std::string& out, std::int64_t value, int width = 0, int precision = 0);
-std::string FormatInteger(std::int64_t value, int width = 0, int precision = 0);
 
 }  // namespace tolvex

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <string>
 
 #include "extended_values.h"
@@ -12,6 +13,22 @@ namespace {
 
 using test::Read;
 
+// AppendFixed's and AppendInteger's texts, each appended to a text that holds something
+// already, which must stay in front of it.
+std::string Fixed(const Extended& value, int width, int decimals) {
+    std::string out = "x";
+    AppendFixed(out, value, width, decimals);
+    EXPECT_EQ(out.front(), 'x');
+    return out.substr(1);
+}
+
+std::string Integer(std::int64_t value, int width, int precision) {
+    std::string out = "x";
+    AppendInteger(out, value, width, precision);
+    EXPECT_EQ(out.front(), 'x');
+    return out.substr(1);
+}
+
 struct FixedCase {
     Extended value;
     int width;
@@ -19,7 +36,7 @@ struct FixedCase {
     std::string text;
 };
 
-TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
+TEST(AppendFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
     const FixedCase cases[] = {
         {Read("0.25"), 0, 1, "0.3"},
         {Read("0.125"), 0, 2, "0.13"},
@@ -45,37 +62,36 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
         {Read("2.5"), 0, 0, "3"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
+        EXPECT_EQ(Fixed(c.value, c.width, c.decimals), c.text)
             << Describe(c.value) << " %" << c.width << "." << c.decimals << "f";
     }
 }
 
-TEST(FormatFixed, PrintsNoSignOnAValueThatRoundsToZero) {
-    EXPECT_EQ(FormatFixed(Read("-0"), 3, 1), "0.0");
-    EXPECT_EQ(FormatFixed(Read("-0.04"), 3, 1), "0.0");
-    EXPECT_EQ(FormatFixed(Read("-0.05"), 3, 1), "-0.1");
-    EXPECT_EQ(FormatFixed(Read(std::string("-").append(test::PowerText(1, -300))), 7, 4),
-              " 0.0000");
-    EXPECT_EQ(FormatFixed(Read("-4"), 4, 4), "-4.0000");
+TEST(AppendFixed, PrintsNoSignOnAValueThatRoundsToZero) {
+    EXPECT_EQ(Fixed(Read("-0"), 3, 1), "0.0");
+    EXPECT_EQ(Fixed(Read("-0.04"), 3, 1), "0.0");
+    EXPECT_EQ(Fixed(Read("-0.05"), 3, 1), "-0.1");
+    EXPECT_EQ(Fixed(Read(std::string("-").append(test::PowerText(1, -300))), 7, 4), " 0.0000");
+    EXPECT_EQ(Fixed(Read("-4"), 4, 4), "-4.0000");
 }
 
-TEST(FormatFixed, FirstRoundingIsToEighteenDigitsWithTiesToEven) {
+TEST(AppendFixed, FirstRoundingIsToEighteenDigitsWithTiesToEven) {
     // What matters are values whose 19th significant digit is an exact 5. 100000000000000000.5
     // (18 digits and .5) is an extended value, and a tie at the 19th digit: ties to even keeps
     // ...000, and rounding to one decimal then has nothing left to round up.
-    EXPECT_EQ(FormatFixed(Read("100000000000000000.5"), 0, 1), "100000000000000000.0");
-    EXPECT_EQ(FormatFixed(Read("100000000000000001.5"), 0, 1), "100000000000000002.0");
+    EXPECT_EQ(Fixed(Read("100000000000000000.5"), 0, 1), "100000000000000000.0");
+    EXPECT_EQ(Fixed(Read("100000000000000001.5"), 0, 1), "100000000000000002.0");
     // The extended value nearest 0.45 lies below it, by 1.1 * 10^-20: its 18 digits are
     // 0.450000000000000000, which then rounds half away from zero.
-    EXPECT_EQ(FormatFixed(Read("0.45"), 0, 1), "0.5");
+    EXPECT_EQ(Fixed(Read("0.45"), 0, 1), "0.5");
     // The double nearest 0.45 lies above it, at 0.450000000000000011102...: 18 digits
     // 0.450000000000000011 round up to 0.5 as well.
-    EXPECT_EQ(FormatFixed(ExtendedFromDouble(0.45), 0, 1), "0.5");
+    EXPECT_EQ(Fixed(ExtendedFromDouble(0.45), 0, 1), "0.5");
     // The double nearest 1.005 is 1.00499999999999989...: the 18 digits keep it below the tie.
-    EXPECT_EQ(FormatFixed(ExtendedFromDouble(1.005), 0, 2), "1.00");
+    EXPECT_EQ(Fixed(ExtendedFromDouble(1.005), 0, 2), "1.00");
 }
 
-TEST(FormatFixed, SwitchesToExponentFormFromTenToTheEighteen) {
+TEST(AppendFixed, SwitchesToExponentFormFromTenToTheEighteen) {
     const FixedCase cases[] = {
         {Read("150000000000000000000"), 7, 4, "1.5E0020"},
         {Read("150000000000000000000"), 3, 1, "1.5E20"},
@@ -94,24 +110,24 @@ TEST(FormatFixed, SwitchesToExponentFormFromTenToTheEighteen) {
         {Read("2000000000000000000"), 0, 5, "2E18"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
+        EXPECT_EQ(Fixed(c.value, c.width, c.decimals), c.text)
             << Describe(c.value) << " %" << c.width << "." << c.decimals << "f";
     }
 }
 
-TEST(FormatFixed, PadsOnTheLeftAndNeverCuts) {
-    EXPECT_EQ(FormatFixed(Read("1"), 10, 2), "      1.00");
-    EXPECT_EQ(FormatFixed(Read("-1"), 6, 2), " -1.00");
-    EXPECT_EQ(FormatFixed(Read("123456.789"), 2, 4), "123456.7890");
-    EXPECT_EQ(FormatFixed(Read("0"), 0, 3), "0.000");
-    EXPECT_EQ(FormatFixed(Read("-1"), 40, 0), std::string(38, ' ') + "-1");
+TEST(AppendFixed, PadsOnTheLeftAndNeverCuts) {
+    EXPECT_EQ(Fixed(Read("1"), 10, 2), "      1.00");
+    EXPECT_EQ(Fixed(Read("-1"), 6, 2), " -1.00");
+    EXPECT_EQ(Fixed(Read("123456.789"), 2, 4), "123456.7890");
+    EXPECT_EQ(Fixed(Read("0"), 0, 3), "0.000");
+    EXPECT_EQ(Fixed(Read("-1"), 40, 0), std::string(38, ' ') + "-1");
 }
 
-TEST(FormatFixed, HandlesTheSmallestValues) {
-    EXPECT_EQ(FormatFixed(test::kSmallestSubnormal, 7, 4), " 0.0000");
-    EXPECT_EQ(FormatFixed(ExtendedFromDouble(DBL_TRUE_MIN), 3, 1), "0.0");
-    EXPECT_EQ(FormatFixed(Read("0.00005"), 7, 4), " 0.0001");
-    EXPECT_EQ(FormatFixed(Read("0.000049999"), 7, 4), " 0.0000");
+TEST(AppendFixed, HandlesTheSmallestValues) {
+    EXPECT_EQ(Fixed(test::kSmallestSubnormal, 7, 4), " 0.0000");
+    EXPECT_EQ(Fixed(ExtendedFromDouble(DBL_TRUE_MIN), 3, 1), "0.0");
+    EXPECT_EQ(Fixed(Read("0.00005"), 7, 4), " 0.0001");
+    EXPECT_EQ(Fixed(Read("0.000049999"), 7, 4), " 0.0000");
 }
 
 struct IntegerCase {
@@ -121,7 +137,7 @@ struct IntegerCase {
     std::string text;
 };
 
-TEST(FormatInteger, PrintsDecimalWithPrecisionAndWidth) {
+TEST(AppendInteger, PrintsDecimalWithPrecisionAndWidth) {
     const IntegerCase cases[] = {
         {0, 0, 0, "0"},
         {7, 0, 0, "7"},
@@ -137,7 +153,7 @@ TEST(FormatInteger, PrintsDecimalWithPrecisionAndWidth) {
         {-5, 70, 60, std::string(9, ' ') + "-" + std::string(59, '0') + "5"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatInteger(c.value, c.width, c.precision), c.text);
+        EXPECT_EQ(Integer(c.value, c.width, c.precision), c.text);
     }
 }
 

@@ -1,0 +1,102 @@
+#include "reading.h"
+
+namespace tolvex {
+
+FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}
+
+namespace {
+
+// A number text read whole; false when it is not a number: it stops early, or has no digit.
+bool ReadWhole(std::string_view text, DecimalPrefix& number) {
+    const char* end = text.data() + text.size();
+    number = ReadDecimalPrefix(text.data(), end);
+    return number.end == end && number.count != 0;
+}
+
+Extended ExactValue(const DecimalParts& parts) {
+    Extended value;
+    if (!DecimalToExtended(parts, value)) {
+        throw FloatingPointOverflow();
+    }
+    return value;
+}
+
+// The ends of the interval a long number lies in, w * 10^e and (w + 1) * 10^e from its first 19
+// digits, each rounded by the shortcut (w + 1 <= 10^19 < 2^64 still fits); false when they are
+// out of its reach or undecided. Rounding is monotonic, so a number strictly between two values
+// that round alike rounds alike too.
+bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& high) {
+    LeadingDigits leading;
+    if (!FindLeadingDigits(parts, leading) || leading.exponent < -kMaxScaleExponent ||
+        leading.exponent > kMaxScaleExponent) {
+        return false;
+    }
+    if (!ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, low)) {
+        return false;
+    }
+    if (!leading.more) {
+        high = low;
+        return true;
+    }
+    return ScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative, high);
+}
+
+// The value of a number read whole: a short one by the shortcut, and a long one whose digits
+// after its first 19 are all zeros by the shortcut on those 19. Any other long number takes the
+// exact conversion: the interval its first 19 digits leave, a part in 10^18 or so wide, spans
+// several extended values (a part in 2^63 apart), so its ends nearly always round apart.
+Extended WholeValue(const DecimalPrefix& number) {
+    if (number.IsShort()) {
+        return ScaledDigitsValue(number.digits, -number.decimals, number.parts.negative);
+    }
+    const DecimalParts& parts = number.parts;
+    Extended value;
+    LeadingDigits leading;
+    if (FindLeadingDigits(parts, leading) && !leading.more &&
+        leading.exponent >= -kMaxScaleExponent && leading.exponent <= kMaxScaleExponent &&
+        ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, value)) {
+        return value;
+    }
+    return ExactValue(parts);
+}
+
+}  // namespace
+
+Extended ConvertRealExact(std::string_view text) {
+    DecimalPrefix number;
+    return ReadWhole(text, number) ? ExactValue(number.parts) : Extended{};
+}
+
+Extended ConvertReal(std::string_view text) {
+    DecimalPrefix number;
+    return ReadWhole(text, number) ? WholeValue(number) : Extended{};
+}
+
+// Rounding to extended and then to double is monotonic: when both ends of the interval the
+// number lies in round to the same double, so does the number. The interval is a part in 10^19
+// to 10^18 wide against a double's spacing of a part in 2^52 or so, so the ends part only for a
+// few numbers in a thousand.
+bool LongNumberAsDouble(std::string_view text, double& stored) {
+    DecimalPrefix number;
+    Extended low;
+    Extended high;
+    double lowStored = 0;
+    double highStored = 0;
+    // Within 10^-27 to 10^46 neither end comes near the double range's limits.
+    if (!ReadWhole(text, number) || !LeadingDigitsBounds(number.parts, low, high) ||
+        !RoundToDouble(low, lowStored) || !RoundToDouble(high, highStored) ||
+        lowStored != highStored) {
+        return false;
+    }
+    stored = lowStored;
+    return true;
+}
+
+bool MayOverflow(std::string_view text) {
+    // A text of fewer than 4,900 bytes has fewer digits before its point, and a value below
+    // 10^4900 is far inside the extended range (up to about 1.19 * 10^4932).
+    constexpr std::size_t kShortestOverflow = 4900;
+    return text.size() >= kShortestOverflow;
+}
+
+}  // namespace tolvex
