@@ -9,6 +9,7 @@
 #include "number/printing.h"
 #include "number/reading.h"
 #include "strops.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
@@ -117,9 +118,6 @@ DataRow ReadDataRow(std::string_view row, const Extended& lead) {
     return r;
 }
 
-namespace {
-
-// The row in its fixed widths at `p`, which has room for kRepairedRowRoom bytes; returns its end.
 char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintFixed(p, r.Lead, 7, 4);
     p = Separator(p);
@@ -144,6 +142,8 @@ char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintFixedDoubleWith<2>(p, r.X2, 2);
     return Flags(p, r.F1, r.F2);
 }
+
+namespace {
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
 // Only a number of thousands of digits can, so only such a number is converted.
@@ -225,14 +225,6 @@ Extended CarriedLead::Value() const {
 // simple), and printed from their digits otherwise. The output is the very same.
 char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
-}
-
-// A row of the wrong shape reads as nothing but its carried Lead: every field 0, and both
-// products 0 * 0.
-char* PrintZeroDataRow(char* at, const CarriedLead& lead) {
-    DataRow zero;
-    zero.Lead = lead.Value();
-    return PrintDataRow(at, zero);
 }
 
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {

@@ -30,6 +30,8 @@ DataRow ReadDataRow(std::string_view row, const Extended& lead);
 
 // Appends the row printed in its fixed widths, without a line end.
 void AppendDataRow(std::string& out, const DataRow& row);
+// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+char* PrintDataRow(char* at, const DataRow& row);
 
 // Lead as a run carries it from row to row. Its value is only asked for when a row of the wrong
 // shape repeats it, which is rare, so a good row's Lead is kept as the digits it was read from
@@ -59,10 +61,9 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lea
 // The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
 // Nothing at `at` is meaningful when it throws, and `lead` is then unchanged.
 char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
-// PrintRepairedDataRow in its two halves, for a caller that tells the two kinds of row apart
-// itself: a row with the shape of a data row, and the zero row that stands for a row without.
+// PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
+// kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
-char* PrintZeroDataRow(char* at, const CarriedLead& lead);
 // For each of the eleven values its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
 // after it, then the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data_section.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 

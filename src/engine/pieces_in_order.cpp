@@ -14,6 +14,7 @@
 #include "data_row_repair.h"
 #include "file_piece.h"
 #include "platform/file_errors.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
