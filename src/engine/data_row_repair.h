@@ -64,8 +64,8 @@ char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
 // PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
 // kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
-// For each of the eleven values its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
-// after it, then the flags.
+// For each of the eleven values, its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
+// after it, then the flags, with a byte to spare for each value and two after the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
 
 }  // namespace tolvex
