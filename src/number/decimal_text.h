@@ -41,10 +41,9 @@ struct DecimalPrefix {
     bool IsShort() const { return count != 0 && count <= kMaxShortDigits; }
 };
 
-// Eight digits at once, in one 64-bit word (SWAR, "SIMD within a register"): the technique of
-// Johnny Lee's "Fast numeric string to int", in the two-multiplication form by aqrit that
-// Daniel Lemire's fast_float uses and that Lemire explains in "SWAR explained: parsing eight
-// digits" (2022).
+// Eight digits at once, in one 64-bit word (SWAR, "SIMD within a register"), as Johnny Lee's
+// "Fast numeric string to int" reads them, in the form credited to aqrit in Daniel Lemire's
+// fast_float library and explained in Lemire's "SWAR explained: parsing eight digits" (2022).
 //
 // The value of eight digit bytes already reduced to 0 to 9, the first byte (the lowest in
 // memory, so the lowest in a little-endian load) the most significant digit: neighbouring

@@ -73,9 +73,10 @@ Extended ConvertReal(std::string_view text) {
 }
 
 // Rounding to extended and then to double is monotonic: when both ends of the interval the
-// number lies in round to the same double, so does the number. The interval is a part in 10^19
-// to 10^18 wide against a double's spacing of a part in 2^52 or so, so the ends part only for a
-// few numbers in a thousand.
+// number lies in round to the same double, so does the number. The Eisel-Lemire algorithm
+// decides numbers of more than 19 digits the same way (Lemire 2021, see decimal_to_binary.cpp). The
+// interval is a part in 10^19 to 10^18 wide against a double's spacing of a part in 2^52 or so, so
+// the ends part only for a few numbers in a thousand.
 bool LongNumberAsDouble(std::string_view text, double& stored) {
     DecimalPrefix number;
     Extended low;
