@@ -7,6 +7,11 @@
 
 #include "number/printing.h"
 
+// One data row's repair, RepairDataRow: its shape tested, its numbers and flags read, A1 and B1
+// exchanged, the products recomputed, and the row printed again in fixed widths; both as values
+// read and then printed (ReadDataRow, AppendDataRow), and straight from the row's text to its
+// repaired text (PrintRepairedDataRow), which the run uses.
+
 namespace tolvex {
 
 // The values of one data row. Only Lead outlives the row: rows of the wrong shape carry the

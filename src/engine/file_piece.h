@@ -13,6 +13,10 @@
 #include "platform/files.h"
 #include "text_reader.h"
 
+// One piece of a large file's data rows: where it lies, its rows read at offsets and repaired on
+// a thread of its own, and the chunks it hands on. The order the pieces are cut, repaired and
+// written in is pieces_in_order.h's.
+
 namespace tolvex {
 
 // A piece of the data rows: the rows that begin at `start` or later and before `end`. Rows

@@ -6,6 +6,9 @@
 #include "text_reader.h"
 #include "text_writer.h"
 
+// The data rows of a large file cut into pieces, repaired on several threads (file_piece.h) and
+// written in order.
+
 namespace tolvex {
 
 // How a run may spread over the processor's cores.

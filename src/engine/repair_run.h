@@ -7,6 +7,9 @@
 #include "text_reader.h"
 #include "text_writer.h"
 
+// The repair run, RepairFile: a data file read once from its title line to its last data row,
+// and its repaired copy written line for line as it goes.
+
 namespace tolvex {
 
 enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
@@ -15,8 +18,8 @@ enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
 std::string_view RefusalMessage(RepairOutcome outcome);
 
 // Reads the data file from its first line and writes the repaired copy as it goes, in one pass,
-// or with the data rows in pieces repaired at once and written in order (pieces_in_order.h), which
-// writes the same bytes and tells the same.
+// or with the data rows in pieces repaired at once and written in order (pieces_in_order.h),
+// which writes the same bytes and tells the same.
 //
 // A refused file returns with both files still open and nothing written, unless its title line
 // was longer than the reader's window: such a title is written as it is read and checked as it
