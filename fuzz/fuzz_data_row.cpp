@@ -17,7 +17,7 @@
 
 #include "engine/data_row_repair.h"
 #include "engine/errors.h"
-#include "number/printing.h"
+#include "engine/format.h"
 #include "x87_reference.h"
 
 namespace {
