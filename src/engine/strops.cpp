@@ -82,13 +82,18 @@ namespace {
 inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, const char* limit) {
     ScannedReal number;
     DecimalPrefix read;
-    const bool usual = ReadShortDecimal(p, limit, read);
-    if (!usual) {
-        read = ReadDecimalPrefix(p, limit);
+    if (ReadShortDecimal(p, limit, read)) {
+        number.text = std::string_view(p, static_cast<std::size_t>(read.end - p));
+        number.digits = read.digits;
+        number.decimals = read.decimals;
+        number.negative = read.parts.negative;
+        number.simple = true;  // at most 7 + 7 digits, and nothing after it to break the form
+        return number;
     }
+    read = ReadDecimalPrefix(p, limit);
     const char* end = read.end;
     bool plain = true;
-    if (!usual && end != limit && (*end == '.' || *end == '-')) {
+    if (end != limit && (*end == '.' || *end == '-')) {
         plain = false;
         while (end != limit && (IsDigit(*end) || *end == '.' || *end == '-')) {
             ++end;

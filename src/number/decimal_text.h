@@ -114,15 +114,18 @@ inline __attribute__((always_inline)) DecimalPrefix ReadDecimalPrefix(const char
     DecimalPrefix number;
     number.parts.negative = p != limit && *p == '-';
     p += number.parts.negative;
-    // Digits, then a point and digits: two tight loops.
+    // Digits, then a point and digits: two tight loops, on a value of their own rather than the
+    // result's, which a caller may keep in memory where the text's bytes could alias it.
+    std::uint64_t w = 0;
     const char* digits = p;
-    p = ReadDigitRun(p, limit, number.digits);
+    p = ReadDigitRun(p, limit, w);
     const char* integerEnd = p;
     const char* fraction = p;
     if (p != limit && *p == '.') {
         fraction = ++p;
-        p = ReadDigitRun(p, limit, number.digits);
+        p = ReadDigitRun(p, limit, w);
     }
+    number.digits = w;
     number.parts.integer = std::string_view(digits, static_cast<std::size_t>(integerEnd - digits));
     number.parts.fraction = std::string_view(fraction, static_cast<std::size_t>(p - fraction));
     number.decimals = static_cast<int>(p - fraction);
@@ -180,18 +183,18 @@ inline __attribute__((always_inline)) bool ReadShortDecimal(const char* p, const
     // Within the 17 bytes: the integer digits' word starts at most 1 byte in, and the decimals'
     // word at most 1 + 7 + 1.
     const char* first = p + negative;
-    const char* fraction = first + integerDigits + (point ? 1 : 0);
     std::uint64_t word;
     std::memcpy(&word, first, 8);
     const std::uint64_t integer = LeadingDigitsValue(word ^ 0x3030303030303030ULL, integerDigits);
     std::uint64_t decimals = 0;
     if (fractionDigits > 0) {
-        std::memcpy(&word, fraction, 8);
+        std::memcpy(&word, first + integerDigits + 1, 8);
         decimals = LeadingDigitsValue(word ^ 0x3030303030303030ULL, fractionDigits);
     }
     number.parts.negative = negative != 0;
     number.parts.integer = std::string_view(first, static_cast<std::size_t>(integerDigits));
-    number.parts.fraction = std::string_view(fraction, static_cast<std::size_t>(fractionDigits));
+    number.parts.fraction = std::string_view(first + integerDigits + (point ? 1 : 0),
+                                             static_cast<std::size_t>(fractionDigits));
     number.end = p + end;
     number.digits = integer * kPowersOfTen[fractionDigits] + decimals;
     number.count = integerDigits + fractionDigits;

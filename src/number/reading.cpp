@@ -6,11 +6,22 @@ FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating po
 
 namespace {
 
-// A number text read whole; false when it is not a number: it stops early, or has no digit.
-bool ReadWhole(std::string_view text, DecimalPrefix& number) {
-    const char* end = text.data() + text.size();
-    number = ReadDecimalPrefix(text.data(), end);
-    return number.end == end && number.count != 0;
+// A number text as ReadDecimalPrefix reads it.
+DecimalPrefix Read(std::string_view text) {
+    return ReadDecimalPrefix(text.data(), text.data() + text.size());
+}
+
+// Whether the text is a number: its reading went to its end, and found a digit.
+bool IsWhole(const DecimalPrefix& number, std::string_view text) {
+    return number.end == text.data() + text.size() && number.count != 0;
+}
+
+// The runs of digits of a number text, false when it is not a number. Only the runs are handed
+// on, so that the digits' value, which the exact paths do not use, is not computed.
+bool WholeParts(std::string_view text, DecimalParts& parts) {
+    const DecimalPrefix number = Read(text);
+    parts = number.parts;
+    return IsWhole(number, text);
 }
 
 Extended ExactValue(const DecimalParts& parts) {
@@ -63,13 +74,13 @@ Extended WholeValue(const DecimalPrefix& number) {
 }  // namespace
 
 Extended ConvertRealExact(std::string_view text) {
-    DecimalPrefix number;
-    return ReadWhole(text, number) ? ExactValue(number.parts) : Extended{};
+    DecimalParts parts;
+    return WholeParts(text, parts) ? ExactValue(parts) : Extended{};
 }
 
 Extended ConvertReal(std::string_view text) {
-    DecimalPrefix number;
-    return ReadWhole(text, number) ? WholeValue(number) : Extended{};
+    const DecimalPrefix number = Read(text);
+    return IsWhole(number, text) ? WholeValue(number) : Extended{};
 }
 
 // Rounding to extended and then to double is monotonic: when both ends of the interval the
@@ -78,13 +89,13 @@ Extended ConvertReal(std::string_view text) {
 // interval is a part in 10^19 to 10^18 wide against a double's spacing of a part in 2^52 or so, so
 // the ends part only for a few numbers in a thousand.
 bool LongNumberAsDouble(std::string_view text, double& stored) {
-    DecimalPrefix number;
+    DecimalParts parts;
     Extended low;
     Extended high;
     double lowStored = 0;
     double highStored = 0;
     // Within 10^-27 to 10^46 neither end comes near the double range's limits.
-    if (!ReadWhole(text, number) || !LeadingDigitsBounds(number.parts, low, high) ||
+    if (!WholeParts(text, parts) || !LeadingDigitsBounds(parts, low, high) ||
         !RoundToDouble(low, lowStored) || !RoundToDouble(high, highStored) ||
         lowStored != highStored) {
         return false;
