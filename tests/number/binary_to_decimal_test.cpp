@@ -1,4 +1,4 @@
-#include "engine/number/binary_to_decimal.h"
+#include "number/binary_to_decimal.h"
 
 #include <gtest/gtest.h>
 

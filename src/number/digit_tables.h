@@ -37,7 +37,8 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The number of decimal digits of `value`, at least one.
+// The number of decimal digits of `value`, at least one, by the integer base-10 logarithm of
+// Sean Eron Anderson's "Bit Twiddling Hacks".
 //
 // With b the bit length and t = floor(b * 1233 / 4096) (1233 / 4096 a little below log10(2)),
 // 10^(t-1) <= 2^(b-1) <= value < 2^b <= 10^(t+1) for every b from 1 to 64 (checked below), so

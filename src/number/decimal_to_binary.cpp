@@ -46,7 +46,9 @@ Extended Multiplied(std::uint64_t w, int e, bool negative) {
 
 // The inverse of 5^q modulo 2^64 (5^q is odd): w * inverse, modulo 2^64, is w / 5^q when 5^q
 // divides w, and above the largest quotient (2^64 - 1) / 5^q otherwise, as multiplying by the
-// inverse maps the multiples of 5^q, and only them, onto 0 to that quotient.
+// inverse maps the multiples of 5^q, and only them, onto 0 to that quotient. The divisibility
+// test of Torbjorn Granlund and Peter L. Montgomery, "Division by Invariant Integers using
+// Multiplication" (PLDI 1994), section 9.
 struct Divisibility {
     std::uint64_t inverse = 0;
     std::uint64_t largestQuotient = 0;
@@ -68,10 +70,16 @@ constexpr std::array<Divisibility, kMaxScaleExponent + 1> kDivisibility = [] {
 }();
 static_assert(kDivisibility[27].inverse * kPowersOfFive[27] == 1);
 
-// w / 10^q = w / 5^q * 2^-q, for 1 <= q <= 27, from w moved up to its top bit (w' = w * 2^z)
-// times the cut-off reciprocal R of 5^q: P = w' * R, 192 bits, approximates the exact
-// P* = w' * 2^(128+s) / 5^q from below, and as R < 2^(128+s) / 5^q < R + 1,
-// P < P* < P + w' < P + 2^64.
+// w / 10^q = w / 5^q * 2^-q, for 1 <= q <= 27, by the approach of the Eisel-Lemire algorithm
+// (Daniel Lemire, "Number Parsing at a Gigabyte per Second", Software: Practice and Experience,
+// 2021, after Michael Eisel): multiply by a truncated 128-bit reciprocal of the power of five and
+// keep the result only where the truncation provably cannot change the rounding; here for the
+// extended format's 64-bit significand, with an exact quotient recognised by the divisibility
+// test above instead of left to the exact conversion.
+//
+// w is moved up to its top bit (w' = w * 2^z) and multiplied by the cut-off reciprocal R of
+// 5^q: P = w' * R, 192 bits, approximates the exact P* = w' * 2^(128+s) / 5^q from below, and
+// as R < 2^(128+s) / 5^q < R + 1, P < P* < P + w' < P + 2^64.
 //
 // P >= 2^63 * 2^127 has its top bit at 191 or 190; the significand is the 64 bits from there and
 // the L = 128 or 127 bits below them are the remainder r. P* has the same significand and rounds

@@ -1,4 +1,4 @@
-#include "engine/number/decimal_to_binary.h"
+#include "number/decimal_to_binary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "check_counts.h"
-#include "engine/number/big_number.h"
 #include "extended_values.h"
+#include "number/big_number.h"
 
 namespace tolvex {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "digit_tables.h"
-#include "engine/format.h"
+#include "printing.h"
 #include "unit_writer.h"
 
 // Printing a number straight from the digits of its text, without converting it.
@@ -11,7 +11,9 @@ namespace tolvex {
 namespace {
 
 // Scaling w * 10^-q (q from 0 to 27, w below 10^15) to units of 10^-d (d from 0 to 4) as one
-// multiplication and shift: units = w * multiplier >> shift.
+// multiplication and shift, units = w * multiplier >> shift: division by a constant as Torbjorn
+// Granlund and Peter L. Montgomery, "Division by Invariant Integers using Multiplication" (PLDI
+// 1994), do it, with a multiplier wide enough for every w below 10^15.
 //   - q <= d: the multiplier is 10^(d-q) and nothing is shifted; nothing is cut off, so the
 //     half is out of reach.
 //   - 1 <= q - d = k <= 15: with L = 50 + bits(10^k) and m = ceil(2^L / 10^k) (at most 2^51 + 1),

@@ -80,7 +80,7 @@ struct LeadingDigits {
 };
 bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading);
 
-// The limits the exact conversion relies on (tests/engine/number/decimal_to_binary_test.cpp
+// The limits the exact conversion relies on (tests/number/decimal_to_binary_test.cpp
 // works each one out with big numbers).
 //
 // The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are

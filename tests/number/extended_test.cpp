@@ -1,4 +1,4 @@
-#include "engine/number/extended.h"
+#include "number/extended.h"
 
 #include <gtest/gtest.h>
 

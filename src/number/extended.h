@@ -3,12 +3,13 @@
 #include <bit>
 #include <cstdint>
 
-// The extended number format the repaired files are written in, held in integers so that every
-// platform computes the same bits: a sign, a 64-bit significand with an explicit integer bit
-// and a 15-bit exponent, the layout of the x87 80-bit format. Normal values have the integer bit
-// set and a biased exponent from 1 to 32766: significand * 2^(biasedExponent - 16383 - 63).
-// Biased exponent 0 holds zero and the subnormals, significand * 2^-16445 with the integer bit
-// clear. There is no infinity or NaN: a value beyond the range is an overflow for the caller.
+// The extended format every number is read into and printed from (a double field rounds it once
+// more), held in integers so that every platform computes the same bits: a sign, a 64-bit
+// significand with an explicit integer bit and a 15-bit exponent, the layout of the x87 80-bit
+// format. Normal values have the integer bit set and a biased exponent from 1 to 32766:
+// significand * 2^(biasedExponent - 16383 - 63). Biased exponent 0 holds zero and the
+// subnormals, significand * 2^-16445 with the integer bit clear. There is no infinity or NaN: a
+// value beyond the range is an overflow for the caller.
 
 namespace tolvex {
 

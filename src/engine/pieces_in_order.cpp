@@ -1,4 +1,4 @@
-#include "row_pieces.h"
+#include "pieces_in_order.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "data_row.h"
-#include "piece_repair.h"
+#include "data_row_repair.h"
+#include "file_piece.h"
 #include "platform/file_errors.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {

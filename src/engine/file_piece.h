@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "data_row.h"
+#include "data_row_repair.h"
 #include "platform/files.h"
 #include "text_reader.h"
+
+// One piece of a large file's data rows: where it lies, its rows read at offsets and repaired on
+// a thread of its own, and the chunks it hands on. The order the pieces are cut, repaired and
+// written in is pieces_in_order.h's.
 
 namespace tolvex {
 

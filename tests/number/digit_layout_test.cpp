@@ -1,4 +1,4 @@
-#include "engine/number/digit_layout.h"
+#include "number/digit_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "format.h"
+#include "number/printing.h"
+
+// One data row's repair, RepairDataRow: its shape tested, its numbers and flags read, A1 and B1
+// exchanged, the products recomputed, and the row printed again in fixed widths; both as values
+// read and then printed (ReadDataRow, AppendDataRow), and straight from the row's text to its
+// repaired text (PrintRepairedDataRow), which the run uses.
 
 namespace tolvex {
 
@@ -30,6 +35,8 @@ DataRow ReadDataRow(std::string_view row, const Extended& lead);
 
 // Appends the row printed in its fixed widths, without a line end.
 void AppendDataRow(std::string& out, const DataRow& row);
+// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+char* PrintDataRow(char* at, const DataRow& row);
 
 // Lead as a run carries it from row to row. Its value is only asked for when a row of the wrong
 // shape repeats it, which is rare, so a good row's Lead is kept as the digits it was read from
@@ -59,12 +66,11 @@ void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lea
 // The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
 // Nothing at `at` is meaningful when it throws, and `lead` is then unchanged.
 char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
-// PrintRepairedDataRow in its two halves, for a caller that tells the two kinds of row apart
-// itself: a row with the shape of a data row, and the zero row that stands for a row without.
+// PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
+// kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
-char* PrintZeroDataRow(char* at, const CarriedLead& lead);
-// For each of the eleven values its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
-// after it, then the flags.
+// For each of the eleven values, its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
+// after it, then the flags, with a byte to spare for each value and two after the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
 
 }  // namespace tolvex

@@ -1,4 +1,4 @@
-#include "engine/data_row.h"
+#include "engine/data_row_repair.h"
 
 #include <gtest/gtest.h>
 

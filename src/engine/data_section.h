@@ -8,6 +8,9 @@
 #include "text_reader.h"
 #include "text_writer.h"
 
+// The data section of a run: its rows taken from the reader one after the other, each repaired
+// into the writer, in one pass.
+
 namespace tolvex {
 
 // Takes the data rows a reader gives, each as a text its repair can read: the row itself when

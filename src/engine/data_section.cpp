@@ -1,9 +1,9 @@
-#include "data_rows.h"
+#include "data_section.h"
 
 #include <optional>
 
-#include "data_row.h"
-#include "repair_run.h"
+#include "data_row_repair.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 
@@ -35,29 +35,25 @@ static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
     CarriedLead lead;
     std::int64_t count = 0;
-    std::string filler;
     RowTaker taker;
     progress.RowsStarted();
     do {
-        std::string_view line;
-        // Only possible on the first pass: nothing follows the heading line. The filler row
-        // is no row of the file, and no replaced row either.
-        const bool fromFile = !input.AtEnd();
-        if (fromFile) {
-            line = taker.Take(input);
-        } else {
-            filler = FillerRow(lead.Value());
-            line = filler;
+        if (input.AtEnd()) {
+            // Only possible on the first pass: nothing follows the heading line. The one row of
+            // an empty data section is the zero row (zero_rows.h); it is no row of the file,
+            // and no replaced row either.
+            progress.RowRead(++count);
+            output.CommitLine(PrintZeroDataRow(output.LineRoom(kRepairedRowRoom), lead));
+            continue;
         }
+        const std::string_view line = taker.Take(input);
         progress.RowRead(++count);
         char* room = output.LineRoom(kRepairedRowRoom);
         if (HasDataRowShape(line)) {
             output.CommitLine(PrintShapedDataRow(room, line, lead));
             continue;
         }
-        if (fromFile) {
-            progress.RowReplaced(input.LineNumber(), line);
-        }
+        progress.RowReplaced(input.LineNumber(), line);
         output.CommitLine(PrintZeroDataRow(room, lead));
     } while (!input.AtEnd());
     if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {

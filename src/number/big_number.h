@@ -5,10 +5,11 @@
 #include <vector>
 
 // Unsigned integers of any size, for the rare numbers the 64- and 128-bit shortcuts cannot
-// decide: decimal texts of hundreds or thousands of digits, and values far from 1 (up to
-// 2^16384 and down to 2^-16445) whose exact decimal or binary expansion is that long. Only
-// what those two conversions need: multiplying by small factors and powers of ten, a shift,
-// comparison and a division whose quotient fits 64 bits.
+// decide: decimal texts of more than 19 digits whose extended value their first 19 do not settle
+// (up to thousands of digits), and values far from 1 (up to 2^16384 and down to 2^-16445) whose
+// exact decimal or binary expansion is that long. Only what those two conversions need:
+// multiplying by small factors and powers of ten, a shift, comparison and a division whose
+// quotient fits 64 bits.
 
 namespace tolvex {
 

@@ -1,4 +1,4 @@
-#include "engine/number/big_number.h"
+#include "number/big_number.h"
 
 #include <gtest/gtest.h>
 

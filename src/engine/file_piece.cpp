@@ -1,10 +1,11 @@
-#include "piece_repair.h"
+#include "file_piece.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "data_rows.h"
+#include "data_section.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 

@@ -1,14 +1,16 @@
-#include "data_row.h"
+#include "data_row_repair.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "errors.h"
-#include "format.h"
-#include "number/decimal_to_binary.h"
+#include "number/printing.h"
+#include "number/reading.h"
 #include "strops.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
@@ -70,11 +72,66 @@ char* Flags(char* at, bool f1, bool f2) {
     return at + 6;
 }
 
+// A repaired row's eleven values in the order they are printed, and the "%w.df" each is printed
+// with: the one place a row's widths and decimals are written. Both printers below, the one
+// that prints a row's values and the one that prints a row from its text, take them from here.
+enum class Field { Lead, A1, A2, A3, A4, B1, B2, B3, B4, X1, X2 };
+
+struct FieldFormat {
+    int width;
+    int decimals;
+};
+
+constexpr FieldFormat kFieldFormats[] = {
+    {7, 4},  // Lead
+    {4, 3},  // A1
+    {2, 4},  // A2
+    {4, 4},  // A3
+    {3, 1},  // A4
+    {4, 3},  // B1
+    {2, 4},  // B2
+    {4, 4},  // B3
+    {3, 1},  // B4
+    {2, 2},  // X1
+    {2, 2},  // X2
+};
+
+constexpr FieldFormat FormatOf(Field field) {
+    return kFieldFormats[static_cast<int>(field)];
+}
+
+// kRepairedRowRoom counts 7 + 4 as the widest width and decimals of a field.
+static_assert([] {
+    for (const FieldFormat& format : kFieldFormats) {
+        if (format.width + format.decimals > 7 + 4) {
+            return false;
+        }
+    }
+    return std::size(kFieldFormats) == 11;
+}());
+
+// Lead printed from its extended value.
+char* PrintLeadValue(char* at, const Extended& lead) {
+    constexpr FieldFormat kFormat = FormatOf(Field::Lead);
+    return PrintFixed(at, lead, kFormat.width, kFormat.decimals);
+}
+
+// A double field printed from its value, its decimals fixed when compiled.
+template <Field kField>
+char* PrintValue(char* at, double value) {
+    constexpr FieldFormat kFormat = FormatOf(kField);
+    return PrintFixedDoubleWith<kFormat.decimals>(at, value, kFormat.width);
+}
+
 }  // namespace
 
 bool HasDataRowShape(std::string_view row) {
     // The usual data row, whose Lead has seven integer digits, is told from its first eight
-    // bytes: no point in the first seven, a point in the eighth.
+    // bytes: no point in the first seven, a point in the eighth. The points are found with the
+    // zero-byte test of Alan Mycroft, as collected in Sean Eron Anderson's "Bit Twiddling
+    // Hacks": after the XOR a point is a zero byte, and (v - 0x01...) & ~v & 0x80... marks the
+    // lowest zero byte and no byte below it (above it, a borrow may mark more). So the top
+    // mark alone means a point in the eighth byte and none in the seven before it.
     if (row.size() >= 8) {
         std::uint64_t first;
         std::memcpy(&first, row.data(), 8);
@@ -117,33 +174,22 @@ DataRow ReadDataRow(std::string_view row, const Extended& lead) {
     return r;
 }
 
-namespace {
-
-// The row in its fixed widths at `p`, which has room for kRepairedRowRoom bytes; returns its end.
 char* PrintDataRow(char* p, const DataRow& r) {
-    p = PrintFixed(p, r.Lead, 7, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<3>(p, r.A1, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<4>(p, r.A2, 2);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<4>(p, r.A3, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<1>(p, r.A4, 3);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<3>(p, r.B1, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<4>(p, r.B2, 2);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<4>(p, r.B3, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<1>(p, r.B4, 3);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<2>(p, r.X1, 2);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<2>(p, r.X2, 2);
+    p = PrintLeadValue(p, r.Lead);
+    p = PrintValue<Field::A1>(Separator(p), r.A1);
+    p = PrintValue<Field::A2>(Separator(p), r.A2);
+    p = PrintValue<Field::A3>(Separator(p), r.A3);
+    p = PrintValue<Field::A4>(Separator(p), r.A4);
+    p = PrintValue<Field::B1>(Separator(p), r.B1);
+    p = PrintValue<Field::B2>(Separator(p), r.B2);
+    p = PrintValue<Field::B3>(Separator(p), r.B3);
+    p = PrintValue<Field::B4>(Separator(p), r.B4);
+    p = PrintValue<Field::X1>(Separator(p), r.X1);
+    p = PrintValue<Field::X2>(Separator(p), r.X2);
     return Flags(p, r.F1, r.F2);
 }
+
+namespace {
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
 // Only a number of thousands of digits can, so only such a number is converted.
@@ -157,23 +203,28 @@ void PassNumber(std::string_view& rest) {
 // A double field printed straight from the digits it was read from where that is proved to
 // print the same, and from its stored value otherwise. A number that is not simple is always
 // converted, so that a value beyond the double range is caught.
-template <int kDecimals>
-char* PrintStoredField(char* at, const ScannedReal& number, int width) {
+template <Field kField>
+char* PrintStoredField(char* at, const ScannedReal& number) {
+    constexpr FieldFormat kFormat = FormatOf(kField);
     if (number.simple) {
-        char* end =
-            PrintDecimalWith<kDecimals>(at, number.digits, number.decimals, number.negative, width);
+        char* end = PrintDecimalWith<kFormat.decimals>(at, number.digits, number.decimals,
+                                                       number.negative, kFormat.width);
         if (end != nullptr) {
             return end;
         }
     }
-    return PrintFixedDoubleWith<kDecimals>(at, StoredValue(number), width);
+    return PrintValue<kField>(at, StoredValue(number));
 }
 
+// Lead printed straight from its digits where that is proved to print the same, and from its
+// value otherwise.
 char* PrintLead(char* at, const ScannedReal& number, const CarriedLead& lead) {
+    constexpr FieldFormat kFormat = FormatOf(Field::Lead);
     char* end = number.simple
-                    ? PrintDecimalWith<4>(at, number.digits, number.decimals, number.negative, 7)
+                    ? PrintDecimalWith<kFormat.decimals>(at, number.digits, number.decimals,
+                                                         number.negative, kFormat.width)
                     : nullptr;
-    return end != nullptr ? end : PrintFixed(at, lead.Value(), 7, 4);
+    return end != nullptr ? end : PrintLeadValue(at, lead.Value());
 }
 
 // The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
@@ -227,14 +278,6 @@ char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
 }
 
-// A row of the wrong shape reads as nothing but its carried Lead: every field 0, and both
-// products 0 * 0.
-char* PrintZeroDataRow(char* at, const CarriedLead& lead) {
-    DataRow zero;
-    zero.Lead = lead.Value();
-    return PrintDataRow(at, zero);
-}
-
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
@@ -268,28 +311,17 @@ char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
 
-    char* p = at;
-    p = PrintLead(p, leadNumber, newLead);
-    p = Separator(p);
-    p = PrintStoredField<3>(p, b1, 4);
-    p = Separator(p);
-    p = PrintStoredField<4>(p, a2, 2);
-    p = Separator(p);
-    p = PrintStoredField<4>(p, a3, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<1>(p, a4, 3);
-    p = Separator(p);
-    p = PrintStoredField<3>(p, a1, 4);
-    p = Separator(p);
-    p = PrintStoredField<4>(p, b2, 2);
-    p = Separator(p);
-    p = PrintStoredField<4>(p, b3, 4);
-    p = Separator(p);
-    p = PrintFixedDoubleWith<1>(p, b4, 3);
-    p = Separator(p);
-    p = PrintStoredField<2>(p, x1, 2);
-    p = Separator(p);
-    p = PrintStoredField<2>(p, x2, 2);
+    char* p = PrintLead(at, leadNumber, newLead);
+    p = PrintStoredField<Field::A1>(Separator(p), b1);
+    p = PrintStoredField<Field::A2>(Separator(p), a2);
+    p = PrintStoredField<Field::A3>(Separator(p), a3);
+    p = PrintValue<Field::A4>(Separator(p), a4);
+    p = PrintStoredField<Field::B1>(Separator(p), a1);
+    p = PrintStoredField<Field::B2>(Separator(p), b2);
+    p = PrintStoredField<Field::B3>(Separator(p), b3);
+    p = PrintValue<Field::B4>(Separator(p), b4);
+    p = PrintStoredField<Field::X1>(Separator(p), x1);
+    p = PrintStoredField<Field::X2>(Separator(p), x2);
     p = Flags(p, f1, f2);
     lead = newLead;
     return p;

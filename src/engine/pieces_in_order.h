@@ -1,11 +1,25 @@
 #pragma once
 
+#include <cstdint>
+
 #include "repair_progress.h"
-#include "repair_run.h"
 #include "text_reader.h"
 #include "text_writer.h"
 
+// The data rows of a large file cut into pieces, repaired on several threads (file_piece.h) and
+// written in order.
+
 namespace tolvex {
+
+// How a run may spread over the processor's cores.
+struct RunOptions {
+    // How many threads repair pieces of the data rows at once; 1 keeps the run in one pass.
+    // Pieces are only for a file that the reader may read at offsets (InputFile::CanReadAt)
+    // with data rows of more than one piece.
+    unsigned threads = 1;
+    // The data rows are cut into pieces of this many bytes, each beginning after an LF.
+    std::uint64_t pieceBytes = std::uint64_t{1} << 20;
+};
 
 // The data rows repaired in pieces on several threads, written in order: the same bytes, and the
 // same notifications on the caller's thread, as RepairDataRows gives.

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/number/extended.h"
-#include "engine/strops.h"
+#include "number/extended.h"
+#include "number/reading.h"
 
 namespace tolvex {
 
@@ -143,6 +144,24 @@ inline std::string WithPoint(const std::string& digits, int decimals) {
             .append(digits, digits.size() - count);
     }
     return text;
+}
+
+// `text` with `insert` put in at `at`; built by appending, which GCC 12 does not misread as an
+// overlapping copy the way it does std::string::insert.
+inline std::string InsertAt(const std::string& text, std::size_t at, const std::string& insert) {
+    std::string result;
+    result.append(text, 0, at);
+    result += insert;
+    result.append(text, at, std::string::npos);
+    return result;
+}
+
+inline std::string RandomDigits(std::mt19937_64& random, int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    return digits;
 }
 
 // The double a value rounds to in a double field; the value must fit one.

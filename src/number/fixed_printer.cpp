@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "digit_layout.h"
-#include "engine/format.h"
 #include "fixed_units.h"
+#include "printing.h"
 #include "unit_writer.h"
 
 // The one way every fixed printing goes: the shortcuts that round straight to the printed
