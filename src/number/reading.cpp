@@ -52,23 +52,34 @@ bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& hig
     return ScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative, high);
 }
 
-// The value of a number read whole: a short one by the shortcut, and a long one whose digits
-// after its first 19 are all zeros by the shortcut on those 19. Any other long number takes the
-// exact conversion: the interval its first 19 digits leave, a part in 10^18 or so wide, spans
-// several extended values (a part in 2^63 apart), so its ends nearly always round apart.
+// A long number's value from its first 38 significant digits w, scaled by 10^e: exact when no
+// nonzero digit follows them, and otherwise whenever w * 10^e and (w + 1) * 10^e, the ends of
+// the interval the number lies strictly inside, round to the same extended value. Rounding is
+// monotonic, so the number rounds there too; only a number whose interval holds a rounding
+// boundary is left to the exact conversion. This is how the Eisel-Lemire algorithm (Daniel
+// Lemire, "Number Parsing at a Gigabyte per Second", 2021, section 11) decides a number of more
+// than 19 digits for a double from its first 19; for the extended value's 64 bits 19 digits
+// are too few: their interval, a part in 10^18 to 10^19 of the number, is 1 to 10 units of the
+// last place wide, and nearly always holds a boundary. 38 digits make it a part in 10^37 or
+// less, some 10^-18 of a unit, so only a number within that of a boundary goes on.
+bool LongNumberValue(const DecimalParts& parts, Extended& value) {
+    WideLeadingDigits leading;
+    if (!FindWideLeadingDigits(parts, leading)) {
+        return false;
+    }
+    value = WideScaledDigitsToExtended(leading.w, leading.exponent, parts.negative);
+    return !leading.more ||
+           WideScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative) == value;
+}
+
+// The value of a number read whole: a short one by the shortcut, a long one from its first 38
+// digits, and what those leave undecided by the exact conversion.
 Extended WholeValue(const DecimalPrefix& number) {
     if (number.IsShort()) {
         return ScaledDigitsValue(number.digits, -number.decimals, number.parts.negative);
     }
-    const DecimalParts& parts = number.parts;
     Extended value;
-    LeadingDigits leading;
-    if (FindLeadingDigits(parts, leading) && !leading.more &&
-        leading.exponent >= -kMaxScaleExponent && leading.exponent <= kMaxScaleExponent &&
-        ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, value)) {
-        return value;
-    }
-    return ExactValue(parts);
+    return LongNumberValue(number.parts, value) ? value : ExactValue(number.parts);
 }
 
 }  // namespace
@@ -81,6 +92,11 @@ Extended ConvertRealExact(std::string_view text) {
 Extended ConvertReal(std::string_view text) {
     const DecimalPrefix number = Read(text);
     return IsWhole(number, text) ? WholeValue(number) : Extended{};
+}
+
+bool LongNumberAsExtended(std::string_view text, Extended& value) {
+    DecimalParts parts;
+    return WholeParts(text, parts) && LongNumberValue(parts, value);
 }
 
 // Rounding to extended and then to double is monotonic: when both ends of the interval the

@@ -156,8 +156,20 @@ void ExpectSameRepair(const std::string& row, const Extended& lead) {
 
 // A field as damaged files hold them: usual measurements mostly, then long, tied, signed,
 // malformed, empty and out-of-range ones.
+// Two numbers run together where a separator was lost: 20 to 45 digits, a point among them
+// after at least `integerDigits` of them.
+std::string MergedNumber(std::mt19937_64& random, int integerDigits) {
+    const int count = 20 + static_cast<int>(random() % 26);
+    const std::string digits = RandomDigits(random, count);
+    const auto point = static_cast<std::size_t>(integerDigits + random() % (count - integerDigits));
+    std::string number = random() % 8 == 0 ? "-" : "";
+    return number.append(InsertAt(digits, point, "."));
+}
+
 std::string RandomField(std::mt19937_64& random) {
-    switch (random() % 12) {
+    switch (random() % 13) {
+        case 12:
+            return MergedNumber(random, 1);
         case 0:
             return RandomDigits(random, 1 + static_cast<int>(random() % 25));
         case 1:
@@ -186,7 +198,9 @@ std::string RandomField(std::mt19937_64& random) {
 std::string RandomRow(std::mt19937_64& random) {
     static const char* const kSeparators[] = {", ", ", ", ", ", ",", " ; ", ", x"};
     std::string row = random() % 8 == 0 ? RandomField(random)
-                                        : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
+                      : random() % 16 == 0
+                          ? MergedNumber(random, 7)
+                          : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
     const int fields = random() % 8 == 0 ? static_cast<int>(random() % 12) : 10;
     for (int i = 0; i < fields; ++i) {
         row += kSeparators[random() % std::size(kSeparators)];
