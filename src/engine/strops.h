@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "number/extended.h"
+#include "number/reading.h"
 
 // strops, the string operations: the field scanners. Each takes the next token or number off the
 // front of a line, removes what it consumed (and what it skipped) and leaves the character that
@@ -59,8 +60,10 @@ struct ScannedReal {
     bool simple = false;
 };
 
-// Takes the next number off the line exactly as CutReal does, without converting it.
-ScannedReal ScanReal(std::string_view& line);
+// Takes the next number off the line exactly as CutReal does, without converting it. Inline,
+// below: a data row's repair scans its numbers through it, and kept in registers across the
+// row, the scanned numbers cost no stores and loads.
+inline ScannedReal ScanReal(std::string_view& line);
 
 // Takes the next number off the line exactly as CutReal does and returns its collected text,
 // without reading its digits: for a number that is passed over rather than used.
@@ -68,5 +71,45 @@ std::string_view CutRealText(std::string_view& line);
 
 // The value CutReal gives for a scanned number; throws as CutReal does.
 Extended ValueOf(const ScannedReal& number);
+
+namespace detail {
+
+// Where CutReal's next number starts: past every byte that is neither a digit nor "-", the
+// usual separator of a data row's fields passed in one step.
+inline __attribute__((always_inline)) const char* NumberStart(const char* p, const char* end) {
+    if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
+        p += 2;
+    }
+    while (p != end && !IsDigit(*p) && *p != '-') {
+        ++p;
+    }
+    return p;
+}
+
+// The number at `p` when the sixteen-byte read does not take it.
+ScannedReal ScanLongerNumber(const char* p, const char* limit);
+
+}  // namespace detail
+
+// The usual short number is read from one sixteen-byte load (ReadShortDecimal); any other by
+// the number core's general reader, out of line.
+inline __attribute__((always_inline)) ScannedReal ScanReal(std::string_view& line) {
+    const char* end = line.data() + line.size();
+    const char* p = detail::NumberStart(line.data(), end);
+    ScannedReal number;
+    DecimalPrefix read;
+    if (ReadShortDecimal(p, end, read)) {
+        number.text = std::string_view(p, static_cast<std::size_t>(read.end - p));
+        number.digits = read.digits;
+        number.decimals = read.decimals;
+        number.negative = read.parts.negative;
+        number.simple = true;  // at most 7 + 7 digits, and nothing after it to break the form
+    } else {
+        number = detail::ScanLongerNumber(p, end);
+    }
+    const char* stop = number.text.data() + number.text.size();
+    line = std::string_view(stop, static_cast<std::size_t>(end - stop));
+    return number;
+}
 
 }  // namespace tolvex
