@@ -36,20 +36,19 @@ Extended ExactValue(const DecimalParts& parts) {
 // digits, each rounded by the shortcut (w + 1 <= 10^19 < 2^64 still fits); false when they are
 // out of its reach or undecided. Rounding is monotonic, so a number strictly between two values
 // that round alike rounds alike too.
-bool LeadingDigitsBounds(const DecimalParts& parts, Extended& low, Extended& high) {
-    LeadingDigits leading;
-    if (!FindLeadingDigits(parts, leading) || leading.exponent < -kMaxScaleExponent ||
-        leading.exponent > kMaxScaleExponent) {
+bool LeadingDigitsBounds(const LeadingDigits& leading, bool negative, Extended& low,
+                         Extended& high) {
+    if (leading.exponent < -kMaxScaleExponent || leading.exponent > kMaxScaleExponent) {
         return false;
     }
-    if (!ScaledDigitsToExtended(leading.w, leading.exponent, parts.negative, low)) {
+    if (!ScaledDigitsToExtended(leading.w, leading.exponent, negative, low)) {
         return false;
     }
     if (!leading.more) {
         high = low;
         return true;
     }
-    return ScaledDigitsToExtended(leading.w + 1, leading.exponent, parts.negative, high);
+    return ScaledDigitsToExtended(leading.w + 1, leading.exponent, negative, high);
 }
 
 // A long number's value from its first 38 significant digits w, scaled by 10^e: exact when no
@@ -104,14 +103,33 @@ bool LongNumberAsExtended(std::string_view text, Extended& value) {
 // decides numbers of more than 19 digits the same way (Lemire 2021, see decimal_to_binary.cpp). The
 // interval is a part in 10^19 to 10^18 wide against a double's spacing of a part in 2^52 or so, so
 // the ends part only for a few numbers in a thousand.
+//
+// Scaled down (the usual long number, with decimals), each end goes to double in one step
+// where ScaledDigitsToDouble decides it, which gives the very double that rounding the end to
+// extended and then to double gives; otherwise each end is rounded to extended first.
 bool LongNumberAsDouble(std::string_view text, double& stored) {
     DecimalParts parts;
-    Extended low;
-    Extended high;
+    LeadingDigits leading;
+    if (!WholeParts(text, parts) || !FindLeadingDigits(parts, leading)) {
+        return false;
+    }
     double lowStored = 0;
     double highStored = 0;
+    if (leading.exponent <= 0 && leading.exponent >= -kMaxScaleExponent) {
+        const int q = -leading.exponent;
+        if (ScaledDigitsToDouble(leading.w, q, parts.negative, lowStored) &&
+            (!leading.more || ScaledDigitsToDouble(leading.w + 1, q, parts.negative, highStored))) {
+            if (leading.more && lowStored != highStored) {
+                return false;
+            }
+            stored = lowStored;
+            return true;
+        }
+    }
+    Extended low;
+    Extended high;
     // Within 10^-27 to 10^46 neither end comes near the double range's limits.
-    if (!WholeParts(text, parts) || !LeadingDigitsBounds(parts, low, high) ||
+    if (!LeadingDigitsBounds(leading, parts.negative, low, high) ||
         !RoundToDouble(low, lowStored) || !RoundToDouble(high, highStored) ||
         lowStored != highStored) {
         return false;
