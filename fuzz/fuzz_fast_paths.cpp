@@ -233,12 +233,22 @@ void CompareScanning(std::string_view input, int width, int decimals) {
     std::string_view line(copy.get(), input.size());
     std::string_view slow = line;
     std::string_view passed = line;
+    std::string_view inLine = line;
     while (!slow.empty()) {
         std::string_view token = tolvex::rules::NumberToken(slow);
         tolvex::ScannedReal number = tolvex::ScanReal(line);
         if (line.data() != slow.data() || number.text.data() != token.data() ||
             number.text.size() != token.size()) {
             Mismatch("ScanReal", input, Extended{}, width, decimals, number.text, token);
+        }
+        // The scan that may read the line's bytes before the number, near its end.
+        tolvex::ScannedReal atEnd = tolvex::ScanReal(inLine, copy.get());
+        if (inLine.data() != slow.data() || atEnd.text.data() != token.data() ||
+            atEnd.text.size() != token.size() || atEnd.simple != number.simple ||
+            atEnd.digits != number.digits || atEnd.decimals != number.decimals ||
+            atEnd.negative != number.negative) {
+            Mismatch("ScanReal near the line's end", input, Extended{}, width, decimals, atEnd.text,
+                     token);
         }
         std::string_view passedText = tolvex::CutRealText(passed);
         if (passed.data() != slow.data() || passedText.data() != token.data() ||

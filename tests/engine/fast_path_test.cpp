@@ -60,6 +60,7 @@ void ExpectSameScan(const std::string& text) {
     std::string_view cut = line;
     std::string_view scanned = line;
     std::string_view passed = line;
+    std::string_view inLine = line;
     while (!slow.empty()) {
         std::string_view token = rules::NumberToken(slow);
         const Extended expected = ConvertRealExact(token);
@@ -70,6 +71,16 @@ void ExpectSameScan(const std::string& text) {
         ASSERT_EQ(number.text.data(), token.data()) << '"' << text << '"';
         ASSERT_EQ(number.text.size(), token.size()) << '"' << text << '"';
         ASSERT_EQ(ValueOf(number), expected) << '"' << text << '"';
+        // The scan that may read the line's bytes before the number, near its end.
+        ScannedReal atEnd = ScanReal(inLine, copy.get());
+        ASSERT_EQ(inLine.data(), slow.data()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.text.data(), token.data()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.text.size(), token.size()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.simple, number.simple) << '"' << text << '"';
+        ASSERT_EQ(ValueOf(atEnd), expected) << '"' << text << '"';
+        if (atEnd.simple) {
+            ExpectSimpleNumberHolds(token, atEnd);
+        }
         const std::string_view passedText = CutRealText(passed);
         ASSERT_EQ(passed.data(), slow.data()) << '"' << text << '"';
         ASSERT_EQ(passedText.data(), token.data()) << '"' << text << '"';
