@@ -9,6 +9,11 @@ namespace tolvex::platform {
 // closed stream's number, and a result line printed to that stream would land in the file.
 void GuardStandardStreams();
 
+enum class StandardStream { Input, Output, Error };
+// Whether GuardStandardStreams found `stream` closed and put the null device there: reading
+// "-" then must not read nothing from it as if from an empty file, nor a copy vanish into it.
+bool WasClosedAtStart(StandardStream stream);
+
 // Whether standard error is a terminal that can show a live line.
 bool StandardErrorIsTerminal();
 

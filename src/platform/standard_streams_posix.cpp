@@ -7,10 +7,20 @@
 #include "standard_streams.h"
 
 namespace tolvex::platform {
+namespace {
+
+bool closedAtStart[3] = {false, false, false};
+
+}  // namespace
+
+bool WasClosedAtStart(StandardStream stream) {
+    return closedAtStart[static_cast<int>(stream)];
+}
 
 void GuardStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closedAtStart[fd] = true;
             // The lowest free number is taken, which is this one: the ones below are open.
             int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
             if (opened >= 0 && opened != fd) {

@@ -3,12 +3,23 @@
 #include "standard_streams.h"
 
 namespace tolvex::platform {
+namespace {
+
+bool closedAtStart[3] = {false, false, false};
+
+}  // namespace
+
+bool WasClosedAtStart(StandardStream stream) {
+    return closedAtStart[static_cast<int>(stream)];
+}
 
 void GuardStandardStreams() {
     const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-    for (DWORD stream : streams) {
+    for (int i = 0; i < 3; ++i) {
+        const DWORD stream = streams[i];
         HANDLE handle = ::GetStdHandle(stream);
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+            closedAtStart[i] = true;
             HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         0, nullptr);
