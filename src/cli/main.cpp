@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     // and counted, rather than ending the program between one file and the next.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+    // A file-size limit (ulimit -f) makes the write that passes it fail with "file too large",
+    // one file's failure, rather than ending the program with the batch half done.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     Options options;
     // UTF-8 whatever the system: on Windows, taken from the wide command line.
     const std::vector<std::string> arguments = tolvex::platform::Utf8Arguments(argc, argv);

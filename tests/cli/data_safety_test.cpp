@@ -304,12 +304,27 @@ TEST_F(DataSafety, ClosedStandardStreamsNeverReachACopy) {
             }
         }
     }
-    // With standard input closed, "-" reads nothing, never another file.
-    ProgramSetup setup = setup_;
-    setup.input = ProgramSetup::kClosed;
-    ProgramRun run = testing::RunProgram(kProgram, {"-", "-o", "fromstdin.csv"}, setup);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadBytes(dir_.File("fromstdin.csv")), testing::kRepairedEmpty);
+    // A closed stream named "-" is an error before anything is written: it is neither read as
+    // an empty file nor written into the null device the program put there.
+    WriteBytes(dir_.File("good.csv"), kEarlier);
+    struct Case {
+        std::vector<std::string> args;
+        const char* closed;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{{"-", "-o", "good.csv", "--force"}, "input", "standard input is closed"},
+          Case{{"-", "-o", "new.csv"}, "input", "standard input is closed"},
+          Case{{"Day1.csv", "-o", "-"}, "output", "standard output is closed"}}) {
+        ProgramSetup setup = setup_;
+        (std::string(c.closed) == "input" ? setup.input : setup.output) = ProgramSetup::kClosed;
+        const std::set<std::string> before = NamesIn(dir_.path());
+        ProgramRun run = testing::RunProgram(kProgram, c.args, setup);
+        EXPECT_EQ(run.status, 1) << c.args[2];
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir_.File("good.csv")), kEarlier);
+        EXPECT_EQ(NamesIn(dir_.path()), before) << c.args[2];
+    }
 }
 
 TEST_F(DataSafety, AResultThatCannotBeToldIsAFailure) {
