@@ -191,6 +191,7 @@ int OpenTemporary(const std::string& target, mode_t mode, std::string& named, in
         slot = hold.Register(named);
         fd = SysOpen(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
+            hold.Attach(slot, fd);
             return fd;
         }
         int code = errno;
@@ -638,6 +639,11 @@ std::optional<FileIdentity> OutputFile::Identity() const {
 }
 
 void OutputFile::Write(const char* data, std::size_t size) {
+    // A named temporary file is not removed on a signal while it is being written.
+    std::optional<TemporaryWrite> writing;
+    if (kind_ == Kind::Named) {
+        writing.emplace();
+    }
     while (size > 0) {
         ssize_t put = SysWrite(handle_, data, size);
         if (put < 0) {
@@ -745,13 +751,23 @@ void OutputFile::CommitUnnamed() {
 }
 
 void OutputFile::CommitNamed() {
+    bool closed = false;
+    int closeError = 0;
     if (SysSync(handle_) != 0) {
         int code = errno;
         Discard();
         throw IoFailure(code, FileOperation::Sync, target_);
     }
-    if (SysClose(handle_) != 0) {
-        int code = errno;
+    {
+        // Closed and forgotten by the registry in one hold, so that the removal never points
+        // a number that is no longer this file's at the null device.
+        TemporaryHold hold;
+        hold.Attach(cleanupSlot_, -1);
+        closed = SysClose(handle_) == 0;
+        closeError = errno;
+    }
+    if (!closed) {
+        const int code = closeError;
         owns_ = false;  // closed already, whatever close said
         Discard();
         throw IoFailure(code, FileOperation::Close, target_);
@@ -804,8 +820,9 @@ void OutputFile::Discard() noexcept {
             CloseQuietly();
             return;
         case Kind::Named: {
-            CloseQuietly();
             TemporaryHold hold;
+            hold.Attach(cleanupSlot_, -1);
+            CloseQuietly();
             ::unlink(temporary_.c_str());
             hold.Unregister(std::exchange(cleanupSlot_, -1));
             return;

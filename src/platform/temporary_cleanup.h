@@ -28,6 +28,23 @@ class TemporaryHold {
     // The file at `slot` needs no removal any more: it was put in place or removed. Nothing
     // for a slot of -1.
     void Unregister(int slot) noexcept;
+#ifndef _WIN32
+    // The descriptor the file at `slot` is written through. The removal makes it lead nowhere
+    // first, and waits for the writes under way: a file is never removed while it is open
+    // (which FUSE turns into a rename to a hidden name, and fusefat into a broken folder).
+    void Attach(int slot, int descriptor) noexcept;
+#endif
 };
+
+#ifndef _WIN32
+// Held around each write to a registered file, so that the removal on a signal waits for it.
+class TemporaryWrite {
+  public:
+    TemporaryWrite();
+    ~TemporaryWrite();
+    TemporaryWrite(const TemporaryWrite&) = delete;
+    TemporaryWrite& operator=(const TemporaryWrite&) = delete;
+};
+#endif
 
 }  // namespace tolvex::platform

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,16 +22,21 @@ namespace {
 // registry's lock. So the files are removed however many threads create and rename them at
 // the moment, and there is no limit on how many are registered.
 std::mutex registryLock;
-std::map<int, std::string> registered;
+std::shared_mutex writingLock;  // shared by each write to a registered file
+struct Registered {
+    std::string path;
+    int descriptor = -1;
+};
+std::map<int, Registered> registered;
 int nextSlot = 0;
 int signalPipe[2] = {-1, -1};
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<bool> stopping{false};
-// Whether this thread holds the registry: a thread that holds it must let go of it before it
-// waits for the end, or the removal would wait for it forever.
-thread_local bool holding = false;
+// Whether this thread holds the registry or is writing a registered file: a thread that does
+// must let go before it waits for the end, or the removal would wait for it forever.
+thread_local int holding = 0;
 
 // A thread that has seen the signal goes no further: it waits, doing nothing, until the
 // program ends, so that no copy is begun or put in place, and the program does not end of
@@ -47,7 +53,7 @@ extern "C" void PassSignalOn(int signal) {
     const char number = static_cast<char>(signal);
     // A full pipe already holds a signal that the thread will act on.
     [[maybe_unused]] ssize_t ignored = ::write(signalPipe[1], &number, 1);
-    if (!holding) {
+    if (holding == 0) {
         WaitForTheEnd();
     }
     errno = saved;  // its hold ends soon, and then it waits
@@ -58,8 +64,14 @@ extern "C" void PassSignalOn(int signal) {
 // that the parent sees it killed by that signal.
 [[noreturn]] void RemoveTemporariesAndDie(int signal) {
     registryLock.lock();
-    for (const auto& [slot, path] : registered) {
-        ::unlink(path.c_str());
+    writingLock.lock();
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (const auto& [slot, file] : registered) {
+        // Closed in effect, without freeing its number for anything else to take.
+        if (file.descriptor >= 0 && nowhere >= 0) {
+            ::dup2(nowhere, file.descriptor);
+        }
+        ::unlink(file.path.c_str());
     }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -150,11 +162,11 @@ TemporaryHold::TemporaryHold() {
         WaitForTheEnd();
     }
     registryLock.lock();
-    holding = true;
+    ++holding;
 }
 
 TemporaryHold::~TemporaryHold() {
-    holding = false;
+    --holding;
     registryLock.unlock();
     if (stopping.load()) {
         WaitForTheEnd();
@@ -162,8 +174,30 @@ TemporaryHold::~TemporaryHold() {
 }
 
 int TemporaryHold::Register(const std::string& path) {
-    registered.emplace(nextSlot, path);
+    registered.emplace(nextSlot, Registered{path, -1});
     return nextSlot++;
+}
+
+void TemporaryHold::Attach(int slot, int descriptor) noexcept {
+    if (auto it = registered.find(slot); it != registered.end()) {
+        it->second.descriptor = descriptor;
+    }
+}
+
+TemporaryWrite::TemporaryWrite() {
+    if (stopping.load()) {
+        WaitForTheEnd();
+    }
+    writingLock.lock_shared();
+    ++holding;
+}
+
+TemporaryWrite::~TemporaryWrite() {
+    --holding;
+    writingLock.unlock_shared();
+    if (stopping.load()) {
+        WaitForTheEnd();
+    }
 }
 
 void TemporaryHold::Unregister(int slot) noexcept {
