@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "platform/memory_limits.h"
 #include "platform/standard_streams.h"
 #include "startup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // A file opened later must never take the number of a closed standard stream, or whatever
     // Qt prints there would land in it.
     tolvex::platform::GuardStandardStreams();
+    tolvex::platform::FitAllocatorToLimits();
 #ifdef SIGXFSZ
     // A file-size limit makes the write that passes it fail, an error the window reports,
     // rather than ending the program.

@@ -226,8 +226,9 @@ bool LiveLineWanted() {
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     const bool batch = options.output.empty();
     const bool toStandardOutput =
-        std::any_of(plan.begin(), plan.end(),
-                    [](const PlannedFile& file) { return file.output == kStandardStream; });
+        std::any_of(plan.begin(), plan.end(), [](const PlannedFile& file) {
+            return file.output == kStandardStream || platform::IsStandardOutput(file.output);
+        });
     std::uint64_t totalBytes = 0;
     for (const PlannedFile& file : plan) {
         totalBytes += SizeOf(file.input);

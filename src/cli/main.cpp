@@ -8,12 +8,14 @@
 #include "batch_run.h"
 #include "options.h"
 #include "platform/command_line.h"
+#include "platform/memory_limits.h"
 #include "platform/standard_streams.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
     using namespace tolvex::cli;
     tolvex::platform::GuardStandardStreams();
+    tolvex::platform::FitAllocatorToLimits();
 #ifdef SIGPIPE
     // A reader that went away (`| head -1`) makes writing fail with an error that is reported
     // and counted, rather than ending the program between one file and the next.

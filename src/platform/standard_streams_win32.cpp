@@ -31,6 +31,11 @@ void GuardStandardStreams() {
 }
 
 // The live line redraws itself with escape sequences, which a console takes only once asked to.
+// Windows has no name that leads to standard output but "-", which the caller knows.
+bool IsStandardOutput(const std::string&) {
+    return false;
+}
+
 bool StandardErrorIsTerminal() {
     HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;

@@ -346,7 +346,8 @@ TEST_F(DataSafety, AFailureIsReportedOnlyWhenTheNameKeepsWhatItHad) {
     EXPECT_EQ(run.out, "repaired Day1.csv -> Day1.repaired.csv\n1 repaired, 0 refused, 0 failed\n");
     EXPECT_EQ(run.err,
               "warning: Day1.repaired.csv is in place, but its folder could not be synced (I/O "
-              "error 5 (input/output error)): the copy may not survive a power cut\n");
+              "error 5 (input/output error)): the copy may not survive a power cut\n"
+              "Day1.csv: 1 of 36 data rows replaced by zero rows (line 44)\n");
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
     EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}));
 }

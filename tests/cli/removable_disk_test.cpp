@@ -184,7 +184,8 @@ TEST_P(RemovableDisk, SigtermInABatchLeavesNoTemporaryAndOnlyWholeCopies) {
     std::vector<std::string> forced = args;
     forced.push_back("--force");
     auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(testing::RunProgram(kProgram, forced).status, 0);
+    ProgramRun first = testing::RunProgram(kProgram, forced);
+    ASSERT_EQ(first.status, 0) << first.err;
     const auto whole = std::chrono::steady_clock::now() - start;
 
     int killed = 0;

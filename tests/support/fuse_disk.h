@@ -21,7 +21,7 @@ class FuseDisk {
     // Mounts a fresh disk of `megabytes`; nothing where it cannot be, with `whyNot` saying why
     // (no /dev/fuse, not root, no loop device, the tools missing).
     static std::unique_ptr<FuseDisk> Mount(DiskFormat format, std::string& whyNot,
-                                           int megabytes = 64, bool readOnly = false);
+                                           int megabytes = 128, bool readOnly = false);
     ~FuseDisk();
     FuseDisk(const FuseDisk&) = delete;
     FuseDisk& operator=(const FuseDisk&) = delete;
@@ -60,7 +60,7 @@ class OnFuseDisk : public ::testing::TestWithParam<DiskFormat> {
         }
     }
     // A test that fills its disk takes a small one.
-    virtual int DiskMegabytes() const { return 64; }
+    virtual int DiskMegabytes() const { return 128; }
 
     std::unique_ptr<FuseDisk> disk_;
 };
