@@ -83,6 +83,12 @@ class RemovableDisk : public testing::OnFuseDisk {
     }
 };
 
+// A disk with room for 21 batches of 90 copies, none of them removed.
+class SignalledDisk : public RemovableDisk {
+  protected:
+    int DiskMegabytes() const override { return 1280; }
+};
+
 TEST_P(RemovableDisk, NewAndReplacedCopiesArePutInPlace) {
     WriteBytes(disk_->File("Day1.csv"), ReadBytes(kSample));
     ProgramRun run = Run({"Day1.csv"});
@@ -160,48 +166,54 @@ TEST_P(RemovableDisk, AReadOnlyDiskGetsNoCopyAndSaysWhy) {
 }
 
 // 90 files of 500 KB with 8 jobs, ended by SIGTERM at 20 moments spread over a whole run: no
-// temporary file is left, and each copy is the earlier one, none, or the whole new one.
-TEST_P(RemovableDisk, SigtermInABatchLeavesNoTemporaryAndOnlyWholeCopies) {
+// temporary file is left, and each copy is the earlier one, none, or the whole new one. Each
+// trial writes a folder of its own: the test removes nothing on the disk, since fusefat may
+// stop answering after removing many files that were renamed over others.
+TEST_P(SignalledDisk, SigtermInABatchLeavesNoTemporaryAndOnlyWholeCopies) {
     TempDir inputs;
     std::string complete;
     const std::string data = DataFileOf(500 * 1000, complete);
-    std::vector<std::string> args;
+    std::vector<std::string> files;
     for (int i = 0; i < 90; ++i) {
-        args.push_back(inputs.File(std::to_string(i) + ".csv"));
-        WriteBytes(args.back(), data);
+        files.push_back(inputs.File(std::to_string(i) + ".csv"));
+        WriteBytes(files.back(), data);
     }
-    args.insert(args.end(), {"--out-dir", disk_->File("out"), "--jobs", "8"});
-    const std::string out = disk_->File("out");
-    auto copyOf = [&](int i) { return out + "/" + std::to_string(i) + ".repaired.csv"; };
-    auto prepare = [&] {
-        std::filesystem::remove_all(out);
+    auto copyOf = [](const std::string& out, int i) {
+        return out + "/" + std::to_string(i) + ".repaired.csv";
+    };
+    // A trial's folder, with half the copies there from before, and its arguments.
+    auto prepare = [&](int trial, bool force) {
+        const std::string out = disk_->File(std::to_string(trial));
         std::filesystem::create_directory(out);
         for (int i = 0; i < 90; i += 2) {
-            Rewrite(copyOf(i), kEarlier);  // half the copies replace earlier ones
+            WriteBytes(copyOf(out, i), kEarlier);
         }
+        std::vector<std::string> args = files;
+        args.insert(args.end(), {"--out-dir", out, "--jobs", "8"});
+        if (force) {
+            args.push_back("--force");
+        }
+        return args;
     };
-    prepare();
-    std::vector<std::string> forced = args;
-    forced.push_back("--force");
     auto start = std::chrono::steady_clock::now();
-    ProgramRun first = testing::RunProgram(kProgram, forced);
+    ProgramRun first = testing::RunProgram(kProgram, prepare(0, true));
     ASSERT_EQ(first.status, 0) << first.err;
     const auto whole = std::chrono::steady_clock::now() - start;
 
     int killed = 0;
     for (int moment = 1; moment <= 20; ++moment) {
-        prepare();
         // Every other trial without --force: new copies are put in place without replacing.
-        RunningProgram running(kProgram, moment % 2 == 0 ? forced : args, ProgramSetup{});
+        RunningProgram running(kProgram, prepare(moment, moment % 2 == 0), ProgramSetup{});
         std::this_thread::sleep_for(whole * moment / 21);
         running.Signal(SIGTERM);
         ProgramRun run = running.Wait();
         killed += run.signal == SIGTERM ? 1 : 0;
         EXPECT_TRUE(run.signal == SIGTERM || run.status == 0 || run.status == 3)
             << "moment " << moment << ": " << run.status << " " << run.err;
+        const std::string out = disk_->File(std::to_string(moment));
         EXPECT_EQ(TemporariesIn(out), std::vector<std::string>{}) << "moment " << moment;
         for (int i = 0; i < 90; ++i) {
-            const std::string copy = copyOf(i);
+            const std::string copy = copyOf(out, i);
             if (!std::filesystem::exists(copy)) {
                 EXPECT_EQ(i % 2, 1) << "moment " << moment << ": an earlier copy vanished";
                 continue;
@@ -214,6 +226,10 @@ TEST_P(RemovableDisk, SigtermInABatchLeavesNoTemporaryAndOnlyWholeCopies) {
     std::printf("%s: %d of 20 SIGTERMs came while the batch ran\n", NameOf(GetParam()), killed);
     EXPECT_GT(killed, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, SignalledDisk,
+                         ::testing::Values(DiskFormat::Fat, DiskFormat::ExFat),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Disks, RemovableDisk,
                          ::testing::Values(DiskFormat::Fat, DiskFormat::ExFat),
