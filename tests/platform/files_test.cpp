@@ -2,7 +2,6 @@
 // at all, never over the data file, and every descriptor opened is closed again.
 
 #include "platform/files.h"
-#include "platform/temporary_cleanup.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -45,9 +44,6 @@ class OutputFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteBytes(data, "original\r\n");
-        // The removal of temporary files on a signal keeps a pipe open for the process's life,
-        // from the first hold on: it is opened before the count.
-        { TemporaryHold hold; }
         descriptors = testing::OpenDescriptorCount();
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "temp_dir.h"
 
+#include "platform/temporary_cleanup.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -75,6 +77,9 @@ bool FileIsOpen(const std::string& path) {
 }
 
 int OpenDescriptorCount() {
+    // The removal of temporary files on a signal keeps a pipe open for the process's life from
+    // its first use on, which may come in the middle of a test: it is started before counting.
+    { platform::TemporaryHold hold; }
 #ifdef _WIN32
     DWORD handles = 0;
     ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
