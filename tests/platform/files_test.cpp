@@ -195,6 +195,10 @@ TEST_F(OutputFileTest, WithoutUnnamedFilesAHiddenOneIsUsedAndRemoved) {
 }
 
 TEST_F(OutputFileTest, ASignalRemovesTheHiddenFile) {
+#ifdef TOLVEX_TESTS_UNDER_EMULATOR
+    // The removal runs on a thread of its own, started in the forked child here.
+    GTEST_SKIP() << "qemu-user cannot start a thread in a forked child of a threaded process";
+#endif
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         pid_t child = ::fork();
         if (child == 0) {
