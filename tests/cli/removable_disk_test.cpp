@@ -225,7 +225,7 @@ TEST_P(SignalledDisk, SigtermInABatchLeavesNoTemporaryAndOnlyWholeCopies) {
     }
     std::printf("%s: %d of 20 SIGTERMs came while the batch ran\n", NameOf(GetParam()), killed);
     // The moments spread over the timed run; a loaded machine makes later runs faster or
-    // slower, but most signals must come while the batch runs.
+    // slower, but a good share of the signals must come while the batch runs.
     EXPECT_GE(killed, 5);
 }
 
