@@ -2,8 +2,6 @@
 
 namespace tolvex {
 
-FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}
-
 std::string ErrorReportText(std::string_view message) {
     std::string text(message);
     // Compared as a byte value: a message ending in a blank, "!" or "-" keeps its last character.
