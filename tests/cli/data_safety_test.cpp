@@ -390,7 +390,7 @@ TEST_F(DataSafety, APartialCopyKeepsWholeRowsOnly) {
     EXPECT_TRUE(complete.starts_with(kept));
 }
 
-TEST_F(DataSafety, LimitsFailOneFileAndSaySo) {
+TEST_F(DataSafety, AFileSizeLimitFailsOneFileAndSaysSo) {
     std::string complete;
     WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
     // A file-size limit (ulimit -f): the large copy fails, the small one is repaired.
@@ -405,17 +405,39 @@ TEST_F(DataSafety, LimitsFailOneFileAndSaySo) {
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
     EXPECT_EQ(NamesIn(dir_.path()),
               (std::set<std::string>{"Day1.csv", "Day1.repaired.csv", "big.csv"}));
-    std::filesystem::remove(dir_.File("Day1.repaired.csv"));
+}
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory before main, so
+// under it every limited run would end before the program is ours.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST_F(DataSafety, AnAddressSpaceLimitFailsOneFileAndSaysSo) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room for its shadow";
+    }
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
     // Address space from too little to start up to enough for every thread: each run ends
     // with a status of its own, never a crash, and leaves a whole copy or none.
     for (std::uint64_t megabytes = 8; megabytes <= 64; megabytes += 4) {
-        limited = setup_;
+        ProgramSetup limited = setup_;
         limited.addressSpaceLimit = megabytes << 20;
         for (bool named : {false, true}) {
             if (named) {
                 limited.environment = Faults({{"TOLVEX_TEST_NO_TMPFILE", "1"}});
             }
-            run = testing::RunProgram(kProgram, {"big.csv", "Day1.csv", "--force"}, limited);
+            ProgramRun run =
+                testing::RunProgram(kProgram, {"big.csv", "Day1.csv", "--force"}, limited);
             EXPECT_EQ(run.signal, 0) << megabytes << " MB: " << run.err;
             EXPECT_TRUE(run.status == 0 || run.status == 1) << megabytes << " MB: " << run.err;
             for (const std::string& name : NamesIn(dir_.path())) {
