@@ -55,12 +55,15 @@ std::string_view PieceChunk::ReplacedText(std::size_t i) const {
 
 namespace {
 
-// A piece's reader reads the piece and then its last row to its end: the usual buffer for a
-// usual piece, and no more than a few pages for a small one.
-std::size_t BufferFor(const RowPiece& piece) {
-    constexpr std::size_t kLeast = 4096;
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(piece.end - piece.start, kLeast, TextReader::kBufferSize));
+// A piece's reader reads the piece and then its last row to its end, through a buffer that
+// each thread keeps from one piece to the next: a buffer allocated per piece would be mapped
+// and unmapped each time where the address space is limited, which glibc then answers with a
+// system call per large block (only the pages read into are ever touched).
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+std::unique_ptr<char[]> ReaderBuffer() {
+    return spareBuffer ? std::move(spareBuffer)
+                       : std::unique_ptr<char[]>(new char[TextReader::kBufferSize]);
 }
 
 // The rows of one piece, read and repaired as RepairDataRows does, into chunks.
@@ -70,9 +73,12 @@ class PieceRows {
               ChunkOutlet& outlet)
         : piece_(piece),
           reader_(TextReader::AtOffset(file, piece.first ? piece.start : piece.start - 1,
-                                       lineWindow, BufferFor(piece))),
+                                       lineWindow, ReaderBuffer(), TextReader::kBufferSize)),
           outlet_(outlet),
           chunk_(outlet.Fresh()) {}
+    ~PieceRows() { spareBuffer = reader_.ReleaseBuffer(); }
+    PieceRows(const PieceRows&) = delete;
+    PieceRows& operator=(const PieceRows&) = delete;
 
     void Run() {
         try {

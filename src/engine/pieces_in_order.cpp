@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -191,18 +192,22 @@ class PieceWorkers {
     PieceWorkers(PieceQueue& queue, const platform::InputFile& file, const PieceLayout& layout,
                  unsigned count)
         : queue_(queue) {
-        try {
-            for (unsigned i = 0; i < count; ++i) {
+        // As many as the system will start: one is enough to go on with, and with none the
+        // caller repairs the rows in one pass.
+        for (unsigned i = 0; i < count; ++i) {
+            try {
                 threads_.emplace_back([&queue, &file, layout] {
                     while (std::optional<TakenPiece> taken = queue.Take()) {
                         PieceOutlet outlet(queue, taken->index);
                         RepairOrFail(file, layout, *taken, outlet);
                     }
                 });
+            } catch (const std::system_error&) {
+                if (threads_.empty()) {
+                    throw;
+                }
+                break;
             }
-        } catch (...) {
-            StopAndJoin();
-            throw;
         }
     }
     ~PieceWorkers() { StopAndJoin(); }
@@ -360,9 +365,14 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
     }
     const auto threads = static_cast<unsigned>(
         std::min<std::uint64_t>({options.threads, kMostThreads, layout->pieces}));
-    progress.RowsStarted();
     PieceQueue queue(layout->pieces, threads + 2);
-    PieceWorkers workers(queue, input.File(), *layout, threads);
+    std::optional<PieceWorkers> workers;
+    try {
+        workers.emplace(queue, input.File(), *layout, threads);
+    } catch (const std::system_error&) {
+        return false;  // no thread could be started
+    }
+    progress.RowsStarted();
     ChunkWriter writer(input, output, progress);
     for (std::uint64_t piece = 0; piece < layout->pieces; ++piece) {
         bool ended = false;

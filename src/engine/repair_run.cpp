@@ -146,6 +146,9 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     ReplaceNumberedSection(input, output);
     output.EndLine();
     CopyLine(input, output);
+    if (input.BytesConsumed() == 0) {
+        progress.DataFileEmpty();
+    }
     if (!RepairDataRowsInPieces(input, output, progress, options)) {
         RepairDataRows(input, output, progress);
     }

@@ -29,6 +29,7 @@ class TRepairThread::Progress : public RepairProgress {
         thread_.damage_.markLine = line;
         thread_.damage_.bytesNotRead = bytesNotRead;
     }
+    void DataFileEmpty() override { thread_.damage_.emptyFile = true; }
 
   private:
     TRepairThread& thread_;
