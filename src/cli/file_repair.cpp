@@ -72,7 +72,7 @@ FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
         return Refused(output + ": the file exists (--force replaces it)", true);
     }
-    return Failed(problem.Detail());
+    return Failed(FailureDetail(problem));
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
                                                  : RepairSession::OpenDataFile(input));
     } catch (const IoFailure& failure) {
-        return Failed(failure.Detail());
+        return Failed(FailureDetail(failure));
     }
     try {
         if (output == kStandardStream) {
@@ -108,10 +108,8 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
             runOptions);
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
-    } catch (const IoFailure& failure) {
-        return Failed(failure.Detail(), session->LineNumber());
     } catch (const std::exception& error) {
-        return Failed(error.what(), session->LineNumber());
+        return Failed(FailureDetail(error), session->LineNumber());
     }
     if (outcome != RepairOutcome::Completed) {
         return Refused(std::string(RefusalMessage(outcome)));

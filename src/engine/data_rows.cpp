@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data_row.h"
+#include "errors.h"
 #include "repair_run.h"
 
 namespace tolvex {
@@ -32,13 +33,15 @@ static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 // Each row is printed straight into the writer's buffer, from the line where the reader holds
 // it: no row is copied on its way through. A row of the wrong shape is told to the observer
 // with its line; a row of the right shape costs nothing more than its repair.
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+                    const std::atomic<bool>* cancel) {
     CarriedLead lead;
     std::int64_t count = 0;
     std::string filler;
     RowTaker taker;
     progress.RowsStarted();
     do {
+        StopIfCancelled(cancel);
         std::string_view line;
         // Only possible on the first pass: nothing follows the heading line. The filler row
         // is no row of the file, and no replaced row either.

@@ -4,6 +4,8 @@ namespace tolvex {
 
 FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}
 
+RunCancelled::RunCancelled() : std::runtime_error("Cancelled") {}
+
 std::string ErrorReportText(std::string_view message) {
     std::string text(message);
     // Compared as a byte value: a message ending in a blank, "!" or "-" keeps its last character.
@@ -11,6 +13,39 @@ std::string ErrorReportText(std::string_view message) {
         text += '.';
     }
     return text;
+}
+
+std::string FailureDetail(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Detail();
+    }
+    if (const auto* problem = dynamic_cast<const CannotCreate*>(&error)) {
+        return problem->Detail();
+    }
+    return error.what();
+}
+
+std::string FailureReason(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Reason();
+    }
+    if (const auto* problem = dynamic_cast<const CannotCreate*>(&error)) {
+        return problem->Reason();
+    }
+    if (dynamic_cast<const FloatingPointOverflow*>(&error) != nullptr) {
+        return "a number too large for its field";
+    }
+    if (dynamic_cast<const RunCancelled*>(&error) != nullptr) {
+        return "cancelled";
+    }
+    return error.what();
+}
+
+std::string FailureWhere(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Where();
+    }
+    return {};
 }
 
 }  // namespace tolvex

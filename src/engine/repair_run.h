@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct RunOptions {
     unsigned threads = 1;
     // The data rows are cut into pieces of this many bytes, each beginning after an LF.
     std::uint64_t pieceBytes = std::uint64_t{1} << 20;
+    // Set from another thread to stop the run: it ends with RunCancelled before its next row
+    // (or, in pieces, before its next chunk of rows is written) and before the copy is put in
+    // place. Nothing when the run cannot be stopped.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Reads the data file from its first line and writes the repaired copy as it goes, in one pass,
@@ -34,7 +39,8 @@ struct RunOptions {
 // was longer than the reader's window: such a title is written as it is read and checked as it
 // goes, and the caller discards the copy. A completed run closes both files before RunFinished.
 // An I/O failure or a numeric overflow propagates as IoFailure or FloatingPointOverflow, with
-// the rows before it written and both files left open for the caller to close.
+// the rows before it written and both files left open for the caller to close; so does a
+// cancellation, as RunCancelled.
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,
                          const RunOptions& options = {});
 

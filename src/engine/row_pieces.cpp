@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data_row.h"
+#include "errors.h"
 #include "piece_repair.h"
 #include "platform/file_errors.h"
 
@@ -366,6 +367,9 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
     for (std::uint64_t piece = 0; piece < layout->pieces; ++piece) {
         bool ended = false;
         for (bool last = false; !last;) {
+            // Between chunks: a chunk holds half a megabyte of rows at most. The
+            // workers stop with the queue when this leaves the loop.
+            StopIfCancelled(options.cancel);
             std::unique_ptr<PieceChunk> chunk = queue.Next();
             last = chunk->last;
             ended = writer.Write(*chunk);
