@@ -28,7 +28,7 @@
 namespace tolvex::ui {
 namespace {
 
-using testing::CallGate;
+using tolvex::testing::CallGate;
 using testing::DataFile;
 using testing::kGoodRow;
 using testing::ModalScript;
