@@ -1,7 +1,6 @@
 #include "about_box.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -24,9 +23,15 @@ void FitToCaption(QLabel& label) {
     }
 }
 
+// The labels' text starts at this distance from the panel's edge, whatever their place: two of
+// them stand two pixels further left than the others, and their text is indented by as much, so
+// that the four lines start in one column.
+constexpr int kTextColumn = 10;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                   bool wrapsWords = false) {
     auto* label = new QLabel(caption, parent);
+    label->setIndent(kTextColumn - geometry.x());
     label->setObjectName(QLatin1String(name));
     label->setFont(FormFont(QStringLiteral("MS Sans Serif"), 18));
     QPalette palette = label->palette();
@@ -93,14 +98,8 @@ void TAboutBox::OKButtonClick() {
     accept();
 }
 
-void TAboutBox::reject() {}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        OKButtonClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+void TAboutBox::reject() {
+    OKButtonClick();
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
