@@ -46,7 +46,8 @@ BackgroundRun::BackgroundRun(RepairSession session, Tell tell)
     : session_(std::move(session)),
       tell_(std::move(tell)),
       size_(session_.DataFileSize()),
-      copyPath_(session_.CopyPath()) {}
+      copyPath_(session_.CopyPath()),
+      earlierFile_(platform::IdentityOf(copyPath_)) {}
 
 BackgroundRun::~BackgroundRun() {
     Cancel();
@@ -75,7 +76,20 @@ void BackgroundRun::Run(AfterError afterError, unsigned threads) {
         error_ = std::current_exception();
     }
     line_ = session_.LineNumber();
+    if (error_) {
+        keptThrough_ = KeptThrough();
+    }
     Say(RunEvent::Ended);
+}
+
+// A copy kept after an error is put in place as a file of its own, a new one at the name:
+// the rows it holds are those before the line the run failed at.
+std::optional<std::int64_t> BackgroundRun::KeptThrough() const {
+    const std::optional<platform::FileIdentity> now = platform::IdentityOf(copyPath_);
+    if (!now || now == earlierFile_ || line_ < 2) {
+        return std::nullopt;
+    }
+    return line_ - 1;
 }
 
 void BackgroundRun::Say(RunEvent event) {

@@ -11,6 +11,7 @@
 
 #include "engine/damage.h"
 #include "engine/repair_session.h"
+#include "platform/files.h"
 
 namespace tolvex::window {
 
@@ -78,11 +79,14 @@ class BackgroundRun {
 
     void Run(AfterError afterError, unsigned threads);
     void Say(RunEvent event);
+    std::optional<std::int64_t> KeptThrough() const;
 
     RepairSession session_;
     Tell tell_;
     std::optional<std::uint64_t> size_;
     std::string copyPath_;
+    // The file at the copy's name before the run, to tell whether an error left a copy there.
+    std::optional<platform::FileIdentity> earlierFile_;
     std::atomic<bool> cancel_{false};
     std::atomic<std::int64_t> rows_{0};
     std::atomic<bool> progressTold_{false};

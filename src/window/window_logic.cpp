@@ -176,7 +176,8 @@ void WindowLogic::ForgetLastRun() {
     shownCount_.clear();
     status_ = {};
     face_.SetStatus(status_);
-    face_.SetDetails({});
+    details_.clear();
+    face_.SetDetails(details_);
     face_.SetVisible(Control::OpenFolder, false);
     lastCopy_.clear();
 }
@@ -184,6 +185,7 @@ void WindowLogic::ForgetLastRun() {
 void WindowLogic::StartRun(RepairSession session, const std::string& dataPath) {
     runDataPath_ = dataPath;
     stage_ = Stage::Checking;
+    cancelAsked_ = false;
     run_ = std::make_unique<BackgroundRun>(std::move(session),
                                            [mailbox = mailbox_, this](const RunNews& news) {
                                                mailbox->Send([this, news] { OnRunNews(news); });
@@ -292,7 +294,14 @@ void WindowLogic::EndRun() {
     } else if (run->Outcome() == RepairOutcome::Completed) {
         lastCopy_ = run->CopyPath();
         face_.SetVisible(Control::OpenFolder, true);
-        Show(CompletedTexts(lastCopy_, run->DamageDone()));
+        EndingTexts texts = CompletedTexts(lastCopy_, run->DamageDone());
+        if (cancelAsked_) {
+            // Asked too late, once the copy was whole: the window says so rather than close
+            // as if nothing had been written.
+            texts.details += (texts.details.empty() ? "" : "\n") + std::string(kCancelTooLate);
+            closeAfterRun_ = false;
+        }
+        Show(texts);
     } else {
         Show(RefusedTexts(runDataPath_, run->Outcome()));
     }
@@ -302,7 +311,8 @@ void WindowLogic::EndRun() {
 void WindowLogic::Show(const EndingTexts& texts) {
     status_ = texts.status;
     face_.SetStatus(status_);
-    face_.SetDetails(texts.details);
+    details_ = texts.details;
+    face_.SetDetails(details_);
     if (texts.box) {
         face_.ShowBox(texts.box->kind, texts.box->caption, texts.box->text);
         FocusStart();
@@ -319,6 +329,7 @@ void WindowLogic::EndCommand() {
 
 void WindowLogic::CancelRun() {
     if (run_) {
+        cancelAsked_ = true;
         run_->Cancel();
     }
 }
@@ -339,14 +350,20 @@ bool WindowLogic::CloseRequested() {
     const BoxText question = CloseDuringRunQuestion(applicationTitle_, run_->CopyPath());
     const bool yes = face_.AskYesNo(question.caption, question.text);
     if (!run_) {
-        // The run ended while the question was asked.
+        // The run ended while the question was asked. A copy it put in place is news the
+        // user was just told would not happen: the window stays to say so.
         FocusStart();
+        if (yes && !lastCopy_.empty()) {
+            details_ += (details_.empty() ? "" : "\n") + std::string(kCancelTooLate);
+            face_.SetDetails(details_);
+            return false;
+        }
         return yes && !busy_;
     }
     face_.Focus(stage_ == Stage::Checking ? Control::StartButton : Control::CancelButton);
     if (yes) {
         closeAfterRun_ = true;
-        run_->Cancel();
+        CancelRun();
     }
     return false;
 }

@@ -76,9 +76,12 @@ class WindowLogic {
     std::chrono::steady_clock::time_point runStarted_;
     Stage stage_ = Stage::Idle;
     bool busy_ = false;
+    // The user asked the run to stop (Cancel, or Yes to closing during it).
+    bool cancelAsked_ = false;
     bool closeAfterRun_ = false;
     std::string lastCopy_;
     PathLine status_;
+    std::string details_;
     std::string shownCount_;
 };
 

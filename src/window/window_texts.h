@@ -23,6 +23,8 @@ inline constexpr std::string_view kWarningCaption = "Warning";
 inline constexpr std::string_view kInformationCaption = "Information";
 inline constexpr std::string_view kWritingToDisk = "Writing to disk\u2026";
 inline constexpr std::string_view kCancelled = "Cancelled: nothing was written";
+inline constexpr std::string_view kCancelTooLate =
+    "The copy was whole before the repair could be cancelled.";
 
 // "%6.0d Points repaired": the count right-aligned in six characters.
 std::string CountCaption(std::int64_t count);

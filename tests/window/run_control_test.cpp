@@ -146,8 +146,9 @@ TEST_F(RunControlTest, CancelDiscardsTheCopyAndTheNameKeepsWhatItHad) {
 }
 
 // A close request during a run asks first. Yes cancels the run and closes the window once it
-// has ended; No lets the run go on to a whole copy; a run that ends while the question is open
-// leaves nothing to cancel.
+// has ended; No lets the run go on to a whole copy. A run that puts its copy in place while the
+// question is open leaves the window open, saying that the copy was whole before it could be
+// cancelled.
 TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
     struct Case {
         const char* name;
@@ -160,7 +161,7 @@ TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
     const Case cases[] = {
         {"yes", true, false, false, 1, false},
         {"no", false, false, false, 0, true},
-        {"yes, the run ended meanwhile", true, true, true, 0, true},
+        {"yes, the run ended meanwhile", true, true, false, 0, true},
         {"no, the run ended meanwhile", false, true, false, 0, true},
     };
     const std::string whole = WholeCopy();
@@ -192,7 +193,28 @@ TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
         EXPECT_EQ(ReadBytes(output_), c.whole ? whole : kEarlier);
         EXPECT_EQ(face_.status.Text(),
                   c.whole ? "Saved to " + output_ : "Cancelled: nothing was written");
+        EXPECT_EQ(
+            face_.details.ends_with("The copy was whole before the repair could be cancelled."),
+            c.answer && c.whole)
+            << face_.details;
     }
+}
+
+// Cancel pressed once the copy is whole (while it goes to the disk) cannot stop it: the copy
+// is put in place, and the window says that it was whole before it could be cancelled.
+TEST_F(RunControlTest, ACancelTooLateIsSaidAndTheCopyIsWhole) {
+    CallGate gate(platform::SystemCall::Sync, 1);
+    {
+        ScopedFaults installed(gate);
+        StartHeldAt(gate);
+        logic_.CancelRun();
+        gate.Open();
+        ServeUntilIdle();
+    }
+    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.details, "The copy was whole before the repair could be cancelled.");
+    EXPECT_EQ(face_.closes, 0);
+    EXPECT_EQ(ReadBytes(output_), WholeCopy());
 }
 
 // The logic can go while a run lasts (the program ends): the run is stopped, its copy

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,8 +209,20 @@ TEST_F(WindowLogicTest, AnErrorDuringTheRunIsReportedWithItsReasonAndLine) {
             EXPECT_EQ(face_.count, "     6 Points repaired");
         }
         EXPECT_EQ(face_.details, secondLine);
+        // The rows written before the error are kept under the chosen name, and the line says
+        // up to which line of the data file.
+        EXPECT_TRUE(face_.status.before.starts_with("Only the rows up to line "))
+            << face_.status.Text();
         EXPECT_TRUE(face_.status.after == ": " + c.reason) << face_.status.Text();
         EXPECT_EQ(face_.status.path, output);
+        const std::string kept = ReadBytes(output);
+        EXPECT_TRUE(kept.starts_with("Repaired ")) << "the earlier file is still there";
+        if (!c.diskFills) {
+            EXPECT_EQ(face_.status.before, "Only the rows up to line " +
+                                               std::to_string(LinesBeforeDataRows() + 5) +
+                                               " were saved to ");
+            EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), LinesBeforeDataRows() + 5);
+        }
         // The count the run reached stays.
         EXPECT_TRUE(face_.visible[Control::Count]);
         EXPECT_EQ(ReadBytes(data), c.data);
