@@ -50,9 +50,12 @@ std::optional<std::string> StoredBuildNumber() {
 }
 
 TAboutBox::TAboutBox(QWidget* parent, BuildNumberSource readBuildNumber)
-    // A fixed dialog frame with a title but no system menu and no title-bar buttons.
+    // A fixed dialog frame with a title and no minimise or maximise button.
+    // The close button is asked for, though it closes the box only as OK does: asked for
+    // nothing, X11 window managers are told no decorations at all and then draw their own
+    // default buttons, minimise and maximise included, and keep their close button anyway.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFont(FormFont(QStringLiteral("MS Sans Serif"), 11));

@@ -104,14 +104,17 @@ TEST(AboutBox, ReadsTheBuildNumberOnceHoweverOftenItIsShown) {
     EXPECT_EQ(reads, 1);
 }
 
-TEST(AboutBox, IsModalWithoutTitleBarButtons) {
+// No minimise or maximise button; the close button that window managers draw anyway is asked
+// for, so that they are told which buttons not to draw. (Qt adds the system menu's hint to a
+// close button's: window managers draw that menu whatever they are told.)
+TEST(AboutBox, IsModalWithoutMinimiseOrMaximiseButtons) {
     TAboutBox box;
     Qt::WindowFlags flags = box.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    for (Qt::WindowType button :
-         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint}) {
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowContextHelpButtonHint}) {
         EXPECT_FALSE(flags.testFlag(button)) << button;
     }
 
