@@ -302,6 +302,7 @@ void TMainForm::Exit1Click() {
 void TMainForm::About1Click() {
     if (aboutBox_ != nullptr) {
         aboutBox_->exec();
+        reclaimKeyboard_ = true;
         Focus(window::Control::StartButton);
     }
 }
@@ -365,6 +366,7 @@ std::optional<std::string> TMainForm::ChooseFile(const window::FileDialogRequest
     }
     const bool chosen =
         RunFileDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    reclaimKeyboard_ = true;
     if (!chosen) {
         return std::nullopt;
     }
@@ -373,10 +375,13 @@ std::optional<std::string> TMainForm::ChooseFile(const window::FileDialogRequest
 
 void TMainForm::ShowBox(window::BoxKind kind, const std::string& caption, const std::string& text) {
     ShowMessageBox(this, kind, Text(caption), Text(text));
+    reclaimKeyboard_ = true;
 }
 
 bool TMainForm::AskYesNo(const std::string& caption, const std::string& text) {
-    return ui::AskYesNo(this, Text(caption), Text(text));
+    const bool yes = ui::AskYesNo(this, Text(caption), Text(text));
+    reclaimKeyboard_ = true;
+    return yes;
 }
 
 void TMainForm::SetCount(const std::string& caption) {
@@ -456,7 +461,10 @@ void TMainForm::SetEnabled(window::Control control, bool enabled) {
 
 void TMainForm::Focus(window::Control control) {
     // After a dialog some window managers give the keyboard to no window at all.
-    activateWindow();
+    if (reclaimKeyboard_ || QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        activateWindow();
+    }
+    reclaimKeyboard_ = false;
     QWidget* widget = WidgetOf(control);
     if (widget->isVisible() && widget->isEnabled()) {
         widget->setFocus(Qt::OtherFocusReason);

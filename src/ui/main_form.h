@@ -117,6 +117,11 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     std::unique_ptr<Settings> settings_;
     window::WindowLogic logic_;
     bool shownOnce_ = false;
+    // A modal window of the program has just closed, or the window has just appeared: the next
+    // Focus takes the keyboard back for the window even where the window manager gave it to no
+    // window at all. Otherwise Focus takes it only while the program has it, so that a run
+    // ending in the background never pulls the window in front of another program.
+    bool reclaimKeyboard_ = true;
 };
 
 }  // namespace tolvex::ui

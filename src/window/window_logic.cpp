@@ -18,21 +18,19 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(platform::NativePath(path), error);
 }
 
-// A data file named relative to the current folder (on the command line) is named whole, so
-// that the save dialog opens in its folder and the messages say which file.
-std::string AbsolutePath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(platform::NativePath(path), error);
-    return error ? path : platform::Utf8Path(absolute.lexically_normal());
-}
-
 // A large data file is repaired in pieces on every core, as by tolvex-repair.
 unsigned RunThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
+
+std::string WholePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::NativePath(path), error);
+    return error ? path : platform::Utf8Path(absolute.lexically_normal());
+}
 
 // Work posted from the run's thread runs on the window's thread only while the logic lives:
 // the logic closes the mailbox, on the window's thread, before it goes, and the posted work
@@ -130,7 +128,7 @@ std::string WindowLogic::FolderToOpenIn() {
 }
 
 void WindowLogic::RepairChosenFile(const std::string& path) {
-    const std::string dataPath = AbsolutePath(path);
+    const std::string dataPath = WholePath(path);
     const std::string folder = FolderOf(dataPath);
     if (IsFolder(folder)) {
         settings_.SetDataFolder(folder);

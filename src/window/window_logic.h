@@ -13,6 +13,11 @@
 
 namespace tolvex::window {
 
+// How the window names a data file it is given, in its dialogs and texts: absolute, so that the
+// save dialog opens in its folder and the messages say which file whatever the current folder,
+// in the system's own spelling (on Windows, with its own separators).
+std::string WholePath(const std::string& path);
+
 // The window's behaviour, the same for every face: the repair command's steps (the open
 // dialog, opening the data file, the save dialog with its proposal, creating the copy, the run,
 // its end), which box comes when with which text, the progress while a run lasts, cancel,

@@ -33,11 +33,11 @@ TEST_F(WindowLogicTest, ACompletedRunWritesTheCopyAndSaysWhereItWent) {
         const FileDialogRequest& open = face_.dialogs[2 * run];
         EXPECT_EQ(open.kind, FileDialogRequest::Kind::Open);
         EXPECT_EQ(open.title, "Select a file to be repaired");
-        EXPECT_EQ(open.folder, run == 0 ? documents_ : dir_.path());
+        EXPECT_EQ(open.folder, run == 0 ? documents_ : WholePath(dir_.path()));
         const FileDialogRequest& save = face_.dialogs[2 * run + 1];
         EXPECT_EQ(save.kind, FileDialogRequest::Kind::Save);
         EXPECT_EQ(save.title, "Save Repaired File to");
-        EXPECT_EQ(save.folder, dir_.path());
+        EXPECT_EQ(save.folder, WholePath(dir_.path()));
         EXPECT_EQ(save.proposal, "Day1.repaired.csv");
         EXPECT_EQ(save.filterName, "Repaired Tolvex files");
         EXPECT_EQ(save.filterPattern, "*.repaired.csv");
@@ -75,8 +75,8 @@ TEST_F(WindowLogicTest, CancellingEitherDialogEndsTheCommandWithoutAWord) {
 }
 
 TEST_F(WindowLogicTest, ADataFileThatCannotBeOpenedIsSaidBeforeTheSaveDialog) {
-    const std::string missing = dir_.File("missing.csv");
-    RunCommand(Answers{missing});
+    const std::string missing = WholePath(dir_.File("missing.csv"));
+    RunCommand(Answers{dir_.File("missing.csv")});
     ASSERT_EQ(face_.dialogs.size(), 1u);
     ASSERT_EQ(face_.boxes.size(), 1u);
     const std::string reason = SystemErrorText(tolvex::testing::kNotFound);
@@ -150,7 +150,7 @@ TEST_F(WindowLogicTest, ARefusedFileIsNamedAndTheOutputKeepsWhatItHad) {
             RunCommand(Answers{data, output});
             ASSERT_EQ(face_.boxes.size(), 1u);
             EXPECT_EQ(face_.boxes[0], (BoxText{BoxKind::Warning, "Warning", c.message}));
-            EXPECT_EQ(face_.status, (PathLine{"Can not repair ", data, c.why}));
+            EXPECT_EQ(face_.status, (PathLine{"Can not repair ", WholePath(data), c.why}));
             EXPECT_EQ(Held(output), earlier ? kEarlier : kAbsent);
             EXPECT_FALSE(face_.visible[Control::Count]);
             ExpectIdleWindow();
@@ -236,13 +236,13 @@ TEST_F(WindowLogicTest, TheOpenDialogStartsInTheFolderUsedLast) {
     std::filesystem::create_directory(logs);
     WriteBytes(logs + "/Day2.csv", sample_);
     RunCommand(Answers{logs + "/Day2.csv", std::nullopt});
-    EXPECT_EQ(settings_.folder, logs);
+    EXPECT_EQ(settings_.folder, WholePath(logs));
     RunCommand(Answers{std::nullopt});
     std::filesystem::remove_all(logs);
     RunCommand(Answers{std::nullopt});
     ASSERT_EQ(face_.dialogs.size(), 4u);
     EXPECT_EQ(face_.dialogs[0].folder, documents_);
-    EXPECT_EQ(face_.dialogs[2].folder, logs);
+    EXPECT_EQ(face_.dialogs[2].folder, WholePath(logs));
     EXPECT_EQ(face_.dialogs[3].folder, documents_);
 }
 
