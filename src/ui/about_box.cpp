@@ -14,9 +14,9 @@ namespace tolvex::ui {
 
 namespace {
 
-// The labels size themselves to their captions, like the original's, but never below the size
-// they were laid out with: the fonts that stand in for a missing family are often wider, and a
-// caption is never cut.
+// The labels size themselves to their captions, but never below the size they were laid out
+// with: the fonts that stand in for a missing family are often wider, and a caption is never
+// cut.
 void FitToCaption(QLabel& label) {
     if (!label.wordWrap()) {
         label.resize(label.size().expandedTo(label.sizeHint()));
