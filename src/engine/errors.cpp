@@ -1,10 +1,17 @@
 #include "errors.h"
 
+#include <new>
+
 namespace tolvex {
 
-FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}
-
 RunCancelled::RunCancelled() : std::runtime_error("Cancelled") {}
+
+namespace {
+
+// Out of memory is one file's failure, said in words a user can act on; the next file may fit.
+constexpr const char* kNoMemory = "not enough memory to repair it";
+
+}  // namespace
 
 std::string ErrorReportText(std::string_view message) {
     std::string text(message);
@@ -22,6 +29,9 @@ std::string FailureDetail(const std::exception& error) {
     if (const auto* problem = dynamic_cast<const CannotCreate*>(&error)) {
         return problem->Detail();
     }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kNoMemory;
+    }
     return error.what();
 }
 
@@ -37,6 +47,9 @@ std::string FailureReason(const std::exception& error) {
     }
     if (dynamic_cast<const RunCancelled*>(&error) != nullptr) {
         return "cancelled";
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kNoMemory;
     }
     return error.what();
 }

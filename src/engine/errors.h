@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "number/reading.h"
 #include "platform/file_errors.h"
 
-namespace tolvex {
+// The errors that end a run: an I/O failure (platform/file_errors.h), and a number too large
+// for the field it is read or stored into, FloatingPointOverflow (number/reading.h), which
+// ends the run the same way.
 
-// A number too large for the field it is stored in. Ends the run like an I/O failure.
-class FloatingPointOverflow : public std::runtime_error {
-  public:
-    FloatingPointOverflow();
-};
+namespace tolvex {
 
 // The run was asked to stop (RunOptions::cancel) and did: nothing of it is kept.
 class RunCancelled : public std::runtime_error {

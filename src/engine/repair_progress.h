@@ -39,6 +39,9 @@ class RepairProgress {
         (void)line;
         (void)bytesNotRead;
     }
+    // ...and a data file without a single byte, whose copy holds only the filler row: told
+    // before the data rows begin.
+    virtual void DataFileEmpty() {}
 };
 
 }  // namespace tolvex

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "data_rows.h"
+#include "data_section.h"
 #include "errors.h"
-#include "format.h"
 #include "info_line.h"
-#include "row_pieces.h"
+#include "pieces_in_order.h"
 #include "strops.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
@@ -137,21 +137,6 @@ std::string_view RefusalMessage(RepairOutcome outcome) {
     return {};
 }
 
-void AppendZeroRow(std::string& out, std::int32_t number) {
-    AppendInteger(out, number);
-    out +=
-        ", 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
-        "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
-        "0000000000.000, 0000000000.000,   00.0,   00.0";
-}
-
-std::string FillerRow(const Extended& lead) {
-    std::string text;
-    AppendFixed(text, lead, 0, 3);
-    text += ", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0";
-    return text;
-}
-
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,
                          const RunOptions& options) {
     const RepairOutcome title = CopyTitle(input, output, progress);
@@ -165,6 +150,9 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     ReplaceNumberedSection(input, output, options.cancel);
     output.EndLine();
     CopyLine(input, output);
+    if (input.BytesConsumed() == 0) {
+        progress.DataFileEmpty();
+    }
     if (!RepairDataRowsInPieces(input, output, progress, options)) {
         RepairDataRows(input, output, progress, options.cancel);
     }

@@ -1,5 +1,6 @@
 #include "repair_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "errors.h"
@@ -41,6 +42,17 @@ std::optional<std::uint64_t> RepairSession::DataFileSize() const {
 
 std::string RepairSession::CopyPath() const {
     return writer_ ? writer_->File().Path() : std::string();
+}
+
+std::optional<std::int64_t> RepairSession::KeptThroughLine() const noexcept {
+    if (!writer_ || writer_->LinesKept() == 0) {
+        return std::nullopt;
+    }
+    return std::min(writer_->LinesKept(), reader_.LineNumber());
+}
+
+int RepairSession::FolderNotSynced() const noexcept {
+    return writer_ ? writer_->File().FolderNotSynced() : 0;
 }
 
 RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError,

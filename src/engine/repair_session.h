@@ -63,6 +63,13 @@ class RepairSession {
     std::optional<std::uint64_t> DataFileSize() const;
     // Where the copy goes, with a symbolic link at the chosen name followed.
     std::string CopyPath() const;
+    // After a run that ended with an error and kept the rows written before it: the line of
+    // the data file up to which its rows were kept (the copy holds the file's lines up to it,
+    // line for line); nothing when no copy was kept.
+    std::optional<std::int64_t> KeptThroughLine() const noexcept;
+    // After a completed run: the error that kept the copy's folder from being synced, once
+    // the copy was in place (it may then not survive a power cut); 0 when it was synced.
+    int FolderNotSynced() const noexcept;
 
   private:
     explicit RepairSession(TextReader reader);

@@ -35,6 +35,8 @@ std::string ReasonOf(CreateProblem problem, int code) {
             return "the file exists";
         case CreateProblem::IsFolder:
             return "it is a folder";
+        case CreateProblem::FolderNotReadable:
+            return "the folder cannot be read, so the copy could not be synced to the disk";
         case CreateProblem::Other:
             break;
     }

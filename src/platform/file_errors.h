@@ -45,12 +45,13 @@ std::string SystemErrorText(int code);
 
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {
-    IsDataFile,        // the chosen file is the data file being read, under some name
-    NoSuchFolder,      // the folder it would go into does not exist
-    PermissionDenied,  // the folder, or the file to be replaced, may not be written
-    Exists,            // a file is there and is to be kept
-    IsFolder,          // the name is a folder's
-    Other,             // anything else the system reported, with its code
+    IsDataFile,         // the chosen file is the data file being read, under some name
+    NoSuchFolder,       // the folder it would go into does not exist
+    PermissionDenied,   // the folder, or the file to be replaced, may not be written
+    Exists,             // a file is there and is to be kept
+    IsFolder,           // the name is a folder's
+    FolderNotReadable,  // the folder may be written but not read, so the copy cannot be synced
+    Other,              // anything else the system reported, with its code
 };
 
 // The repaired copy could not be created. what() is "Cannot create " and the path.

@@ -35,6 +35,7 @@ class BackgroundRun::Observer : public RepairProgress {
         run_.damage_.markLine = line;
         run_.damage_.bytesNotRead = bytesNotRead;
     }
+    void DataFileEmpty() override { run_.damage_.emptyFile = true; }
     void Committing() override { run_.Say(RunEvent::Committing); }
 
   private:
@@ -46,8 +47,7 @@ BackgroundRun::BackgroundRun(RepairSession session, Tell tell)
     : session_(std::move(session)),
       tell_(std::move(tell)),
       size_(session_.DataFileSize()),
-      copyPath_(session_.CopyPath()),
-      earlierFile_(platform::IdentityOf(copyPath_)) {}
+      copyPath_(session_.CopyPath()) {}
 
 BackgroundRun::~BackgroundRun() {
     Cancel();
@@ -77,19 +77,10 @@ void BackgroundRun::Run(AfterError afterError, unsigned threads) {
     }
     line_ = session_.LineNumber();
     if (error_) {
-        keptThrough_ = KeptThrough();
+        keptThrough_ = session_.KeptThroughLine();
     }
+    folderNotSynced_ = session_.FolderNotSynced();
     Say(RunEvent::Ended);
-}
-
-// A copy kept after an error is put in place as a file of its own, a new one at the name:
-// the rows it holds are those before the line the run failed at.
-std::optional<std::int64_t> BackgroundRun::KeptThrough() const {
-    const std::optional<platform::FileIdentity> now = platform::IdentityOf(copyPath_);
-    if (!now || now == earlierFile_ || line_ < 2) {
-        return std::nullopt;
-    }
-    return line_ - 1;
 }
 
 void BackgroundRun::Say(RunEvent event) {

@@ -11,7 +11,6 @@
 
 #include "engine/damage.h"
 #include "engine/repair_session.h"
-#include "platform/files.h"
 
 namespace tolvex::window {
 
@@ -73,20 +72,20 @@ class BackgroundRun {
     const Damage& DamageDone() const { return damage_; }
     std::int64_t LineReached() const { return line_; }
     std::optional<std::int64_t> KeptThroughLine() const { return keptThrough_; }
+    // The system's error code when the copy is in place but its folder could not be synced;
+    // 0 when it was, or when there was nothing to sync.
+    int FolderNotSynced() const { return folderNotSynced_; }
 
   private:
     class Observer;
 
     void Run(AfterError afterError, unsigned threads);
     void Say(RunEvent event);
-    std::optional<std::int64_t> KeptThrough() const;
 
     RepairSession session_;
     Tell tell_;
     std::optional<std::uint64_t> size_;
     std::string copyPath_;
-    // The file at the copy's name before the run, to tell whether an error left a copy there.
-    std::optional<platform::FileIdentity> earlierFile_;
     std::atomic<bool> cancel_{false};
     std::atomic<std::int64_t> rows_{0};
     std::atomic<bool> progressTold_{false};
@@ -97,6 +96,7 @@ class BackgroundRun {
     Damage damage_;
     std::int64_t line_ = 0;
     std::optional<std::int64_t> keptThrough_;
+    int folderNotSynced_ = 0;
     std::thread thread_;
 };
 

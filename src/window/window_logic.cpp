@@ -292,7 +292,7 @@ void WindowLogic::EndRun() {
     } else if (run->Outcome() == RepairOutcome::Completed) {
         lastCopy_ = run->CopyPath();
         face_.SetVisible(Control::OpenFolder, true);
-        EndingTexts texts = CompletedTexts(lastCopy_, run->DamageDone());
+        EndingTexts texts = CompletedTexts(lastCopy_, run->DamageDone(), run->FolderNotSynced());
         if (cancelAsked_) {
             // Asked too late, once the copy was whole: the window says so rather than close
             // as if nothing had been written.

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/output_name.h"
+#include "platform/file_errors.h"
 
 namespace tolvex::window {
 namespace {
@@ -88,6 +89,7 @@ std::string DamageDetails(const Damage& damage) {
     Damage stopped = damage;
     stopped.replaced = 0;
     stopped.firstLines.clear();
+    stopped.emptyFile = false;
     std::string text;
     for (const Damage* part : {&replaced, &stopped}) {
         if (part->Any()) {
@@ -105,8 +107,16 @@ std::string ProposedCopyName(std::string_view dataPath) {
     return name.empty() ? std::string() : name + ".repaired.csv";
 }
 
-EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage) {
-    return {{"Saved to ", copyPath, ""}, DamageDetails(damage), std::nullopt};
+EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, int folderNotSynced) {
+    std::string details = DamageDetails(damage);
+    if (folderNotSynced != 0) {
+        // The copy is whole and in place; only its name may not outlast a power cut.
+        const std::string words = SystemErrorText(folderNotSynced);
+        details += (details.empty() ? "" : "\n") + std::string("Its folder could not be synced (") +
+                   IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
+                   "): the copy may not survive a power cut.";
+    }
+    return {{"Saved to ", copyPath, ""}, details, std::nullopt};
 }
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {

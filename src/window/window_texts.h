@@ -66,8 +66,10 @@ struct EndingTexts {
     std::optional<BoxText> box;
 };
 
-// The copy is in place.
-EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage);
+// The copy is in place; `folderNotSynced` is the system's error code when its folder could not
+// be synced afterwards, 0 when it was.
+EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage,
+                           int folderNotSynced = 0);
 // The data file cannot be opened (an IoFailure).
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure);
 // The copy cannot be created (a CannotCreate).

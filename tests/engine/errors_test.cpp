@@ -10,10 +10,6 @@
 namespace tolvex {
 namespace {
 
-TEST(FloatingPointOverflow, SaysWhatOverflowed) {
-    EXPECT_STREQ(FloatingPointOverflow().what(), "Floating point overflow");
-}
-
 TEST(ErrorReportText, EndsTheMessageWithAFullStop) {
     const std::pair<std::string, std::string> cases[] = {
         {"File not found", "File not found."},

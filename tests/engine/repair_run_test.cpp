@@ -13,6 +13,7 @@
 #include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/info_line.h"
+#include "engine/zero_rows.h"
 #include "injected_faults.h"
 #include "temp_dir.h"
 
@@ -165,11 +166,6 @@ const std::string kGoodRepaired =
     "12.5000, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, 9.00, 10.00, T, F";
 const std::string kBadRepaired =
     "12.5000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
-
-TEST(AppendZeroRow, KeepsOnlyTheNumber) {
-    EXPECT_EQ(ZeroRow(7), kZeroRow7);
-    EXPECT_EQ(ZeroRow(2147483647).substr(0, 12), "2147483647, ");
-}
 
 struct InfoCase {
     std::string line;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +161,48 @@ TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
             EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"data.csv", "out.csv"}))
                 << c.name << ": a stray file";
         }
+    }
+}
+
+// A copy kept after an error holds whole rows only, and the session says up to which line of
+// the data file they go (the window names it): the copy and the data file go line for line.
+TEST_F(RepairSessionTest, AKeptCopyEndsAfterItsLastWholeRowAndSaysWhichLine) {
+    std::string rows;
+    std::string complete = kRepairedHeader;
+    for (int i = 0; i < 20'000; ++i) {
+        rows += kGoodRow + "\r\n";
+        complete += kGoodRepaired + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    const std::string out = dir_.File("out.csv");
+    WriteBytes(data, kHeader + rows);
+    struct Case {
+        const char* name;
+        InjectedFault fault;  // on the second write: the first buffer is written whole
+    };
+    for (const Case& c : {Case{"a full disk", {ENOSPC, 0}}, Case{"a short write", {0, 1000}}}) {
+        std::filesystem::remove(out);
+        RepairSession session = RepairSession::OpenDataFile(data);
+        session.CreateCopy(out, ExistingOutput::Keep);
+        FaultSchedule schedule(SystemCall::Write, 2, c.fault);
+        if (c.fault.error == 0) {
+            // Short, and then the disk is full: the buffer is written in part.
+            schedule.Fail(SystemCall::Write, 3, {ENOSPC, 0});
+        }
+        RepairProgress silent;
+        {
+            ScopedFaults faults(schedule);
+            EXPECT_THROW(session.Run(silent, AfterError::KeepRowsWritten), IoFailure) << c.name;
+        }
+        const std::string kept = ReadBytes(out);
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_TRUE(kept.ends_with("\r\n")) << c.name;
+        EXPECT_TRUE(complete.starts_with(kept)) << c.name;
+        std::int64_t lines = 0;
+        for (char ch : kept) {
+            lines += ch == '\n' ? 1 : 0;
+        }
+        EXPECT_EQ(session.KeptThroughLine(), std::optional<std::int64_t>(lines)) << c.name;
     }
 }
 

@@ -390,13 +390,13 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         std::string data;
         bool toFullDevice;
         QString message;      // the error report's first line
-        QString where;        // how its second ends
+        QString where;        // how its second ends, OUTPUT standing for the copy's path
         int rowsBeforeError;  // 0: somewhere in the middle
     };
     const Case cases[] = {
         // The writer's buffer fills many times over, so the device refuses a write mid-run.
         {"full disk", DataFile(sample_, 20000, good), true, "I/O error 28.",
-         " of big.csv: no space left on device writing /dev/full.", 0},
+         " of big.csv: no space left on device writing OUTPUT.", 0},
         {"overflow", DataFile(sample_, 5, good) + huge + good, false, "Floating point overflow.",
          " of big.csv: a number too large for its field.", 6},
     };
@@ -407,7 +407,8 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         std::filesystem::remove(output);
         WriteBytes(data, c.data);
         if (c.toFullDevice) {
-            // Without the device, the link would create a plain file in its place.
+            // Without the device, the link would create a plain file in its place. The device is
+            // written in place, through the name the user chose.
             if (!std::filesystem::is_character_file("/dev/full")) {
                 ADD_FAILURE() << "this machine has no /dev/full";
                 continue;
@@ -423,7 +424,8 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.text.section('\n', 0, 0), c.message);
         EXPECT_TRUE(box.text.section('\n', 1).startsWith("At line ")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.section('\n', 1).endsWith(c.where)) << box.text.toStdString();
+        const QString where = QString(c.where).replace("OUTPUT", QString::fromStdString(output));
+        EXPECT_TRUE(box.text.section('\n', 1).endsWith(where)) << box.text.toStdString();
         EXPECT_EQ(box.buttons, QStringList{"OK"});
         EXPECT_TRUE(form_.StartButton->isVisible());
         EXPECT_TRUE(form_.Label1->isVisible());

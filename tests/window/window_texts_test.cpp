@@ -100,6 +100,8 @@ TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
     both.bytesNotRead = 39882112;
     Damage mark;
     mark.markLine = 11;
+    Damage empty;
+    empty.emptyFile = true;
     const std::pair<Damage, std::string> cases[] = {
         {Damage{}, ""},
         {rows, "1 of 36 data rows replaced by zero rows (line 44)"},
@@ -107,6 +109,7 @@ TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
          "1 of 36 data rows replaced by zero rows (line 44)\n"
          "Stopped at line 120 (0x1A at the start of a row); 39,882,112 bytes not read"},
         {mark, "Stopped at line 11 (0x1A at the start of a row); the rest not read"},
+        {empty, "The data file is empty: its copy holds only the filler row"},
     };
     for (const auto& [damage, text] : cases) {
         EXPECT_EQ(DamageDetails(damage), text);
@@ -126,6 +129,9 @@ TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
     const std::string copy = "/data/Day1.repaired.csv";
     const IoFailure full(tolvex::testing::kDiskFull, FileOperation::Write, copy);
     const std::string fullMessage = IoErrorMessage(tolvex::testing::kDiskFull);
+    const std::string deviceWords = SystemErrorText(tolvex::testing::kDeviceFailure);
+    const std::string deviceMessage = IoErrorMessage(tolvex::testing::kDeviceFailure) +
+                                      (deviceWords.empty() ? "" : " (" + deviceWords + ")");
     const struct {
         const char* name;
         EndingTexts texts;
@@ -134,6 +140,13 @@ TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
         std::optional<BoxText> box;
     } cases[] = {
         {"completed", CompletedTexts(copy, Damage{}), {"Saved to ", copy, ""}, "", std::nullopt},
+        {"completed, its folder not synced",
+         CompletedTexts(copy, Damage{}, tolvex::testing::kDeviceFailure),
+         {"Saved to ", copy, ""},
+         "Its folder could not be synced (" + deviceMessage +
+             "): the copy may not survive a "
+             "power cut.",
+         std::nullopt},
         {"cannot open",
          CannotOpenTexts(data, IoFailure(tolvex::testing::kNotFound, FileOperation::Open, data)),
          {"Cannot open ", data, ": " + notFound},
