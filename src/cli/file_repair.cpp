@@ -80,10 +80,8 @@ FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
         return Refused(output + ": the file exists (--force replaces it)", true);
     }
-    return Failed(problem.Detail());
+    return Failed(FailureDetail(problem));
 }
-
-constexpr const char* kNoMemory = "not enough memory to repair it";
 
 // The warning for a copy in place whose folder could not be synced.
 std::string NotSyncedWarning(const std::string& output, int code) {
@@ -112,10 +110,8 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     // the next file may well fit.
     try {
         return Repair(input, output, options, progress, listener);
-    } catch (const std::bad_alloc&) {
-        return Failed(kNoMemory);
     } catch (const std::exception& error) {
-        return Failed(error.what());
+        return Failed(FailureDetail(error));
     }
 }
 
@@ -129,7 +125,7 @@ FileResult Repair(const std::string& input, const std::string& output,
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
                                                  : RepairSession::OpenDataFile(input));
     } catch (const IoFailure& failure) {
-        return Failed(failure.Detail());
+        return Failed(FailureDetail(failure));
     }
     try {
         if (output == kStandardStream) {
@@ -152,12 +148,8 @@ FileResult Repair(const std::string& input, const std::string& output,
             runOptions);
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
-    } catch (const IoFailure& failure) {
-        return Failed(failure.Detail(), session->LineNumber());
-    } catch (const std::bad_alloc&) {
-        return Failed(kNoMemory, session->LineNumber());
     } catch (const std::exception& error) {
-        return Failed(error.what(), session->LineNumber());
+        return Failed(FailureDetail(error), session->LineNumber());
     }
     if (outcome != RepairOutcome::Completed) {
         return Refused(std::string(RefusalMessage(outcome)));

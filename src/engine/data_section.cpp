@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data_row_repair.h"
+#include "errors.h"
 #include "zero_rows.h"
 
 namespace tolvex {
@@ -32,12 +33,14 @@ static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 // Each row is printed straight into the writer's buffer, from the line where the reader holds
 // it: no row is copied on its way through. A row of the wrong shape is told to the observer
 // with its line; a row of the right shape costs nothing more than its repair.
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress) {
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+                    const std::atomic<bool>* cancel) {
     CarriedLead lead;
     std::int64_t count = 0;
     RowTaker taker;
     progress.RowsStarted();
     do {
+        StopIfCancelled(cancel);
         if (input.AtEnd()) {
             // Only possible on the first pass: nothing follows the heading line. The one row of
             // an empty data section is the zero row (zero_rows.h); it is no row of the file,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ class RowTaker {
 
 // The data rows, from the line after the heading to the reader's end, repaired one after the
 // other into `output`; RowsStarted, RowRead, RowReplaced and StoppedAtEndMark told as they come.
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress);
+// Stops with RunCancelled before the first row read after `cancel` is set.
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+                    const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tolvex

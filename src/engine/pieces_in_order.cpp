@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data_row_repair.h"
+#include "errors.h"
 #include "file_piece.h"
 #include "platform/file_errors.h"
 #include "zero_rows.h"
@@ -377,6 +378,9 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
     for (std::uint64_t piece = 0; piece < layout->pieces; ++piece) {
         bool ended = false;
         for (bool last = false; !last;) {
+            // Between chunks: a chunk holds half a megabyte of rows at most. The
+            // workers stop with the queue when this leaves the loop.
+            StopIfCancelled(options.cancel);
             std::unique_ptr<PieceChunk> chunk = queue.Next();
             last = chunk->last;
             ended = writer.Write(*chunk);

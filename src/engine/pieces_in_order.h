@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "repair_progress.h"
@@ -19,6 +20,10 @@ struct RunOptions {
     unsigned threads = 1;
     // The data rows are cut into pieces of this many bytes, each beginning after an LF.
     std::uint64_t pieceBytes = std::uint64_t{1} << 20;
+    // Set from another thread to stop the run: it ends with RunCancelled before its next row
+    // (or, in pieces, before its next chunk of rows is written) and before the copy is put in
+    // place. Nothing when the run cannot be stopped.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The data rows repaired in pieces on several threads, written in order: the same bytes, and the

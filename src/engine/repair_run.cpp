@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data_section.h"
+#include "errors.h"
 #include "info_line.h"
 #include "pieces_in_order.h"
 #include "strops.h"
@@ -105,10 +106,13 @@ std::int32_t RowNumber(TextReader& input, std::string_view front) {
     return number.Value();
 }
 
-// Every row up to the first empty line becomes a zero row; that empty line is consumed.
-void ReplaceNumberedSection(TextReader& input, TextWriter& output) {
+// Every row up to the first empty line becomes a zero row; that empty line is consumed. A file
+// without one has nothing but this section, which may be all of a large file.
+void ReplaceNumberedSection(TextReader& input, TextWriter& output,
+                            const std::atomic<bool>* cancel) {
     std::string row;
     for (;;) {
+        StopIfCancelled(cancel);
         const std::string_view line = input.NextLine();
         if (line.empty()) {
             return;
@@ -143,15 +147,18 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     for (int i = 0; i < 3; ++i) {
         CopyLine(input, output);
     }
-    ReplaceNumberedSection(input, output);
+    ReplaceNumberedSection(input, output, options.cancel);
     output.EndLine();
     CopyLine(input, output);
     if (input.BytesConsumed() == 0) {
         progress.DataFileEmpty();
     }
     if (!RepairDataRowsInPieces(input, output, progress, options)) {
-        RepairDataRows(input, output, progress);
+        RepairDataRows(input, output, progress, options.cancel);
     }
+    // The last moment a cancellation can keep the copy from its name.
+    StopIfCancelled(options.cancel);
+    progress.Committing();
     input.Close();
     output.Close();
     progress.RunFinished();

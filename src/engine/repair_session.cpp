@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "errors.h"
+
 namespace tolvex {
 namespace {
 
@@ -34,6 +36,10 @@ void RepairSession::CopyToStandardOutput() {
     writer_.emplace(platform::OutputFile::StandardOutput(&reader_.File()));
 }
 
+std::optional<std::uint64_t> RepairSession::DataFileSize() const {
+    return reader_.File().Size();
+}
+
 std::string RepairSession::CopyPath() const {
     return writer_ ? writer_->File().Path() : std::string();
 }
@@ -54,6 +60,10 @@ RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError
     RepairOutcome outcome;
     try {
         outcome = RepairFile(reader_, *writer_, progress, options);
+    } catch (const RunCancelled&) {
+        writer_->CloseAfterError(false);
+        CloseQuietly(reader_);
+        throw;
     } catch (...) {
         // A run that failed before anything reached the copy (its first read, its first write)
         // leaves no copy, whatever was asked: the writer keeps no empty one.

@@ -23,6 +23,11 @@ class IoFailure : public std::runtime_error {
     // The message with the system's own words and the file, for a command line:
     // "I/O error 28 (no space left on device) writing out.csv".
     std::string Detail() const;
+    // Why, in the system's own words ("no space left on device"), or the message when the
+    // system has none for the code.
+    std::string Reason() const;
+    // What was being done to which file: "writing out.csv"; empty when the file is not known.
+    std::string Where() const;
 
   private:
     int code_;
@@ -59,6 +64,9 @@ class CannotCreate : public std::runtime_error {
     const std::string& path() const noexcept { return path_; }
     // what() with the reason: "Cannot create X: it is the data file".
     std::string Detail() const;
+    // The reason alone: "it is the data file", "no such folder", "I/O error 30 (read-only file
+    // system)".
+    std::string Reason() const;
 
   private:
     std::string path_;

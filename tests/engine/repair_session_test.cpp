@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -84,6 +85,12 @@ std::set<std::string> NamesIn(const std::string& folder) {
         names.insert(entry.path().filename().string());
     }
     return names;
+}
+
+const std::string kAbsent = "(no file)";
+
+std::string Held(const std::string& path) {
+    return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
 }
 
 class RepairSessionTest : public ::testing::Test {
@@ -214,6 +221,47 @@ TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
     }
 }
 
+// A cancelled run keeps nothing, even where rows are kept after an error: the chosen name
+// holds what it had, or nothing where there was nothing, and no temporary file is left.
+TEST_F(RepairSessionTest, ACancelledRunKeepsNothing) {
+    std::string rows;
+    for (int i = 0; i < 5'000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    WriteBytes(data, kHeader + rows);
+    for (bool earlier : {true, false}) {
+        for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
+            SCOPED_TRACE(std::string(earlier ? "over an earlier file" : "no earlier file") +
+                         (afterError == AfterError::KeepRowsWritten ? ", rows kept" : ""));
+            const std::string out = dir_.File("out.csv");
+            std::filesystem::remove(out);
+            if (earlier) {
+                WriteBytes(out, kEarlier);
+            }
+            // Cancelled once a row is read: by then the title and headings are written.
+            class CancelAtRow : public RepairProgress {
+              public:
+                explicit CancelAtRow(std::atomic<bool>& cancel) : cancel_(cancel) {}
+                void RowRead(std::int64_t count) override { cancel_ = count == 2'000; }
+
+              private:
+                std::atomic<bool>& cancel_;
+            };
+            std::atomic<bool> cancel{false};
+            CancelAtRow progress(cancel);
+            RunOptions options;
+            options.cancel = &cancel;
+            RepairSession session = RepairSession::OpenDataFile(data);
+            session.CreateCopy(out, ExistingOutput::Replace);
+            EXPECT_THROW(session.Run(progress, afterError, options), RunCancelled);
+            EXPECT_EQ(Held(out), earlier ? kEarlier : kAbsent);
+            EXPECT_EQ(NamesIn(dir_.path()), earlier ? (std::set<std::string>{"data.csv", "out.csv"})
+                                                    : (std::set<std::string>{"data.csv"}));
+        }
+    }
+}
+
 TEST_F(RepairSessionTest, TheDataFileIsNeverTheCopy) {
     const std::string data = dir_.File("Day1.csv");
     WriteBytes(data, kHeader + kGoodRow + "\r\n");
@@ -253,12 +301,6 @@ const SweptFault kFaults[] = {
 
 const SystemCall kCalls[] = {SystemCall::Open, SystemCall::Read,   SystemCall::Write,
                              SystemCall::Sync, SystemCall::Rename, SystemCall::Close};
-
-const std::string kAbsent = "(no file)";
-
-std::string Held(const std::string& path) {
-    return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
-}
 
 // What the chosen name may hold after a run that ended with an error: what it had (`earlier`),
 // or, in the window, what was written before the error, as far as it could be written.

@@ -8,7 +8,7 @@
 
 #include "platform/fault_injection.h"
 
-namespace tolvex::ui::testing {
+namespace tolvex::testing {
 
 // Holds a run in the middle: the n-th call of a kind made off the thread that created the gate
 // (by the run's threads) waits until the gate is opened, so that a test can act on the window
@@ -57,4 +57,4 @@ class CallGate : public platform::FaultInjector {
     bool open_ = false;
 };
 
-}  // namespace tolvex::ui::testing
+}  // namespace tolvex::testing
