@@ -77,7 +77,12 @@ TEST(ReadDecimalPrefix, ReadsThePlainFormAndStopsWhereItEnds) {
         }
         // At the end of a longer line, the reader that loads the sixteen bytes before the line's
         // end takes what the sixteen-byte reader takes with room after the number, and reads
-        // the same.
+        // the same. It is asked only for a number that at most 16 bytes follow (ScanReal gives
+        // the longer ones to the sixteen-byte reader), and moving its masks down by a negative
+        // count would be undefined.
+        if (c.text.size() > 16) {
+            continue;
+        }
         const std::string line = std::string(16, 'x') + c.text;
         const char* end = line.data() + line.size();
         DecimalPrefix atEnd;
