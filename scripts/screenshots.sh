@@ -3,8 +3,9 @@
 # the layout without a desktop: the About box at start-up, the main window, its File menu (Alt+F),
 # both file dialogs, the window after a run, during and after a run of 2,000,000 rows, a warning
 # box, the About box over a window at the screen's top edge (F1), and the save dialog of a
-# program started with a data file. Usage: bash scripts/screenshots.sh [FOLDER] (default
-# build/ui/screenshots). Needs xvfb, xdotool and imagemagick.
+# program started with a data file; and the Windows window's under Wine
+# (scripts/screenshots-windows.sh, as windows-*.png). Usage: bash scripts/screenshots.sh
+# [FOLDER] (default build/ui/screenshots). Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,14 @@ if [ "${1:-}" != "--on-display" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --target TolvexRecover -j"$(nproc)" >/dev/null
     mkdir -p "$out"
+    # The Windows window's states too, under Wine, where its cross build can be made.
+    if command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+        { command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; }; then
+        bash scripts/screenshots-windows.sh "$out"
+    else
+        echo "No MinGW-w64 or Wine: the Windows window is left out (bash scripts/test-cross.sh" \
+             "installs them)." >&2
+    fi
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display "$build" "$out"
 fi
 
