@@ -1,10 +1,16 @@
 #include "main_form.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
 #include <string>
 
 #include "about_box.h"
 #include "dpi.h"
 #include "engine/format.h"
+#include "path_line.h"
+#include "registry_settings.h"
 #include "resource_ids.h"
 
 namespace tolvex::win32 {
@@ -17,6 +23,10 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The client area below the menu, in design pixels: the window's size, and its least one.
 constexpr int kClientWidth = 463;
 constexpr int kClientHeight = 109;
+// Where the details start, below the line naming the copy, and the most lines they take
+// before they scroll.
+constexpr int kDetailsTop = 104;
+constexpr int kMostDetailLines = 12;
 
 ATOM RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW form{};
@@ -36,13 +46,34 @@ ATOM RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
     return ::RegisterClassExW(&form);
 }
 
-std::wstring WideFromAscii(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
+std::wstring TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+HWND MakeControl(HWND parent, HINSTANCE instance, const wchar_t* kind, const wchar_t* text,
+                 DWORD style, int id) {
+    return ::CreateWindowExW(0, kind, text, WS_CHILD | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+}
+
+// Whether a control is there to press: shown (whether its window is yet or not) and enabled.
+bool Pressable(HWND control) {
+    return (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0 &&
+           ::IsWindowEnabled(control);
+}
+
+// Whether a stored place still lies on one of the monitors: a monitor may have gone since.
+bool OnAMonitor(const RECT& place) {
+    return ::MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
 }
 
 }  // namespace
 
-TMainForm::TMainForm(HINSTANCE instance) : instance_(instance) {
+TMainForm::TMainForm(HINSTANCE instance, RegistrySettings* settings)
+    : instance_(instance), settings_(settings) {
     static const ATOM registered = RegisterFormClass(instance, WindowProc);
     (void)registered;
     accelerators_ = ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_ACCELERATORS));
@@ -60,6 +91,15 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::Show(int showCommand) {
+    if (settings_ != nullptr) {
+        if (auto placement = settings_->MainFormPlacement();
+            placement && OnAMonitor(placement->rcNormalPosition)) {
+            placement->showCmd =
+                placement->showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : showCommand;
+            placement->flags = 0;
+            ::SetWindowPlacement(window_, &*placement);
+        }
+    }
     ::ShowWindow(window_, showCommand);
     ::UpdateWindow(window_);
     ::SetFocus(StartButton);
@@ -90,25 +130,29 @@ LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
-            CreateControls();
             dpi_ = ::GetDpiForWindow(window_);
-            LayOut(dpi_);
-            SizeToClientArea(dpi_);
+            CreateControls();
+            SizeToClientArea();
+            LayOut();
+            ::DragAcceptFiles(window_, TRUE);
+            return 0;
+        case WM_SIZE:
+            LayOut();
             return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam));
             return 0;
         case DM_GETDEFID:
-            // Enter anywhere in the window presses Start, as in a dialog.
-            return MAKELRESULT(IDC_STARTBUTTON, DC_HASDEFID);
+            // Enter presses Start, as in a dialog, while it is there to press.
+            return Pressable(StartButton) ? MAKELRESULT(IDC_STARTBUTTON, DC_HASDEFID) : 0;
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
             return 0;
         case WM_SETFOCUS:
-            ::SetFocus(lastFocus_ != nullptr && ::IsWindowEnabled(lastFocus_) ? lastFocus_
-                                                                              : StartButton);
+            OnActivate(true);
             return 0;
         case WM_CTLCOLORSTATIC: {
+            // The labels, and the read-only lines that can be selected, on the face colour.
             HDC dc = reinterpret_cast<HDC>(wParam);
             ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
             ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
@@ -124,17 +168,21 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
-            LayOut(dpi_);
             const RECT* proposed = reinterpret_cast<const RECT*>(lParam);
             ::SetWindowPos(window_, nullptr, proposed->left, proposed->top,
                            proposed->right - proposed->left, proposed->bottom - proposed->top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
+            LayOut();
             return 0;
         }
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HANDLE>(wParam));
+            return 0;
         case WM_CLOSE:
             Exit1Click();
             return 0;
         case WM_DESTROY:
+            RememberPlacement();
             window_ = nullptr;
             ::PostQuitMessage(0);
             return 0;
@@ -144,35 +192,63 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainForm::CreateControls() {
-    StartButton = ::CreateWindowExW(
-        0, L"BUTTON", L"Start", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
-        window_, reinterpret_cast<HMENU>(IDC_STARTBUTTON), instance_, nullptr);
+    StartButton = MakeControl(window_, instance_, L"BUTTON", L"Start",
+                              WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_STARTBUTTON);
+    CancelButton =
+        MakeControl(window_, instance_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
     // Hidden until a run reaches its data rows.
-    Label1 = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                               window_, reinterpret_cast<HMENU>(IDC_LABEL1), instance_, nullptr);
+    Label1 = MakeControl(window_, instance_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, IDC_LABEL1);
+    ProgressBar = MakeControl(window_, instance_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESSBAR);
+    ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, 1000);
+    OpenFolderButton = MakeControl(window_, instance_, L"BUTTON", L"Open folder",
+                                   WS_TABSTOP | BS_PUSHBUTTON, IDC_OPENFOLDER);
+    // Read-only edit lines rather than labels, so that a path can be selected and copied.
+    CopyPathLabel = MakeControl(window_, instance_, L"EDIT", L"",
+                                WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, IDC_COPYPATHLABEL);
+    Details = MakeControl(window_, instance_, L"EDIT", L"", ES_READONLY | ES_MULTILINE | WS_VSCROLL,
+                          IDC_DETAILS);
     // The keyboard's focus frame is drawn from the start, not only once a key has been pressed:
     // the user sees at once that Enter or Space starts.
     ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
-void TMainForm::LayOut(UINT dpi) {
-    formFont_ = FormFont(L"Tahoma", 11, dpi);
-    labelFont_ = FormFont(L"Tahoma", 19, dpi);
-    formFont_.ApplyTo(StartButton);
+void TMainForm::LayOut() {
+    if (StartButton == nullptr) {
+        return;
+    }
+    formFont_ = FormFont(L"Tahoma", 11, dpi_);
+    labelFont_ = FormFont(L"Tahoma", 19, dpi_);
+    for (HWND control : {StartButton, CancelButton, OpenFolderButton, CopyPathLabel, Details}) {
+        formFont_.ApplyTo(control);
+    }
     labelFont_.ApplyTo(Label1);
-    PlaceControl(StartButton, 8, 48, 75, 25, dpi);
+
+    // The client area in design pixels: the controls on the right and the lines below take
+    // the width the user gives the window.
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const int width = std::max(::MulDiv(client.right, kDesignDpi, dpi_), kClientWidth);
+    const int height = std::max(::MulDiv(client.bottom, kDesignDpi, dpi_), kClientHeight);
+
+    PlaceControl(StartButton, 8, 48, 75, 25, dpi_);
+    PlaceControl(CancelButton, 8, 48, 75, 25, dpi_);
+    PlaceControl(OpenFolderButton, width - 8 - 75, 48, 75, 25, dpi_);
+    PlaceControl(ProgressBar, 128, 52, width - 128 - 8 - 75 - 8, 17, dpi_);
+    PlaceControl(CopyPathLabel, 8, 84, width - 16, 17, dpi_);
+    PlaceControl(Details, 8, kDetailsTop, width - 16, std::max(height - kDetailsTop - 4, 0), dpi_);
     FitLabel1();
+    ShowStatus();
 }
 
-void TMainForm::SizeToClientArea(UINT dpi) {
-    RECT frame = ScaledRect(0, 0, kClientWidth, kClientHeight, dpi);
-    ::AdjustWindowRectExForDpi(&frame, kStyle, TRUE, 0, dpi);
+void TMainForm::SizeToClientArea() {
+    RECT frame = ScaledRect(0, 0, kClientWidth, kClientHeight, dpi_);
+    ::AdjustWindowRectExForDpi(&frame, kStyle, TRUE, 0, dpi_);
     ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps onto two lines takes client area: the window grows by as much.
     RECT client{};
     ::GetClientRect(window_, &client);
-    const int missing = Scaled(kClientHeight, dpi) - client.bottom;
+    const int missing = Scaled(kClientHeight, dpi_) - client.bottom;
     if (missing > 0) {
         ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
                        frame.bottom - frame.top + missing,
@@ -182,9 +258,7 @@ void TMainForm::SizeToClientArea(UINT dpi) {
 
 void TMainForm::FitLabel1() {
     // At 128,16, sized to its text: 6 by 23 while it is empty.
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Label1)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        ::GetWindowTextW(Label1, text.data(), static_cast<int>(text.size()))));
+    const std::wstring text = TextOf(Label1);
     RECT place = ScaledRect(128, 16, 6, 23, dpi_);
     if (!text.empty()) {
         const SIZE size = TextSize(Label1, labelFont_.Handle(), text.c_str());
@@ -195,28 +269,197 @@ void TMainForm::FitLabel1() {
                    place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TMainForm::SetCount(const std::wstring& caption) {
+    if (caption == TextOf(Label1)) {
+        return;
+    }
+    ::SetWindowTextW(Label1, caption.c_str());
+    FitLabel1();
+    // Drawn now: the count must rise on the screen even while the window is busy.
+    ::UpdateWindow(Label1);
+}
+
 void TMainForm::ShowCount(std::int64_t count) {
     // "%6.0d Points repaired": the count right-aligned in six characters.
     std::string caption;
     AppendInteger(caption, count, 6, 0);
     caption += " Points repaired";
-    ::SetWindowTextW(Label1, WideFromAscii(caption).c_str());
-    FitLabel1();
+    SetCount(std::wstring(caption.begin(), caption.end()));
+}
+
+void TMainForm::SetStatus(const std::wstring& before, const std::wstring& path,
+                          const std::wstring& after) {
+    statusBefore_ = before;
+    statusPath_ = path;
+    statusAfter_ = after;
+    ShowStatus();
+}
+
+void TMainForm::ShowStatus() {
+    RECT line{};
+    ::GetClientRect(CopyPathLabel, &line);
+    // An edit line keeps a few pixels of margin on either side.
+    const int room = line.right - Scaled(6, dpi_);
+    const HFONT font = formFont_.Handle();
+    const std::wstring shown =
+        ElidePathLine(statusBefore_, statusPath_, statusAfter_, room, [&](const std::wstring& t) {
+            return static_cast<int>(TextSize(CopyPathLabel, font, t.c_str()).cx);
+        });
+    if (shown != TextOf(CopyPathLabel)) {
+        ::SetWindowTextW(CopyPathLabel, shown.c_str());
+    }
+}
+
+int TMainForm::DesignHeightForDetails() const {
+    const std::wstring text = TextOf(Details);
+    if (text.empty()) {
+        return kClientHeight;
+    }
+    RECT box{};
+    ::GetClientRect(Details, &box);
+    HDC dc = ::GetDC(Details);
+    HGDIOBJ previous = ::SelectObject(dc, formFont_.Handle());
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    RECT needed = box;
+    needed.bottom = 0;
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(Details, dc);
+    const int most = kMostDetailLines * metrics.tmHeight;
+    const int pixels = std::min<int>(needed.bottom, most) + Scaled(4, dpi_);
+    return kDetailsTop + ::MulDiv(pixels, kDesignDpi, dpi_) + 4;
+}
+
+void TMainForm::SetDetails(const std::wstring& text) {
+    // An edit box breaks lines at CR LF only.
+    std::wstring lines;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            lines += L'\r';
+        }
+        lines += c;
+    }
+    ::SetWindowTextW(Details, lines.c_str());
+    ::ShowWindow(Details, lines.empty() ? SW_HIDE : SW_SHOWNA);
+    // The window grows to show them whole, never shrinks under the user.
+    if (lines.empty() || ::IsZoomed(window_)) {
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const int wanted = Scaled(DesignHeightForDetails(), dpi_);
+    if (client.bottom < wanted) {
+        RECT frame{};
+        ::GetWindowRect(window_, &frame);
+        ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
+                       frame.bottom - frame.top + wanted - client.bottom,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TMainForm::SetProgress(std::optional<int> thousandths) {
+    const LONG_PTR style = ::GetWindowLongPtrW(ProgressBar, GWL_STYLE);
+    const bool marquee = !thousandths;
+    if (marquee != ((style & PBS_MARQUEE) != 0)) {
+        ::SetWindowLongPtrW(ProgressBar, GWL_STYLE,
+                            marquee ? style | PBS_MARQUEE : style & ~LONG_PTR{PBS_MARQUEE});
+        ::SendMessageW(ProgressBar, PBM_SETMARQUEE, marquee, 0);
+    }
+    if (thousandths) {
+        ::SendMessageW(ProgressBar, PBM_SETPOS, static_cast<WPARAM>(*thousandths), 0);
+    }
+}
+
+HWND TMainForm::ControlOf(FormControl control) const {
+    switch (control) {
+        case FormControl::StartButton:
+            return StartButton;
+        case FormControl::CancelButton:
+            return CancelButton;
+        case FormControl::Count:
+            return Label1;
+        case FormControl::ProgressBar:
+            return ProgressBar;
+        case FormControl::OpenFolder:
+            return OpenFolderButton;
+        case FormControl::Commands:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void TMainForm::SetVisible(FormControl control, bool visible) {
+    if (HWND shown = ControlOf(control)) {
+        ::ShowWindow(shown, visible ? SW_SHOWNA : SW_HIDE);
+        if (visible) {
+            ::UpdateWindow(shown);
+        }
+    }
+}
+
+void TMainForm::SetEnabled(FormControl control, bool enabled) {
+    if (control != FormControl::Commands) {
+        ::EnableWindow(ControlOf(control), enabled);
+        return;
+    }
+    // The menu's items, with them their keys, and dropping files.
+    commandsEnabled_ = enabled;
+    HMENU menu = ::GetMenu(window_);
+    for (UINT item : {IDM_OPEN1, IDM_EXIT1, IDM_ABOUT1}) {
+        ::EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
+    ::DragAcceptFiles(window_, enabled);
+}
+
+void TMainForm::Focus(FormControl control) {
+    HWND focused = ControlOf(control);
+    if (focused == nullptr) {
+        return;
+    }
+    if (::GetForegroundWindow() != window_ && ::IsWindowVisible(window_)) {
+        ::SetForegroundWindow(window_);
+    }
+    ::SetFocus(focused);
+    lastFocus_ = focused;
+    // Start is the default button again, with its thick frame.
+    if (control == FormControl::StartButton) {
+        ::SendMessageW(window_, DM_SETDEFID, IDC_STARTBUTTON, 0);
+    }
 }
 
 void TMainForm::OnCommand(WORD id) {
     switch (id) {
         case IDM_OPEN1:
-            Open1Click();
+            if (commandsEnabled_) {
+                Open1Click();
+            }
             break;
         case IDC_STARTBUTTON:
-            StartButtonClick();
+            // Enter reaches here too: only while Start is there to press.
+            if (Pressable(StartButton)) {
+                StartButtonClick();
+            }
+            break;
+        case IDCANCEL:
+            // Esc reaches here whatever has the keyboard: it cancels a run, and nothing else.
+            if (Pressable(CancelButton) && commands_ != nullptr) {
+                commands_->Cancel();
+            }
+            break;
+        case IDC_OPENFOLDER:
+            if (commands_ != nullptr) {
+                commands_->OpenFolder();
+            }
             break;
         case IDM_EXIT1:
             Exit1Click();
             break;
         case IDM_ABOUT1:
-            About1Click();
+            if (commandsEnabled_) {
+                About1Click();
+            }
             break;
         default:
             break;
@@ -232,21 +475,58 @@ void TMainForm::OnActivate(bool active) {
         return;
     }
     // Back from a dialog, a box or another program: the keyboard returns where it was, Start
-    // when that control is gone or disabled.
-    ::SetFocus(lastFocus_ != nullptr && ::IsWindowEnabled(lastFocus_) &&
-                       ::IsWindowVisible(lastFocus_)
-                   ? lastFocus_
-                   : StartButton);
+    // when that control is gone or disabled, Cancel while a run lasts.
+    HWND focus = lastFocus_;
+    for (HWND candidate : {lastFocus_, StartButton, CancelButton}) {
+        if (candidate != nullptr && Pressable(candidate)) {
+            focus = candidate;
+            break;
+        }
+    }
+    ::SetFocus(focus != nullptr ? focus : window_);
 }
 
-void TMainForm::Open1Click() {}
+void TMainForm::OnDropFiles(HANDLE dropped) {
+    auto drop = static_cast<HDROP>(dropped);
+    std::wstring path;
+    if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        path.resize(::DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    // The drop is over before the command starts: its dialogs must not keep Explorer waiting.
+    ::DragFinish(drop);
+    // One file, not a folder; anything else is not taken.
+    const DWORD attributes =
+        path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+    if (commandsEnabled_ && commands_ != nullptr && attributes != INVALID_FILE_ATTRIBUTES &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        commands_->DroppedFile(path);
+    }
+}
+
+void TMainForm::RememberPlacement() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (settings_ != nullptr && ::GetWindowPlacement(window_, &placement)) {
+        settings_->SetMainFormPlacement(placement);
+    }
+}
+
+void TMainForm::Open1Click() {
+    if (commands_ != nullptr) {
+        commands_->Open();
+    }
+}
 
 void TMainForm::StartButtonClick() {
     Open1Click();
 }
 
 void TMainForm::Exit1Click() {
-    ::DestroyWindow(window_);
+    // During a run the logic asks first, and closes the window itself once the run has ended.
+    if (commands_ == nullptr || commands_->CloseRequested()) {
+        ::DestroyWindow(window_);
+    }
 }
 
 void TMainForm::About1Click() {

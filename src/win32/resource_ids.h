@@ -21,8 +21,12 @@
 // The keys that choose menu commands: Ctrl+O and F1.
 #define IDA_ACCELERATORS 300
 
-// The main window's controls.
+// The main window's controls. CancelButton is IDCANCEL, which Esc presses.
 #define IDC_STARTBUTTON 400
 #define IDC_LABEL1 401
+#define IDC_PROGRESSBAR 402
+#define IDC_OPENFOLDER 403
+#define IDC_COPYPATHLABEL 404
+#define IDC_DETAILS 405
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "about_box.h"
 #include "main_form.h"
+#include "registry_settings.h"
 
 namespace tolvex::win32 {
 
@@ -32,7 +33,8 @@ int RunTolvexRecover(HINSTANCE instance, int showCommand) {
     ::InitCommonControlsEx(&controls);
 
     // Created first, the window is the main window; the box is centred on it once it is shown.
-    TMainForm mainForm(instance);
+    RegistrySettings settings;
+    TMainForm mainForm(instance, &settings);
     if (mainForm.Handle() == nullptr) {
         return 1;
     }

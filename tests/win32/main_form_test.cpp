@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "form_probe.h"
 #include "resource_ids.h"
@@ -79,6 +80,86 @@ TEST_F(MainFormTest, ShowsTheCountInSixCharactersSizedToIt) {
         const RECT place = PlaceOf(form.Label1);
         EXPECT_GT(place.right - place.left, Design(form.Handle(), 0, 0, 100, 0).right);
     }
+}
+
+// Records what the window's commands were asked to do.
+class RecordedCommands : public FormCommands {
+  public:
+    std::vector<std::wstring> asked;
+    bool allowClose = true;
+    void Open() override { asked.push_back(L"Open"); }
+    void Cancel() override { asked.push_back(L"Cancel"); }
+    void OpenFolder() override { asked.push_back(L"OpenFolder"); }
+    void DroppedFile(const std::wstring& path) override { asked.push_back(L"Dropped " + path); }
+    bool CloseRequested() override {
+        asked.push_back(L"Close");
+        return allowClose;
+    }
+};
+
+TEST_F(MainFormTest, ShowsOnlyWhatAnIdleWindowNeeds) {
+    for (HWND hidden : {form.CancelButton, form.ProgressBar, form.OpenFolderButton, form.Details}) {
+        EXPECT_FALSE(::GetWindowLongPtrW(hidden, GWL_STYLE) & WS_VISIBLE) << TextOf(hidden);
+    }
+    EXPECT_TRUE(::GetWindowLongPtrW(form.CopyPathLabel, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"");
+    EXPECT_EQ(TextOf(form.CancelButton), L"Cancel");
+    EXPECT_TRUE(PlaceOf(form.CancelButton) == Design(form.Handle(), 8, 48, 75, 25));
+    EXPECT_EQ(TextOf(form.OpenFolderButton), L"Open folder");
+}
+
+// Enter presses Start while it is there; Esc presses Cancel while a run shows it, and
+// nothing otherwise; the menu's items go grey while commands are refused.
+TEST_F(MainFormTest, SendsEnterEscAndTheMenuToTheCommands) {
+    RecordedCommands commands;
+    form.SetCommands(&commands);
+    form.Show(SW_SHOWNORMAL);
+    auto press = [&](UINT key) {
+        MSG message{form.StartButton, WM_KEYDOWN, key, 0, 0, {}};
+        ASSERT_TRUE(form.TranslateKeys(message));
+    };
+    press(VK_RETURN);
+    press(VK_ESCAPE);
+    EXPECT_EQ(commands.asked, std::vector<std::wstring>{L"Open"});
+
+    commands.asked.clear();
+    form.SetVisible(FormControl::StartButton, false);
+    form.SetVisible(FormControl::CancelButton, true);
+    form.SetEnabled(FormControl::Commands, false);
+    form.Focus(FormControl::CancelButton);
+    MSG escape{form.CancelButton, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(form.TranslateKeys(escape));
+    ::SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN1, 0);
+    EXPECT_EQ(commands.asked, std::vector<std::wstring>{L"Cancel"});
+    EXPECT_EQ(::GetMenuState(::GetMenu(form.Handle()), IDM_OPEN1, MF_BYCOMMAND) & MF_GRAYED,
+              static_cast<UINT>(MF_GRAYED));
+
+    // A close request goes to the logic, which may keep the window open meanwhile.
+    commands.allowClose = false;
+    ::SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(form.Handle()));
+    EXPECT_EQ(commands.asked.back(), L"Close");
+}
+
+TEST_F(MainFormTest, ShortensTheStatusPathAndGrowsForDetails) {
+    const std::wstring path = L"C:\\" + std::wstring(200, L'x') + L"\\Day1.repaired.csv";
+    form.SetStatus(L"Saved to ", path, L"");
+    const std::wstring shown = TextOf(form.CopyPathLabel);
+    EXPECT_EQ(shown.substr(0, 12), L"Saved to C:\\");
+    EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 4), L".csv");
+
+    RECT before{};
+    ::GetClientRect(form.Handle(), &before);
+    form.SetDetails(L"2 of 36 data rows replaced by zero rows (lines 45, 98)\nstopped at line 120");
+    EXPECT_TRUE(::GetWindowLongPtrW(form.Details, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(TextOf(form.Details),
+              L"2 of 36 data rows replaced by zero rows (lines 45, 98)\r\nstopped at line 120");
+    RECT after{};
+    ::GetClientRect(form.Handle(), &after);
+    EXPECT_GT(after.bottom, before.bottom);
+    EXPECT_GE(PlaceOf(form.Details).bottom - PlaceOf(form.Details).top,
+              Design(form.Handle(), 0, 0, 0, 26).bottom);
 }
 
 // Alt and the underlined letter open each menu and choose each item; the keys are shown.
