@@ -36,10 +36,12 @@ check() {  # check NAME COMMAND...: the command's success is the check's
     if "$@"; then pass "$name"; else fail "$name"; fi
 }
 
-# The id of the shown window with this exact title, once it is there (within 10 s).
+# Every wait gives up after 30 s: far more than a step takes, even on a loaded machine.
+tries=300
+# The id of the shown window with this exact title, once it is there.
 window() {
     local id=
-    for _ in $(seq 100); do
+    for _ in $(seq $tries); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -47,17 +49,17 @@ window() {
     return 1
 }
 shown() { window "$1" >/dev/null; }
-# Whether no window with this title is shown any more (within 10 s).
+# Whether no window with this title is shown any more.
 gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq $tries); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
     return 1
 }
-# Whether the program has ended (within 10 s).
+# Whether the program has ended.
 ended() {
-    for _ in $(seq 100); do
+    for _ in $(seq $tries); do
         kill -0 "$app" 2>/dev/null || return 0
         sleep 0.1
     done
@@ -67,29 +69,45 @@ start() {
     "$wine" "$program" "$@" 2>>"$work/wine.log" &
     app=$!
 }
-key() { xdotool key "$@"; }
+# Whether the window with this title has the keyboard.
+focused() {
+    for _ in $(seq $tries); do
+        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Types keys into the window with this title once it has the keyboard, as a user waits for a
+# window before typing; a window that never gets it fails the checks that follow.
+key() {
+    local title=$1
+    shift
+    focused "$title" || true
+    xdotool key "$@"
+}
 
 started=$(date +%s%N)
 # Start-up: the About box first, before the main window.
 start
 check "the About box shows first" shown About
 check "the main window waits behind it" gone MainForm
-key Return
+key About Return
 check "Enter closes the About box" gone About
 check "then MainForm shows" shown MainForm
+check "with the keyboard" focused MainForm
 
 # F1 shows the About box again; Esc and Alt+F4 close it like OK.
-key F1
+key MainForm F1
 check "F1 shows the About box" shown About
-key Escape
+key About Escape
 check "Esc closes the About box" gone About
-key F1
+key MainForm F1
 shown About || true
-key alt+F4
+key About alt+F4
 check "Alt+F4 closes the About box" gone About
 check "MainForm stays" shown MainForm
 
-key alt+F4
+key MainForm alt+F4
 check "Alt+F4 closes MainForm and ends the program" ended
 app=
 
