@@ -130,6 +130,7 @@ LRESULT CALLBACK TMainForm::WindowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
+            mailbox_.SetWindow(window_);
             dpi_ = ::GetDpiForWindow(window_);
             CreateControls();
             SizeToClientArea();
@@ -175,6 +176,9 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             LayOut();
             return 0;
         }
+        case WindowMailbox::kMessage:
+            mailbox_.RunPosted();
+            return 0;
         case WM_DROPFILES:
             OnDropFiles(reinterpret_cast<HANDLE>(wParam));
             return 0;
@@ -182,6 +186,8 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Exit1Click();
             return 0;
         case WM_DESTROY:
+            // Work still on its way is dropped: nothing runs for a window that is gone.
+            mailbox_.SetWindow(nullptr);
             RememberPlacement();
             window_ = nullptr;
             ::PostQuitMessage(0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_font.h"
+#include "window_mailbox.h"
 
 namespace tolvex::win32 {
 
@@ -55,6 +56,8 @@ class TMainForm {
     // The About box that Help > About and F1 show; the start-up creates it after the window.
     void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
     void SetCommands(FormCommands* commands) { commands_ = commands; }
+    // Brings work from other threads (the run's) to the window's.
+    WindowMailbox& Mailbox() { return mailbox_; }
     // Shows the window the first time, where it was last, with the keyboard on Start.
     void Show(int showCommand);
     // Gives a message of the message loop to the window's keys (its accelerators, then Tab,
@@ -117,6 +120,7 @@ class TMainForm {
     UINT dpi_ = 96;
     bool commandsEnabled_ = true;
     std::wstring statusBefore_, statusPath_, statusAfter_;
+    WindowMailbox mailbox_;
     FormFont formFont_;
     FormFont labelFont_;
 };
