@@ -12,12 +12,13 @@ if [ "${1:-}" != "--on-display" ]; then
     source scripts/packages.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" xdotool
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
-    cmake --build --preset windows --target TolvexRecover -j"$(nproc)" >/dev/null
+    cmake --build --preset windows --target TolvexRecover window_text -j"$(nproc)" >/dev/null
     bash scripts/wine-prefix.sh build/windows/window-prefix
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display
 fi
 
 program=$PWD/build/windows/src/app/TolvexRecover.exe
+reader=$PWD/build/windows/tests/win32/window_text.exe
 export WINEPREFIX=$PWD/build/windows/window-prefix WINEDEBUG=-all
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -69,6 +70,13 @@ start() {
     "$wine" "$program" "$@" 2>>"$work/wine.log" &
     app=$!
 }
+# Whether the shown window with this title says this text: its title or a control's, whole, or
+# a line of a control's text (tests/win32/window_text.cpp reads them).
+says() {
+    local title=$1 text=$2
+    window "$title" >/dev/null || return 1
+    "$wine" "$reader" "$title" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g' | grep -qxF -- "$text"
+}
 # Whether the window with this title has the keyboard.
 focused() {
     for _ in $(seq $tries); do
@@ -91,6 +99,8 @@ started=$(date +%s%N)
 start
 check "the About box shows first" shown About
 check "the main window waits behind it" gone MainForm
+check "the About box names the tool" says About "Tolvex Data Recovery app"
+check "the About box shows the build number" says About "Build 1.0.0.4"
 key About Return
 check "Enter closes the About box" gone About
 check "then MainForm shows" shown MainForm
