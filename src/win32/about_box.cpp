@@ -121,8 +121,15 @@ void TAboutBox::InitDialog(HWND dialog) {
 }
 
 void TAboutBox::LayOut(UINT dpi) {
-    formFont_ = FormFont(L"MS Sans Serif", 11, dpi);
-    labelFont_ = FormFont(L"MS Sans Serif", 18, dpi);
+    // The fonts of the last size go once no control draws with them any more.
+    FormFont formFont(L"MS Sans Serif", 11, dpi);
+    FormFont labelFont(L"MS Sans Serif", 18, dpi);
+    formFont.ApplyTo(::GetDlgItem(dialog_, IDOK));
+    for (const LabelPlace& place : kLabels) {
+        labelFont.ApplyTo(::GetDlgItem(dialog_, place.id));
+    }
+    formFont_ = std::move(formFont);
+    labelFont_ = std::move(labelFont);
 
     RECT client = ScaledRect(0, 0, kClientWidth, kClientHeight, dpi);
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(dialog_, GWL_STYLE));
@@ -135,7 +142,6 @@ void TAboutBox::LayOut(UINT dpi) {
                  kPanel1.right - kPanel1.left, kPanel1.bottom - kPanel1.top, dpi);
     for (const LabelPlace& place : kLabels) {
         HWND label = ::GetDlgItem(dialog_, place.id);
-        labelFont_.ApplyTo(label);
         // Sized to the caption, like the form's labels, but never below the laid-out size,
         // so that a wider stand-in font never cuts a caption.
         int width = place.width;
@@ -147,9 +153,7 @@ void TAboutBox::LayOut(UINT dpi) {
         }
         PlaceControl(label, kPanel1.left + place.x, kPanel1.top + place.y, width, height, dpi);
     }
-    HWND ok = ::GetDlgItem(dialog_, IDOK);
-    formFont_.ApplyTo(ok);
-    PlaceControl(ok, 160, 151, 65, 33, dpi);
+    PlaceControl(::GetDlgItem(dialog_, IDOK), 160, 151, 65, 33, dpi);
 }
 
 HBRUSH TAboutBox::LabelColours(HDC dc) const {

@@ -133,6 +133,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             mailbox_.SetWindow(window_);
             dpi_ = ::GetDpiForWindow(window_);
             CreateControls();
+            ApplyFonts();
             SizeToClientArea();
             LayOut();
             ::DragAcceptFiles(window_, TRUE);
@@ -173,6 +174,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetWindowPos(window_, nullptr, proposed->left, proposed->top,
                            proposed->right - proposed->left, proposed->bottom - proposed->top,
                            SWP_NOZORDER | SWP_NOACTIVATE);
+            ApplyFonts();
             LayOut();
             return 0;
         }
@@ -218,17 +220,22 @@ void TMainForm::CreateControls() {
     ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
+void TMainForm::ApplyFonts() {
+    FormFont form(L"Tahoma", 11, dpi_);
+    FormFont label(L"Tahoma", 19, dpi_);
+    for (HWND control : {StartButton, CancelButton, OpenFolderButton, CopyPathLabel, Details}) {
+        form.ApplyTo(control);
+    }
+    label.ApplyTo(Label1);
+    // The fonts of the last size go once no control draws with them any more.
+    formFont_ = std::move(form);
+    labelFont_ = std::move(label);
+}
+
 void TMainForm::LayOut() {
     if (StartButton == nullptr) {
         return;
     }
-    formFont_ = FormFont(L"Tahoma", 11, dpi_);
-    labelFont_ = FormFont(L"Tahoma", 19, dpi_);
-    for (HWND control : {StartButton, CancelButton, OpenFolderButton, CopyPathLabel, Details}) {
-        formFont_.ApplyTo(control);
-    }
-    labelFont_.ApplyTo(Label1);
-
     // The client area in design pixels: the controls on the right and the lines below take
     // the width the user gives the window.
     RECT client{};
@@ -482,7 +489,7 @@ void TMainForm::OnActivate(bool active) {
     }
     // Back from a dialog, a box or another program: the keyboard returns where it was, Start
     // when that control is gone or disabled, Cancel while a run lasts.
-    HWND focus = lastFocus_;
+    HWND focus = nullptr;
     for (HWND candidate : {lastFocus_, StartButton, CancelButton}) {
         if (candidate != nullptr && Pressable(candidate)) {
             focus = candidate;

@@ -96,7 +96,9 @@ class TMainForm {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
-    // Fonts and positions for the monitor's dots per inch and the client area's width.
+    // The fonts for the monitor's dots per inch.
+    void ApplyFonts();
+    // The positions for the monitor's dots per inch and the client area's size.
     void LayOut();
     void SizeToClientArea();
     void FitLabel1();
