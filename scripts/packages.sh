@@ -10,3 +10,15 @@ BENCH_PACKAGES=(cmake g++ make libbenchmark-dev libcli11-dev mawk)
 # ARM cross compiler with qemu, and GoogleTest's sources to build the tests with each.
 CROSS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth g++-aarch64-linux-gnu
                 qemu-user googletest)
+# Only for rendering the icons again from their SVG (scripts/render-icons.sh): librsvg's
+# renderer and the Windows icon tools.
+ICON_PACKAGES=(librsvg2-bin icoutils)
+# Only for making the packages (scripts/package.sh): the Windows cross compiler (and GoogleTest's
+# sources, which the Windows build's tests need), dpkg-shlibdeps and file for CPack's Debian
+# package, and makensis for the Windows installer.
+PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
+# Only for trying the packages as a user would (scripts/test-packages.sh, CI): Debian's package
+# checker, the menu entry's validator, man, Wine for the installer, a virtual display for the
+# windows, unzip and strings, and ImageMagick to compare the icons with fresh renders.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth unzip binutils
+                        imagemagick)

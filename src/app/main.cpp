@@ -11,7 +11,13 @@ int main(int argc, char** argv) {
     // Qt prints there would land in it.
     tolvex::platform::GuardStandardStreams();
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvex-recover.png")));
+    // Every size the icon is drawn at, so that the title bar and the task switcher each take
+    // the one drawn for their size rather than a scaled one.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/tolvex-recover-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     // Lets a Wayland desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvex-recover"));
     // Qt has taken its own options out of the arguments by now.
