@@ -22,6 +22,8 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 app=
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null || true' EXIT
+# Wine's processes stay bound to the display they started on: none may be left from another.
+"$wineserver" -k 2>/dev/null || true
 
 window() {
     local id=

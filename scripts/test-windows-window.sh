@@ -26,6 +26,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
 # Wine's own processes end with the display: they are stopped first.
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+# Wine's processes stay bound to the display they started on: none may be left from another.
+"$wineserver" -k 2>/dev/null || true
 
 passed=0
 failed=0
