@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data_row.h"
-#include "engine/format.h"
+#include "engine/data_row_repair.h"
 #include "engine/strops.h"
+#include "number/printing.h"
+#include "number/reading.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_row.h"
+#include "engine/data_row_repair.h"
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "x87_reference.h"

@@ -24,8 +24,10 @@
 #include <string_view>
 
 #include "engine/errors.h"
-#include "engine/format.h"
 #include "engine/strops.h"
+#include "field_rules.h"
+#include "number/printing.h"
+#include "number/reading.h"
 #include "x87_reference.h"
 
 namespace {
@@ -187,23 +189,6 @@ void CompareDoublePrinting(std::string_view text, double value, int width, int d
     }
 }
 
-// The token CutReal takes, the slow way: skip what is neither a digit nor "-", then take
-// digits, "." and "-".
-std::string_view SlowToken(std::string_view& line) {
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t start = 0;
-    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
-        ++start;
-    }
-    std::size_t stop = start;
-    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
-        ++stop;
-    }
-    std::string_view token = line.substr(start, stop - start);
-    line.remove_prefix(stop);
-    return token;
-}
-
 using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
 constexpr DecimalPrinter kDecimalPrinters[] = {
     tolvex::PrintDecimalWith<0>, tolvex::PrintDecimalWith<1>, tolvex::PrintDecimalWith<2>,
@@ -247,7 +232,7 @@ void CompareScanning(std::string_view input, int width, int decimals) {
     std::string_view slow = line;
     std::string_view passed = line;
     while (!slow.empty()) {
-        std::string_view token = SlowToken(slow);
+        std::string_view token = tolvex::rules::NumberToken(slow);
         tolvex::ScannedReal number = tolvex::ScanReal(line);
         if (line.data() != slow.data() || number.text.data() != token.data() ||
             number.text.size() != token.size()) {

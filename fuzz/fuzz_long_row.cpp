@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_row.h"
+#include "engine/data_row_repair.h"
 #include "engine/errors.h"
 #include "engine/long_row.h"
 

@@ -14,6 +14,7 @@
 
 #include "engine/errors.h"
 #include "engine/strops.h"
+#include "field_rules.h"
 #include "x87_reference.h"
 
 namespace {
@@ -67,11 +68,10 @@ std::int32_t ExpectedInteger(std::string_view line, std::size_t& consumed) {
 
 // The collected text of CutReal and the length consumed.
 std::string_view ExpectedRealText(std::string_view line, std::size_t& consumed) {
-    std::size_t n = Skip(line, [](char c) { return !Digit(c) && c != '-'; });
-    std::size_t start = n;
-    n += Skip(line.substr(n), [](char c) { return Digit(c) || c == '.' || c == '-'; });
-    consumed = n;
-    return line.substr(start, n - start);
+    std::string_view rest = line;
+    const std::string_view token = tolvex::rules::NumberToken(rest);
+    consumed = line.size() - rest.size();
+    return token;
 }
 
 bool IsNumberText(std::string_view text) {

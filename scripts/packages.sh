@@ -1,6 +1,9 @@
 # The Debian packages each job needs; sourced by the other scripts.
 BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
                 qt6-base-dev libgl-dev fonts-dejavu-core)
+# For the tests of the real program on FAT and exFAT disks (scripts/test.sh, CI): the image
+# makers and the FUSE drivers that mount them.
+DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark and awk.

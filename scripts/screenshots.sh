@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Screenshots of the desktop program's windows on a virtual X display (Xvfb), for looking at
-# the layout without a desktop: the About box at start-up, the main window, its File menu (Alt+F),
-# both file dialogs, the window after a run, during and after a run of 2,000,000 rows, a warning
-# box, the About box over a window at the screen's top edge (F1), and the save dialog of a
-# program started with a data file; and the Windows window's under Wine
-# (scripts/screenshots-windows.sh, as windows-*.png). Usage: bash scripts/screenshots.sh
-# [FOLDER] (default build/ui/screenshots). Needs xvfb, xdotool and imagemagick.
+# Screenshots of the desktop program's windows on a virtual X display (Xvfb) with a window
+# manager (openbox), taken as a new user would walk through them, for looking at every state
+# without a desktop:
+#   at 1024x768: the About box at start-up, the main window, its File menu (Alt+F), both file
+#   dialogs, the window after a run, during a run of 8,000,000 rows (count, bar, time left) and
+#   after it, the run cancelled with Esc, the question when the window is closed during a run,
+#   each failure's box and the window after it (a data file that cannot be opened, a copy that
+#   cannot be created in a missing folder, over the data file, where no one may write; a full
+#   disk; a number too large; a refused file), the About box over a window at the screen's top
+#   edge (F1), and the save dialog of a program started with a data file;
+#   at 800x600, and at 1024x768 with the scale factor 2: the About box, the main window, both
+#   file dialogs and a warning box, with the window after it;
+#   and the Windows window's under Wine (scripts/screenshots-windows.sh, as windows-*.png).
+# Usage: bash scripts/screenshots.sh [FOLDER] (default build/ui/screenshots). Needs xvfb,
+# openbox, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,66 +31,62 @@ if [ "${1:-}" != "--on-display" ]; then
         echo "No MinGW-w64 or Wine: the Windows window is left out (bash scripts/test-cross.sh" \
              "installs them)." >&2
     fi
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display "$build" "$out"
+    run() { xvfb-run -a -s "-screen 0 $1x24" bash ${TRACE:+-x} "$0" --on-display "$build" "$out" "$2" "${3:-1}"; }
+    run 1024x768 walk
+    run 800x600 small 1
+    run 1024x768 small 2
+    exit 0
 fi
 
 build=$2
 out=$3
+walk=$4
+scale=$5
 work=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+wm=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 cp examples/Day1.csv "$work/"
 # The program's settings go to a folder of the run's own, whose documents folder (where the
 # open dialog starts the first time) is the one holding the data files.
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 echo "XDG_DOCUMENTS_DIR=\"$work\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
-# A long run: the sample's heading lines, then 2,000,000 copies of its first data row.
-awk '{ print } /^Time,/ { getline row; for (i = 0; i < 2000000; ++i) print row; exit }' \
-    examples/Day1.csv >"$work/Long.csv"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 
-# Waits for a window with this exact title, gives it the keyboard and prints its id. A search
-# fails outright when a window it looks at goes away meanwhile (a menu closing): it is tried
-# again rather than waited on with --sync.
+# A window manager, as every desktop has: frames, focus, and the close request of Alt+F4.
+openbox --sm-disable 2>/dev/null &
+wm=$!
+sleep 1
+
+# Waits for a window with this exact title and prints its id. A search fails outright when a
+# window it looks at goes away meanwhile (a menu closing): it is tried again rather than waited
+# on with --sync.
 window() {
     local id=
     for _ in $(seq 200); do
         # Dialogs are kept between commands, so the same title can match an earlier window too.
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || true
         [ -n "$id" ] && break
         sleep 0.1
     done
     [ -n "$id" ] || { echo "no window titled $1" >&2; return 1; }
-    xdotool windowfocus --sync "$id" 2>/dev/null || true
     sleep 0.5  # let it paint
     echo "$id"
 }
-shoot() { import -window "$1" "$out/$2.png" && echo "$out/$2.png"; }
-
-QT_QPA_PLATFORM=xcb "$build/src/app/TolvexRecover" &
-app=$!
-
-about=$(window About)
-shoot "$about" about
-xdotool key Return
-
-main=$(window MainForm)
-shoot "$main" main-window
-
-# The File menu by its mnemonic.
-xdotool key alt+f
-sleep 0.5
-# The menu is a window of its own: the picture is the screen around the main window.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-import -window root -crop "$((WIDTH + 20))x$((HEIGHT + 60))+$X+$Y" "$out/file-menu.png"
-echo "$out/file-menu.png"
-# The first Esc closes the menu, the second leaves the menu bar.
-xdotool key Escape
-sleep 0.2
-xdotool key Escape
-# Without a window manager, the keyboard goes nowhere once the menu has closed.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-
+# A window with the frame the window manager gives it, title bar and all.
+suffix=
+[ "$walk" = small ] && suffix="-$(xdotool getdisplaygeometry | tr ' ' x)"
+[ "$scale" != 1 ] && suffix="-scale$scale"
+shoot() {
+    import -frame -window "$1" "$out/$2$suffix.png" && echo "$out/$2$suffix.png"
+}
+# Gives the main window the keyboard again, once no modal window stands over it (the window
+# manager activates no window that one blocks, so the wait is bounded).
+idle() {
+    sleep 0.6
+    timeout 3 xdotool windowactivate --sync "$main" 2>/dev/null || true
+}
 # Types a path into a file dialog's name field and accepts it. A second Return is needed when
 # the first only took the name completer's suggestion.
 answer() {
@@ -95,6 +99,79 @@ answer() {
         xdotool key Return
     fi
 }
+# Types the copy's path into the save dialog and accepts it, answering Yes when the dialog asks
+# before replacing a file. The question has the dialog's title: two windows of that title are
+# the dialog and its question; none, the dialog accepted.
+save_as() {
+    local title="Save Repaired File to" shown
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$1"
+    sleep 0.3
+    for _ in 1 2 3; do
+        xdotool key Return
+        sleep 0.5
+        shown=$({ xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | wc -l)
+        [ "$shown" -eq 0 ] && return 0
+        if [ "$shown" -ge 2 ]; then
+            xdotool key alt+y
+            return 0
+        fi
+    done
+}
+# File > Open with the data file and the copy (none: the save dialog is not waited for).
+command() {
+    xdotool key ctrl+o
+    window "Select a file to be repaired" >/dev/null
+    answer "Select a file to be repaired" "$1"
+    [ -n "$2" ] || return 0
+    window "Save Repaired File to" >/dev/null
+    save_as "$2"
+}
+
+"$build/src/app/TolvexRecover" &
+app=$!
+
+about=$(window About)
+shoot "$about" about
+xdotool key Return
+main=$(window MainForm)
+shoot "$main" main-window
+
+if [ "$walk" = small ]; then
+    # Both dialogs and a refused file: the sizes that matter on a small or a scaled screen.
+    xdotool key space
+    open=$(window "Select a file to be repaired")
+    shoot "$open" open-dialog
+    answer "Select a file to be repaired" "$work/Day1.csv"
+    save=$(window "Save Repaired File to")
+    shoot "$save" save-dialog
+    xdotool key Return
+    idle
+    shoot "$main" main-window-after-run
+    command "$work/Day1.repaired.csv" "$work/again.repaired.csv"
+    warning=$(window Warning)
+    shoot "$warning" warning-box
+    xdotool key Return
+    idle
+    shoot "$main" main-window-after-warning
+    xdotool key ctrl+q
+    wait "$app" || true
+    app=
+    exit 0
+fi
+
+# The File menu by its mnemonic.
+xdotool key alt+f
+sleep 0.5
+# The menu is a window of its own: the picture is the screen around the main window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "$((WIDTH + 20))x$((HEIGHT + 80))+$((X - 10))+$((Y - 30))" \
+    "$out/file-menu.png"
+echo "$out/file-menu.png"
+# The first Esc closes the menu, the second leaves the menu bar.
+xdotool key Escape
+sleep 0.2
+xdotool key Escape
 
 # A whole run through the Start button (it has the focus) and both file dialogs.
 xdotool key space
@@ -105,51 +182,77 @@ save=$(window "Save Repaired File to")
 shoot "$save" save-dialog
 # Accepts the proposed name.
 xdotool key Return
-sleep 1
+idle
 shoot "$main" main-window-after-run
 
-# A run long enough to watch: the window paints while it lasts, then says where the copy went.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key ctrl+o
-window "Select a file to be repaired" >/dev/null
-answer "Select a file to be repaired" "$work/Long.csv"
-window "Save Repaired File to" >/dev/null
-xdotool key Return
-sleep 0.3
+# A run long enough to watch: the sample's heading lines, then 8,000,000 copies of its first
+# data row. The window shows the count, the share read and the time left, then says where the
+# copy went.
+awk '{ print } /^Time,/ { getline row; for (i = 0; i < 8000000; ++i) print row; exit }' \
+    examples/Day1.csv >"$work/Long.csv"
+command "$work/Long.csv" "$work/Long.repaired.csv"
+sleep 1.5
 shoot "$main" main-window-during-run
-for _ in $(seq 100); do
+for _ in $(seq 150); do
     [ -e "$work/Long.repaired.csv" ] && break
     sleep 0.2
 done
-sleep 0.5
+idle
 shoot "$main" main-window-after-long-run
 
-# The repaired copy again: refused, with a warning box.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key space
-window "Select a file to be repaired" >/dev/null
-answer "Select a file to be repaired" "$work/Day1.repaired.csv"
-window "Save Repaired File to" >/dev/null
-answer "Save Repaired File to" "$work/again.repaired.csv"
-warning=$(window Warning)
-shoot "$warning" warning-box
-xdotool key Return
+# The same run again, cancelled with Esc: the copy of the run before is kept.
+command "$work/Long.csv" "$work/Long.repaired.csv"
+sleep 0.7
+xdotool key Escape
+idle
+shoot "$main" main-window-cancelled
+
+# Closed during a run: the window asks first; No lets the run go on.
+command "$work/Long.csv" "$work/Long.repaired.csv"
+sleep 0.7
+xdotool key alt+F4
+question=$(window TolvexRecover)
+shoot "$question" close-during-run-question
+xdotool key Escape
+sleep 8
+idle
+
+# Each failure: its box, then the window with the line that says what happened.
+failure() {  # NAME DATA COPY BOX-TITLE
+    command "$2" "$3"
+    local box
+    box=$(window "$4")
+    shoot "$box" "$1-box"
+    xdotool key Return
+    idle
+    shoot "$main" "$1"
+}
+failure cannot-open "$work/missing.csv" "" Information
+failure cannot-create-no-folder "$work/Day1.csv" "$work/none/Day1.repaired.csv" Warning
+failure cannot-create-data-file "$work/Day1.csv" "$work/Day1.csv" Warning
+failure cannot-create-no-permission "$work/Day1.csv" /proc/1/Day1.repaired.csv Warning
+# A full disk: the copy goes to a device that is always full.
+ln -s /dev/full "$work/Full.repaired.csv"
+failure full-disk "$work/Long.csv" "$work/Full.repaired.csv" TolvexRecover
+awk '{ print } /^Time,/ { getline row; print row; print row; print "0000001.000, 1" \
+    sprintf("%0400d", 0) ", 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F"; exit }' \
+    examples/Day1.csv >"$work/Overflow.csv"
+failure overflow "$work/Overflow.csv" "$work/Overflow.repaired.csv" TolvexRecover
+failure refused "$work/Day1.repaired.csv" "$work/again.repaired.csv" Warning
 
 # F1 over a window at the screen's top edge: the About box stays on the screen.
 xdotool windowmove --sync "$main" 300 0
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-sleep 0.3
+idle
 xdotool key F1
 sleep 0.5
 import -window root "$out/about-box-top-edge.png" && echo "$out/about-box-top-edge.png"
 xdotool key Escape
-sleep 0.3
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+idle
 xdotool key ctrl+q
 wait "$app" || true
 
 # Started with a data file, as a file manager's "Open with" does: the save dialog comes first.
-QT_QPA_PLATFORM=xcb "$build/src/app/TolvexRecover" "$work/Day1.csv" &
+"$build/src/app/TolvexRecover" "$work/Day1.csv" &
 app=$!
 window About >/dev/null
 xdotool key Return

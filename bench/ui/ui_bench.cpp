@@ -184,6 +184,11 @@ int main(int argc, char** argv) {
             answerer.Start();
             auto start = Clock::now();
             form.Open1->trigger();
+            // The run goes on after the command's dialogs: its end is when the window is idle.
+            // Waiting for events, not polling: a loop that spun would take a core from the run.
+            while (form.Busy()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
             windowTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             answerer.Stop();
             ok = !answerer.failed() && std::filesystem::exists(byWindow);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
+#include "platform/memory_limits.h"
 #include "platform/standard_streams.h"
 #include "startup.h"
 
@@ -10,6 +13,12 @@ int main(int argc, char** argv) {
     // A file opened later must never take the number of a closed standard stream, or whatever
     // Qt prints there would land in it.
     tolvex::platform::GuardStandardStreams();
+    tolvex::platform::FitAllocatorToLimits();
+#ifdef SIGXFSZ
+    // A file-size limit makes the write that passes it fail, an error the window reports,
+    // rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     // Every size the icon is drawn at, so that the title bar and the task switcher each take
     // the one drawn for their size rather than a scaled one.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -131,8 +132,12 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
             return false;
         }
     }
-    // The report is a file of its own: never a copy, never an input.
+    // The report is a file of its own: never a copy, never an input, never any file but an
+    // earlier report.
     if (!options.report.empty()) {
+        if (problem = ReportProblem(options.report, options.force); !problem.empty()) {
+            return false;
+        }
         const platform::EntryKey key = platform::KeyOfEntry(options.report);
         const std::optional<platform::FileIdentity> identity = platform::IdentityOf(options.report);
         const PlannedFile* other = nullptr;
@@ -200,6 +205,8 @@ class ReportedDamage : public DamageListener {
     void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
         report_.Add(file_, name_, line, "end-mark", EndMarkDetail(bytesNotRead));
     }
+    // An empty file has no line: its record stands at line 0.
+    void DataFileEmpty() override { report_.Add(file_, name_, 0, "empty", kEmptyFileDetail); }
 
   private:
     RepairReport& report_;
@@ -219,8 +226,9 @@ bool LiveLineWanted() {
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     const bool batch = options.output.empty();
     const bool toStandardOutput =
-        std::any_of(plan.begin(), plan.end(),
-                    [](const PlannedFile& file) { return file.output == kStandardStream; });
+        std::any_of(plan.begin(), plan.end(), [](const PlannedFile& file) {
+            return file.output == kStandardStream || platform::IsStandardOutput(file.output);
+        });
     std::uint64_t totalBytes = 0;
     for (const PlannedFile& file : plan) {
         totalBytes += SizeOf(file.input);
@@ -228,7 +236,7 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     std::optional<RepairReport> report;
     if (!options.report.empty()) {
         try {
-            report.emplace(options.report, plan.size());
+            report.emplace(options.report, plan.size(), options.force);
         } catch (const CannotCreate& problem) {
             std::fprintf(stderr, "tolvex-repair: %s; nothing was repaired\n",
                          problem.Detail().c_str());
@@ -276,6 +284,10 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
             if (!line.text.empty() && !display.PrintLine(line.stream, line.text)) {
                 resultLost = true;
             }
+            if (!result.warning.empty() &&
+                !display.PrintLine(stderr, "warning: " + result.warning)) {
+                resultLost = true;
+            }
             // Without a report, what a file's repair replaced or left unread is said after its
             // result line.
             if (!report && !options.quiet && result.damage.Any() &&
@@ -287,7 +299,11 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     };
     std::vector<std::thread> workers;
     for (int i = 1; i < count; ++i) {
-        workers.emplace_back(work);
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there are share the files
+        }
     }
     work();
     for (std::thread& worker : workers) {

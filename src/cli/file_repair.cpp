@@ -1,10 +1,12 @@
 #include "file_repair.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "engine/errors.h"
 #include "engine/repair_session.h"
+#include "platform/standard_streams.h"
 
 namespace tolvex::cli {
 namespace {
@@ -33,6 +35,12 @@ class CountingProgress : public RepairProgress {
         damage_.bytesNotRead = bytesNotRead;
         if (listener_ != nullptr) {
             listener_->StoppedAtEndMark(line, bytesNotRead);
+        }
+    }
+    void DataFileEmpty() override {
+        damage_.emptyFile = true;
+        if (listener_ != nullptr) {
+            listener_->DataFileEmpty();
         }
     }
     std::int64_t rows() const { return rows_; }
@@ -72,20 +80,52 @@ FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
         return Refused(output + ": the file exists (--force replaces it)", true);
     }
-    return Failed(problem.Detail());
+    return Failed(FailureDetail(problem));
 }
+
+// The warning for a copy in place whose folder could not be synced.
+std::string NotSyncedWarning(const std::string& output, int code) {
+    const std::string words = SystemErrorText(code);
+    return output + " is in place, but its folder could not be synced (" + IoErrorMessage(code) +
+           (words.empty() ? "" : " (" + words + ")") + "): the copy may not survive a power cut";
+}
+
+FileResult Repair(const std::string& input, const std::string& output,
+                  const FileRepairOptions& options, FileProgress& progress,
+                  DamageListener* listener);
 
 }  // namespace
 
 FileResult RepairOneFile(const std::string& input, const std::string& output,
                          const FileRepairOptions& options, FileProgress& progress,
                          DamageListener* listener) {
+    // A started "-" that was closed would read as an empty file, or swallow the copy.
+    if (input == kStandardStream && platform::WasClosedAtStart(platform::StandardStream::Input)) {
+        return Failed("standard input is closed");
+    }
+    if (output == kStandardStream && platform::WasClosedAtStart(platform::StandardStream::Output)) {
+        return Failed("standard output is closed");
+    }
+    // Out of memory is one file's failure: its session is gone, with its temporary file, and
+    // the next file may well fit.
+    try {
+        return Repair(input, output, options, progress, listener);
+    } catch (const std::exception& error) {
+        return Failed(FailureDetail(error));
+    }
+}
+
+namespace {
+
+FileResult Repair(const std::string& input, const std::string& output,
+                  const FileRepairOptions& options, FileProgress& progress,
+                  DamageListener* listener) {
     std::optional<RepairSession> session;
     try {
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
                                                  : RepairSession::OpenDataFile(input));
     } catch (const IoFailure& failure) {
-        return Failed(failure.Detail());
+        return Failed(FailureDetail(failure));
     }
     try {
         if (output == kStandardStream) {
@@ -108,10 +148,8 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
             runOptions);
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
-    } catch (const IoFailure& failure) {
-        return Failed(failure.Detail(), session->LineNumber());
     } catch (const std::exception& error) {
-        return Failed(error.what(), session->LineNumber());
+        return Failed(FailureDetail(error), session->LineNumber());
     }
     if (outcome != RepairOutcome::Completed) {
         return Refused(std::string(RefusalMessage(outcome)));
@@ -121,7 +159,12 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     result.outcome = FileOutcome::Repaired;
     damage.rows = counter.rows();
     result.damage = std::move(damage);
+    if (const int code = session->FolderNotSynced(); code != 0) {
+        result.warning = NotSyncedWarning(output, code);
+    }
     return result;
 }
+
+}  // namespace
 
 }  // namespace tolvex::cli

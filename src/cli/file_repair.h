@@ -31,6 +31,9 @@ struct FileResult {
     bool outputExists = false;
     // What the repair replaced or left unread.
     Damage damage;
+    // A repaired copy that is in place but whose folder could not be synced: why, as the user
+    // reads it; empty otherwise.
+    std::string warning;
 };
 
 // Told, as it happens, what a file's repair could not keep: the report's records.
@@ -39,6 +42,7 @@ class DamageListener {
     virtual ~DamageListener() = default;
     virtual void RowReplaced(std::int64_t line, std::string_view row) = 0;
     virtual void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) = 0;
+    virtual void DataFileEmpty() = 0;
 };
 
 struct FileRepairOptions {
@@ -50,7 +54,8 @@ struct FileRepairOptions {
 // Repairs `input` into `output` through the engine's repair session: the copy
 // appears under its name whole or not at all, an existing output is refused unless `force`,
 // and the output is never the input under any name. Never throws for a bad file: every
-// problem comes back in the result.
+// problem comes back in the result, running out of memory too. "-" for a standard stream that
+// was closed when the program started is a failure, before anything is written.
 FileResult RepairOneFile(const std::string& input, const std::string& output,
                          const FileRepairOptions& options, FileProgress& progress,
                          DamageListener* listener = nullptr);

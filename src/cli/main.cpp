@@ -8,16 +8,23 @@
 #include "batch_run.h"
 #include "options.h"
 #include "platform/command_line.h"
+#include "platform/memory_limits.h"
 #include "platform/standard_streams.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
     using namespace tolvex::cli;
     tolvex::platform::GuardStandardStreams();
+    tolvex::platform::FitAllocatorToLimits();
 #ifdef SIGPIPE
     // A reader that went away (`| head -1`) makes writing fail with an error that is reported
     // and counted, rather than ending the program between one file and the next.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    // A file-size limit (ulimit -f) makes the write that passes it fail with "file too large",
+    // one file's failure, rather than ending the program with the batch half done.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     Options options;
     // UTF-8 whatever the system: on Windows, taken from the wide command line.

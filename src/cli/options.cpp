@@ -21,8 +21,10 @@ const char* const kUsageText =
     "  -f, --force          replace existing repaired copies (else they are skipped)\n"
     "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
     "                       (else the output keeps what it had)\n"
-    "  -r, --report PATH    list every row replaced by a zero row, and where an end mark\n"
+    "      --report PATH    list every row replaced by a zero row, and where an end mark\n"
     "                       stopped the data rows, in one CSV file for all the files\n"
+    "                       (an existing one is replaced only with --force, and only when\n"
+    "                       it is an earlier report)\n"
     "  -j, --jobs N         repair N files at a time (default: one per core)\n"
     "  -q, --quiet          print nothing but errors (no summary of replaced rows)\n"
     "  -h, --help           show this help\n"
@@ -98,7 +100,9 @@ void Describe(CLI::App& app, Options& options) {
     app.add_option("-d,--out-dir", options.outDir)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->check(CLI::Validator(CheckNotEmpty, "DIR"));
-    app.add_option("-r,--report", options.report)
+    // No one-letter form: "-r" reads as "recursive", and would take the first data file as
+    // the report's path.
+    app.add_option("--report", options.report)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->check(CLI::Validator(CheckNotEmpty, "PATH"));
     app.add_option("-j,--jobs", options.jobs)

@@ -24,10 +24,16 @@ std::string GroupedThousands(std::uint64_t number) {
 }
 
 std::string DamageSummary(const std::string& name, const Damage& damage) {
+    if (damage.emptyFile) {
+        return name + " is empty: " + kEmptyFileDetail;
+    }
     return name + ": " + DamageText(damage);
 }
 
 std::string DamageText(const Damage& damage) {
+    if (damage.emptyFile) {
+        return std::string("The data file is empty: ") + kEmptyFileDetail;
+    }
     std::string text;
     if (damage.replaced > 0) {
         text += GroupedThousands(static_cast<std::uint64_t>(damage.replaced)) + " of " +

@@ -18,16 +18,22 @@ struct Damage {
     std::vector<std::int64_t> firstLines;       // the lines of the first kLinesNamed replaced
     std::optional<std::int64_t> markLine;       // the line that begins with the end mark
     std::optional<std::uint64_t> bytesNotRead;  // behind the end mark, when the size is known
+    bool emptyFile = false;  // the data file had no byte: the copy holds only the filler row
 
     void RowReplaced(std::int64_t line);
-    bool Any() const { return replaced > 0 || markLine.has_value(); }
+    bool Any() const { return replaced > 0 || markLine.has_value() || emptyFile; }
 };
 
 // What a run replaced or left unread, in words: "2 of 36 data rows replaced by zero rows (lines
-// 45, 98); stopped at line 120 (0x1A at the start of a row); 39,882,112 bytes not read".
+// 45, 98); stopped at line 120 (0x1A at the start of a row); 39,882,112 bytes not read", or
+// for an empty data file "The data file is empty: its copy holds only the filler row".
 std::string DamageText(const Damage& damage);
-// The same behind the file's name, as the command line says it after the file's result line.
+// The same behind the file's name, as the command line says it after the file's result line:
+// "Day1.csv: 2 of 36 data rows...", "Day1.csv is empty: its copy holds only the filler row".
 std::string DamageSummary(const std::string& name, const Damage& damage);
+
+// What an empty data file's copy holds, after "is empty: ".
+inline constexpr const char* kEmptyFileDetail = "its copy holds only the filler row";
 
 // A report's detail for a replaced row: its first 80 bytes, each byte outside printable ASCII
 // written as \xNN.

@@ -1,8 +1,17 @@
 #include "errors.h"
 
+#include <new>
+
 namespace tolvex {
 
-FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}
+RunCancelled::RunCancelled() : std::runtime_error("Cancelled") {}
+
+namespace {
+
+// Out of memory is one file's failure, said in words a user can act on; the next file may fit.
+constexpr const char* kNoMemory = "not enough memory to repair it";
+
+}  // namespace
 
 std::string ErrorReportText(std::string_view message) {
     std::string text(message);
@@ -11,6 +20,45 @@ std::string ErrorReportText(std::string_view message) {
         text += '.';
     }
     return text;
+}
+
+std::string FailureDetail(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Detail();
+    }
+    if (const auto* problem = dynamic_cast<const CannotCreate*>(&error)) {
+        return problem->Detail();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kNoMemory;
+    }
+    return error.what();
+}
+
+std::string FailureReason(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Reason();
+    }
+    if (const auto* problem = dynamic_cast<const CannotCreate*>(&error)) {
+        return problem->Reason();
+    }
+    if (dynamic_cast<const FloatingPointOverflow*>(&error) != nullptr) {
+        return "a number too large for its field";
+    }
+    if (dynamic_cast<const RunCancelled*>(&error) != nullptr) {
+        return "cancelled";
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return kNoMemory;
+    }
+    return error.what();
+}
+
+std::string FailureWhere(const std::exception& error) {
+    if (const auto* failure = dynamic_cast<const IoFailure*>(&error)) {
+        return failure->Where();
+    }
+    return {};
 }
 
 }  // namespace tolvex

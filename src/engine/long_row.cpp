@@ -4,7 +4,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "number/decimal_to_binary.h"
+#include "number/reading.h"
 #include "strops.h"
 
 namespace tolvex {

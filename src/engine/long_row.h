@@ -19,7 +19,7 @@ namespace tolvex {
 //   never fails: "--", which is such a number;
 // - a longer plain number, by the digits that decide its value, since the value is all that its
 //   repair depends on (printing and the products take it, and the fast paths agree with the
-//   value; see decimal_to_binary.h): up to 20 leading zeros (it stays more than 19 digits long,
+//   value; see number/reading.h): up to 20 leading zeros (it stays more than 19 digits long,
 //   so it takes the same paths), up to kMostIntegerDigits significant digits before the point
 //   (any such number overflows whatever field it is in: its value is 10^4939 or more), up to
 //   kMostLeadingFractionZeros zeros after the point before its first significant digit (beyond

@@ -7,7 +7,8 @@
 namespace tolvex {
 
 // What a repair run tells its caller, in this order: RunStarted, RowsStarted, RowRead once per
-// data row (counting from 1), RunFinished. A refused file gets no notification at all.
+// data row (counting from 1), Committing, RunFinished. A refused file gets no notification at
+// all.
 class RepairProgress {
   public:
     virtual ~RepairProgress() = default;
@@ -18,6 +19,9 @@ class RepairProgress {
     virtual void RowsStarted() {}
     // A data row has been read and is about to be repaired.
     virtual void RowRead(std::int64_t count) { (void)count; }
+    // Every row is written; what the writer still holds is now written out, the copy synced to
+    // the disk and put in place, which on a slow disk takes a while of its own.
+    virtual void Committing() {}
     // Both files have been closed after a complete run.
     virtual void RunFinished() {}
 
@@ -35,6 +39,9 @@ class RepairProgress {
         (void)line;
         (void)bytesNotRead;
     }
+    // ...and a data file without a single byte, whose copy holds only the filler row: told
+    // before the data rows begin.
+    virtual void DataFileEmpty() {}
 };
 
 }  // namespace tolvex

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "data_rows.h"
-#include "format.h"
+#include "data_section.h"
+#include "errors.h"
 #include "info_line.h"
-#include "row_pieces.h"
+#include "pieces_in_order.h"
 #include "strops.h"
+#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
@@ -105,10 +106,13 @@ std::int32_t RowNumber(TextReader& input, std::string_view front) {
     return number.Value();
 }
 
-// Every row up to the first empty line becomes a zero row; that empty line is consumed.
-void ReplaceNumberedSection(TextReader& input, TextWriter& output) {
+// Every row up to the first empty line becomes a zero row; that empty line is consumed. A file
+// without one has nothing but this section, which may be all of a large file.
+void ReplaceNumberedSection(TextReader& input, TextWriter& output,
+                            const std::atomic<bool>* cancel) {
     std::string row;
     for (;;) {
+        StopIfCancelled(cancel);
         const std::string_view line = input.NextLine();
         if (line.empty()) {
             return;
@@ -133,21 +137,6 @@ std::string_view RefusalMessage(RepairOutcome outcome) {
     return {};
 }
 
-void AppendZeroRow(std::string& out, std::int32_t number) {
-    AppendInteger(out, number);
-    out +=
-        ", 0.0, 0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, 0000000000.000, "
-        "0000000000.000,  0.0,  0.0, 0.0000, 0.0000, 0.0000, 0.0000, 0.000, 0.000, "
-        "0000000000.000, 0000000000.000,   00.0,   00.0";
-}
-
-std::string FillerRow(const Extended& lead) {
-    std::string text;
-    AppendFixed(text, lead, 0, 3);
-    text += ", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0";
-    return text;
-}
-
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,
                          const RunOptions& options) {
     const RepairOutcome title = CopyTitle(input, output, progress);
@@ -158,12 +147,18 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     for (int i = 0; i < 3; ++i) {
         CopyLine(input, output);
     }
-    ReplaceNumberedSection(input, output);
+    ReplaceNumberedSection(input, output, options.cancel);
     output.EndLine();
     CopyLine(input, output);
-    if (!RepairDataRowsInPieces(input, output, progress, options)) {
-        RepairDataRows(input, output, progress);
+    if (input.BytesConsumed() == 0) {
+        progress.DataFileEmpty();
     }
+    if (!RepairDataRowsInPieces(input, output, progress, options)) {
+        RepairDataRows(input, output, progress, options.cancel);
+    }
+    // The last moment a cancellation can keep the copy from its name.
+    StopIfCancelled(options.cancel);
+    progress.Committing();
     input.Close();
     output.Close();
     progress.RunFinished();

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "number/extended.h"
+#include "pieces_in_order.h"
 #include "repair_progress.h"
 #include "text_reader.h"
 #include "text_writer.h"
+
+// The repair run, RepairFile: a data file read once from its title line to its last data row,
+// and its repaired copy written line for line as it goes.
 
 namespace tolvex {
 
@@ -16,19 +17,9 @@ enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
 // The message a refusal is reported with; empty for Completed.
 std::string_view RefusalMessage(RepairOutcome outcome);
 
-// How a run may spread over the processor's cores.
-struct RunOptions {
-    // How many threads repair pieces of the data rows at once; 1 keeps the run in one pass.
-    // Pieces are only for a file that the reader may read at offsets (InputFile::CanReadAt)
-    // with data rows of more than one piece.
-    unsigned threads = 1;
-    // The data rows are cut into pieces of this many bytes, each beginning after an LF.
-    std::uint64_t pieceBytes = std::uint64_t{1} << 20;
-};
-
 // Reads the data file from its first line and writes the repaired copy as it goes, in one pass,
-// or with the data rows in pieces repaired at once and written in order (row_pieces.h), which
-// writes the same bytes and tells the same.
+// or with the data rows in pieces repaired at once and written in order (pieces_in_order.h),
+// which writes the same bytes and tells the same.
 //
 // A refused file returns with both files still open and nothing written, unless its title line
 // was longer than the reader's window: such a title is written as it is read and checked as it
@@ -37,11 +28,5 @@ struct RunOptions {
 // the rows before it written and both files left open for the caller to close.
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,
                          const RunOptions& options = {});
-
-// The row of zeros that replaces a row of the numbered section, keeping its number.
-void AppendZeroRow(std::string& out, std::int32_t number);
-
-// The text that stands for a missing data row, carrying Lead.
-std::string FillerRow(const Extended& lead);
 
 }  // namespace tolvex

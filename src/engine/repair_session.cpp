@@ -1,6 +1,9 @@
 #include "repair_session.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "errors.h"
 
 namespace tolvex {
 namespace {
@@ -33,8 +36,23 @@ void RepairSession::CopyToStandardOutput() {
     writer_.emplace(platform::OutputFile::StandardOutput(&reader_.File()));
 }
 
+std::optional<std::uint64_t> RepairSession::DataFileSize() const {
+    return reader_.File().Size();
+}
+
 std::string RepairSession::CopyPath() const {
     return writer_ ? writer_->File().Path() : std::string();
+}
+
+std::optional<std::int64_t> RepairSession::KeptThroughLine() const noexcept {
+    if (!writer_ || writer_->LinesKept() == 0) {
+        return std::nullopt;
+    }
+    return std::min(writer_->LinesKept(), reader_.LineNumber());
+}
+
+int RepairSession::FolderNotSynced() const noexcept {
+    return writer_ ? writer_->File().FolderNotSynced() : 0;
 }
 
 RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError,
@@ -42,6 +60,10 @@ RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError
     RepairOutcome outcome;
     try {
         outcome = RepairFile(reader_, *writer_, progress, options);
+    } catch (const RunCancelled&) {
+        writer_->CloseAfterError(false);
+        CloseQuietly(reader_);
+        throw;
     } catch (...) {
         // A run that failed before anything reached the copy (its first read, its first write)
         // leaves no copy, whatever was asked: the writer keeps no empty one.

@@ -49,7 +49,8 @@ class RepairSession {
     // is discarded, or in place to a device or standard output). An error (IoFailure,
     // FloatingPointOverflow, or CannotCreate(Exists) when a file appeared at a name that was to
     // be kept) is thrown on after `afterError` has been done; a run that failed before writing
-    // anything never leaves a copy.
+    // anything never leaves a copy. A run stopped through `options.cancel` throws RunCancelled
+    // and keeps nothing, whatever `afterError` says: the name keeps what it had.
     RepairOutcome Run(RepairProgress& progress, AfterError afterError,
                       const RunOptions& options = {});
 
@@ -58,8 +59,17 @@ class RepairSession {
     std::int64_t LineNumber() const noexcept { return reader_.LineNumber(); }
     // Bytes of the data file taken so far, for showing progress.
     std::uint64_t BytesRead() const noexcept { return reader_.BytesConsumed(); }
+    // The data file's size, for showing progress; nothing when it has none (a pipe, a device).
+    std::optional<std::uint64_t> DataFileSize() const;
     // Where the copy goes, with a symbolic link at the chosen name followed.
     std::string CopyPath() const;
+    // After a run that ended with an error and kept the rows written before it: the line of
+    // the data file up to which its rows were kept (the copy holds the file's lines up to it,
+    // line for line); nothing when no copy was kept.
+    std::optional<std::int64_t> KeptThroughLine() const noexcept;
+    // After a completed run: the error that kept the copy's folder from being synced, once
+    // the copy was in place (it may then not survive a power cut); 0 when it was synced.
+    int FolderNotSynced() const noexcept;
 
   private:
     explicit RepairSession(TextReader reader);

@@ -5,10 +5,11 @@
 
 #include "number/extended.h"
 
-// Field scanners. Each takes the next token or number off the front of a line, removes what it
-// consumed (and what it skipped) and leaves the character that stopped it at the front.
-// Character classes are decided on raw byte values: a blank is a byte of value 0 to 32, and
-// bytes 128 to 255 are ordinary characters.
+// strops, the string operations: the field scanners. Each takes the next token or number off the
+// front of a line, removes what it consumed (and what it skipped) and leaves the character that
+// stopped it at the front. Character classes are decided on raw byte values: a blank is a byte
+// of value 0 to 32, and bytes 128 to 255 are ordinary characters. The numbers' digits are read
+// and converted by the number core (number/reading.h).
 
 namespace tolvex {
 
@@ -47,9 +48,9 @@ class IntegerCutter {
 Extended CutReal(std::string_view& line);
 
 // A number text as CutReal collects it, before it is converted. When `simple`, the text is a
-// plain decimal number of at most 19 digits and 27 decimals, and its value is exactly
-// (negative ? -1 : 1) * digits / 10^decimals: callers that only print a number can print it
-// from its digits without converting it.
+// plain decimal number of 1 to 19 digits (DecimalPrefix::IsShort, leading zeros counted), and
+// its value is exactly (negative ? -1 : 1) * digits / 10^decimals: callers that only print a
+// number can print it from its digits without converting it.
 struct ScannedReal {
     std::string_view text;
     std::uint64_t digits = 0;
@@ -67,23 +68,5 @@ std::string_view CutRealText(std::string_view& line);
 
 // The value CutReal gives for a scanned number; throws as CutReal does.
 Extended ValueOf(const ScannedReal& number);
-
-// ValueOf rounded once more, to double, for a number that is not simple: proved from its first
-// 19 significant digits whenever the digits after them cannot change that double, which is
-// nearly always. False, with `stored` unset, when it cannot prove it (or the number is not a
-// plain decimal number, or lies far from 1); then ValueOf decides, and may throw.
-bool LongNumberAsDouble(std::string_view text, double& stored);
-
-// Whether converting a collected number text may throw: only a number of thousands of digits
-// can lie beyond the extended range.
-bool MayOverflow(std::string_view text);
-
-// Converts a collected number text as CutReal does, without scanning. Takes a shortcut for
-// the common short numbers and falls back to ConvertRealExact whenever the shortcut cannot
-// prove its answer, so the two always agree.
-Extended ConvertReal(std::string_view text);
-
-// The reference conversion: correctly rounded for any number of digits, with no shortcut.
-Extended ConvertRealExact(std::string_view text);
 
 }  // namespace tolvex

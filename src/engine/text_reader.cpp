@@ -63,6 +63,15 @@ TextReader TextReader::AtOffset(const platform::InputFile& file, std::uint64_t o
     return reader;
 }
 
+TextReader TextReader::AtOffset(const platform::InputFile& file, std::uint64_t offset,
+                                std::size_t lineWindow, std::unique_ptr<char[]> buffer,
+                                std::size_t bufferSize) {
+    TextReader reader = AtOffset(file, offset, lineWindow, std::size_t{1});
+    reader.buffer_ = std::move(buffer);
+    reader.bufferSize_ = bufferSize;
+    return reader;
+}
+
 // The buffer is left as it is allocated: only bytes read into it are ever looked at, and a
 // reader of a small piece of a file touches only the pages it reads into.
 TextReader::TextReader(platform::InputFile file, std::size_t lineWindow, std::size_t bufferSize)

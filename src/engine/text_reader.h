@@ -42,6 +42,12 @@ class TextReader {
     static TextReader AtOffset(const platform::InputFile& file, std::uint64_t offset,
                                std::size_t lineWindow = kLineWindow,
                                std::size_t bufferSize = kBufferSize);
+    // The same, reading through `buffer` of `bufferSize` bytes, which ReleaseBuffer hands back
+    // for the next reader: a thread that reads many pieces allocates one buffer for them all.
+    static TextReader AtOffset(const platform::InputFile& file, std::uint64_t offset,
+                               std::size_t lineWindow, std::unique_ptr<char[]> buffer,
+                               std::size_t bufferSize);
+    std::unique_ptr<char[]> ReleaseBuffer() noexcept { return std::move(buffer_); }
 
     explicit TextReader(platform::InputFile file, std::size_t lineWindow = kLineWindow,
                         std::size_t bufferSize = kBufferSize);

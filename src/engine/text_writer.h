@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/files.h"
@@ -25,7 +27,10 @@ class TextWriter final : public TextSink {
     ~TextWriter() = default;
 
     void Write(std::string_view text) override;
-    void EndLine() { Write("\r\n"); }
+    void EndLine() {
+        Write("\r\n");
+        LineEnded();
+    }
     void WriteLine(std::string_view text) {
         Write(text);
         EndLine();
@@ -47,18 +52,40 @@ class TextWriter final : public TextSink {
     // IoFailure when any of it fails, and then the copy is discarded.
     void Close();
     // Closing after an error, reporting nothing so that the error being reported is not
-    // replaced by a second one: with `keep`, whatever can still be written is written and the
-    // copy is put in place as it stands, unless it is empty; without, the copy is discarded.
+    // replaced by a second one: with `keep`, whatever can still be written is written, the
+    // copy is cut after its last whole line (a row cut short, by the error or by a write that
+    // failed part of the way, is not kept) and put in place as it stands, unless no whole line
+    // is left; without, the copy is discarded.
     void CloseAfterError(bool keep) noexcept;
+    // After CloseAfterError kept a copy, how many whole lines it holds; 0 when none was kept.
+    std::int64_t LinesKept() const noexcept { return linesKept_; }
     bool IsOpen() const noexcept { return file_.IsOpen(); }
     const platform::OutputFile& File() const noexcept { return file_; }
 
   private:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
+    // A line end has just been handed to the writer.
+    void LineEnded() noexcept {
+        lastLineEnd_ = handed_ + used_;
+        ++lines_;
+    }
+    // Where the copy is to be cut after an error: the end of the last whole line in the file.
+    std::uint64_t WholeLinesEnd(std::int64_t& lines) const noexcept;
+
     platform::OutputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    // Bytes handed on before the buffer's, and where the last line end handed ends, with the
+    // count of line ends; the same as of the last buffer written out whole; and, when writing
+    // the buffer out failed, where its bytes begin, to find the line ends it did write.
+    std::uint64_t handed_ = 0;
+    std::uint64_t lastLineEnd_ = 0;
+    std::int64_t lines_ = 0;
+    std::uint64_t writtenLineEnd_ = 0;
+    std::int64_t writtenLines_ = 0;
+    std::optional<std::uint64_t> failedBufferAt_;
+    std::int64_t linesKept_ = 0;
 };
 
 }  // namespace tolvex

@@ -35,6 +35,8 @@ std::string ReasonOf(CreateProblem problem, int code) {
             return "the file exists";
         case CreateProblem::IsFolder:
             return "it is a folder";
+        case CreateProblem::FolderNotReadable:
+            return "the folder cannot be read, so the copy could not be synced to the disk";
         case CreateProblem::Other:
             break;
     }
@@ -60,9 +62,19 @@ std::string IoFailure::Detail() const {
         text += " (" + words + ")";
     }
     if (!path_.empty()) {
-        text += std::string(" ") + VerbOf(operation_) + " " + path_;
+        text += ' ';
+        text += Where();
     }
     return text;
+}
+
+std::string IoFailure::Reason() const {
+    std::string words = SystemErrorText(code_);
+    return words.empty() ? std::string(what()) : words;
+}
+
+std::string IoFailure::Where() const {
+    return path_.empty() ? std::string() : std::string(VerbOf(operation_)) + " " + path_;
 }
 
 CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code)
@@ -72,7 +84,11 @@ CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code)
       code_(code) {}
 
 std::string CannotCreate::Detail() const {
-    return std::string(what()) + ": " + ReasonOf(problem_, code_);
+    return std::string(what()) + ": " + Reason();
+}
+
+std::string CannotCreate::Reason() const {
+    return ReasonOf(problem_, code_);
 }
 
 }  // namespace tolvex

@@ -23,6 +23,11 @@ class IoFailure : public std::runtime_error {
     // The message with the system's own words and the file, for a command line:
     // "I/O error 28 (no space left on device) writing out.csv".
     std::string Detail() const;
+    // Why, in the system's own words ("no space left on device"), or the message when the
+    // system has none for the code.
+    std::string Reason() const;
+    // What was being done to which file: "writing out.csv"; empty when the file is not known.
+    std::string Where() const;
 
   private:
     int code_;
@@ -40,12 +45,13 @@ std::string SystemErrorText(int code);
 
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {
-    IsDataFile,        // the chosen file is the data file being read, under some name
-    NoSuchFolder,      // the folder it would go into does not exist
-    PermissionDenied,  // the folder, or the file to be replaced, may not be written
-    Exists,            // a file is there and is to be kept
-    IsFolder,          // the name is a folder's
-    Other,             // anything else the system reported, with its code
+    IsDataFile,         // the chosen file is the data file being read, under some name
+    NoSuchFolder,       // the folder it would go into does not exist
+    PermissionDenied,   // the folder, or the file to be replaced, may not be written
+    Exists,             // a file is there and is to be kept
+    IsFolder,           // the name is a folder's
+    FolderNotReadable,  // the folder may be written but not read, so the copy cannot be synced
+    Other,              // anything else the system reported, with its code
 };
 
 // The repaired copy could not be created. what() is "Cannot create " and the path.
@@ -58,6 +64,9 @@ class CannotCreate : public std::runtime_error {
     const std::string& path() const noexcept { return path_; }
     // what() with the reason: "Cannot create X: it is the data file".
     std::string Detail() const;
+    // The reason alone: "it is the data file", "no such folder", "I/O error 30 (read-only file
+    // system)".
+    std::string Reason() const;
 
   private:
     std::string path_;

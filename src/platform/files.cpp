@@ -41,10 +41,14 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       cleanupSlot_(std::exchange(other.cleanupSlot_, -1)),
-      written_(other.written_)
+      written_(other.written_),
+      folderSyncError_(other.folderSyncError_)
 #ifdef _WIN32
       ,
       attributes_(other.attributes_)
+#else
+      ,
+      folder_(std::exchange(other.folder_, -1))
 #endif
 {
 }
@@ -60,8 +64,11 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         temporary_ = std::move(other.temporary_);
         cleanupSlot_ = std::exchange(other.cleanupSlot_, -1);
         written_ = other.written_;
+        folderSyncError_ = other.folderSyncError_;
 #ifdef _WIN32
         attributes_ = other.attributes_;
+#else
+        folder_ = std::exchange(other.folder_, -1);
 #endif
     }
     return *this;

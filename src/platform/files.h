@@ -73,6 +73,9 @@ class InputFile {
     bool IsOpen() const noexcept {
         return open_;
     }
+    bool IsStandardInput() const noexcept {
+        return standardInput_;
+    }
     std::optional<FileIdentity> Identity() const;
     // The size of a regular file; nothing for a pipe, a terminal or a device.
     std::optional<std::uint64_t> Size() const;
@@ -98,15 +101,19 @@ enum class ExistingFile { Replace, Keep };
 // folder it goes to, which Commit puts in place in one atomic step: until then the chosen name
 // keeps what it had, and a copy that is discarded, or a run that is killed, leaves nothing
 // behind under it. Where the system offers unnamed temporary files, a killed run leaves
-// nothing at all; otherwise the temporary file is hidden, uniquely named, and removed when the
-// copy is discarded and when the program is interrupted or terminated by a signal.
-// Devices and standard output are written in place: they cannot be replaced.
+// nothing at all; otherwise the temporary file is hidden, named with a fixed length whatever
+// the copy's name (TemporaryName), and removed when the copy is discarded and when the program
+// is interrupted or terminated by a signal. Character devices, pipes and standard output are
+// written in place: they cannot be replaced, and writing them replaces no file.
 class OutputFile {
   public:
     // Prepares the copy that Commit puts at `path`. A symbolic link at `path` is followed, so
     // the file it points to is replaced. An existing file is replaced only with
-    // ExistingFile::Replace, and the copy keeps its permission bits. Refuses the data file
-    // under any name (`dataFile`, when given). Throws CannotCreate.
+    // ExistingFile::Replace, and the copy keeps its permission bits; a block device (a disk)
+    // is written only with it too. Refuses the data file under any name (`dataFile`, when
+    // given), in a folder that ignores case under any spelling too. Opens the folder the copy
+    // goes to before anything is written, so that the copy can be synced there once it is in
+    // place: a folder that may be written but not read is refused. Throws CannotCreate.
     static OutputFile Create(const std::string& path, ExistingFile existing,
                              const InputFile* dataFile);
     // Standard output, written in binary; refused when it is the data file itself.
@@ -129,10 +136,21 @@ class OutputFile {
     // Syncs the copy to the disk, puts it in place in one step and syncs the folder, so that
     // after a crash the name holds either the earlier file or the whole copy. Without
     // ExistingFile::Replace, a file that appeared at the name meanwhile is kept and
-    // CannotCreate(Exists) thrown. On any failure the copy is discarded and the name keeps
-    // what it had, except when only the last sync of the folder failed: then the copy is in
-    // place but may not survive a crash, and IoFailure says so.
+    // CannotCreate(Exists) thrown, also where the folder can neither rename without replacing
+    // nor link (FAT, exFAT): there the name is first taken by an empty file, created only if
+    // nothing is there, and the copy renamed over it. On any failure the copy is discarded
+    // and the name keeps what it had: a failure thrown always means that. Only the last sync
+    // of the folder comes after the copy is in place; when it fails, Commit succeeds and
+    // FolderNotSynced tells why the copy may not survive a crash.
     void Commit();
+    // After a Commit, the error that kept the folder from being synced; 0 when it was synced
+    // (or the filesystem syncs no folders).
+    int FolderNotSynced() const noexcept {
+        return folderSyncError_;
+    }
+    // Cuts the copy to its first `size` bytes (at most those written), before it is put in
+    // place; false for a copy written in place, which cannot be cut.
+    bool CutTo(std::uint64_t size);
     // Throws the copy away; the name keeps what it had. Never fails.
     void Discard() noexcept;
 
@@ -155,6 +173,10 @@ class OutputFile {
     void CommitUnnamed();
     void CommitNamed();
     void CloseQuietly() noexcept;
+#ifndef _WIN32
+    void FinishInPlace() noexcept;
+    void ReleaseFolder() noexcept;
+#endif
 
     Kind kind_ = Kind::Closed;
     NativeHandle handle_{};
@@ -164,6 +186,10 @@ class OutputFile {
     std::string temporary_;  // the hidden temporary file's path, when it has one
     int cleanupSlot_ = -1;   // where a named temporary file is registered for signals
     std::uint64_t written_ = 0;
+    int folderSyncError_ = 0;
+#ifndef _WIN32
+    int folder_ = -1;  // the folder the copy goes to, opened to sync it
+#endif
 #ifdef _WIN32
     unsigned long attributes_ = 0;  // what the copy takes from the file it replaces
 #endif
@@ -171,7 +197,10 @@ class OutputFile {
 
 // Where a file written at `path` would land, whatever the spelling: the identity of its folder
 // (or, for a folder that does not exist yet, its absolute path) and its name as that folder
-// compares names. Two paths with equal keys name the same directory entry.
+// compares names. Two paths with equal keys name the same directory entry. In a folder that
+// ignores case (FAT, exFAT, NTFS), names equal but for case are one entry: there the key holds
+// the folder's absolute path and the name with their letters in one case, since a filesystem
+// reached through FUSE may give each spelling of a name an inode number of its own.
 struct EntryKey {
     std::optional<FileIdentity> folder;
     std::string folderPath;  // used only when the folder does not exist

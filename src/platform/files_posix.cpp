@@ -1,18 +1,24 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "fault_injection.h"
 #include "files.h"
 #include "temporary_cleanup.h"
+#include "temporary_name.h"
 
 namespace tolvex::platform {
 namespace {
@@ -132,16 +138,8 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A name no other run picks: the process, a counter and the clock. O_EXCL and link's EEXIST
-// catch the unlikely clash, and the caller then tries the next name.
 std::string HiddenName(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%lx.tmp", static_cast<long>(::getpid()),
-                  counter.fetch_add(1), static_cast<unsigned long>(now.tv_nsec));
-    return FolderOf(target) + "/." + NameOf(target) + suffix;
+    return FolderOf(target) + "/" + TemporaryName();
 }
 
 CreateProblem ProblemOf(int code) {
@@ -173,20 +171,6 @@ bool CanBeLinkedLater(int fd) {
     return ::lstat(ProcPathOf(fd).c_str(), &info) == 0;
 }
 
-// The folder's entry for the new name reaches the disk too, not only the file's bytes.
-void SyncFolder(const std::string& folder) {
-    int fd = SysOpen(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        throw IoFailure(errno, FileOperation::Sync, folder);
-    }
-    int code = SysSync(fd) == 0 ? 0 : errno;
-    SysClose(fd);
-    // Some filesystems cannot sync a folder at all; their entries are as safe as they get.
-    if (code != 0 && code != EINVAL && code != EROFS) {
-        throw IoFailure(code, FileOperation::Sync, folder);
-    }
-}
-
 // Opens the temporary file that becomes the copy: unnamed where the filesystem offers that,
 // else hidden and registered for removal on a signal. Returns the descriptor, or -1 with errno.
 int OpenTemporary(const std::string& target, mode_t mode, std::string& named, int& slot) {
@@ -201,15 +185,17 @@ int OpenTemporary(const std::string& target, mode_t mode, std::string& named, in
     }
     for (;;) {
         named = HiddenName(target);
-        // Registered before it exists, so that no moment is left in which a signal could
-        // leave it behind.
-        slot = RegisterTemporary(named);
+        // Registered and created in one hold, so that no moment is left in which a signal
+        // could leave it behind.
+        TemporaryHold hold;
+        slot = hold.Register(named);
         fd = SysOpen(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
+            hold.Attach(slot, fd);
             return fd;
         }
         int code = errno;
-        UnregisterTemporary(slot);
+        hold.Unregister(slot);
         slot = -1;
         named.clear();
         if (code != EEXIST) {
@@ -217,6 +203,206 @@ int OpenTemporary(const std::string& target, mode_t mode, std::string& named, in
             return -1;
         }
     }
+}
+
+// Errors that say a filesystem cannot do a call at all, rather than that it failed.
+bool RenameWithoutReplacingUnsupported(int code) {
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+// FAT reached through FUSE answers a hard link with EPERM: it has none.
+bool LinkUnsupported(int code) {
+    return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+// Gives the temporary file at `from` the name `to` unless something is there already (then
+// EEXIST). Returns 0 or the error. Called under a hold on the registry, so that no signal's
+// removal runs between the steps.
+int PutInPlaceWithoutReplacing(const std::string& from, const std::string& to) {
+    if (SysRenameNoReplace(from, to) == 0) {
+        return 0;
+    }
+    if (!RenameWithoutReplacingUnsupported(errno)) {
+        return errno;
+    }
+    // A hard link never replaces either.
+    if (SysLink(from, to, 0) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (!LinkUnsupported(errno)) {
+        return errno;
+    }
+    // Neither (FAT, exFAT): the name is taken by an empty file, created only where nothing is,
+    // in any spelling the folder takes for the same name; the copy is then renamed over that
+    // file of our own. A kill between the two calls leaves that empty file under the name.
+    const int placeholder = SysOpen(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (placeholder < 0) {
+        return errno;
+    }
+    SysClose(placeholder);
+    if (SysRename(from, to) != 0) {
+        const int code = errno;
+        ::unlink(to.c_str());
+        return code;
+    }
+    return 0;
+}
+
+// The folder's entry for the new name reaches the disk too, not only the file's bytes. Some
+// filesystems cannot sync a folder at all (EINVAL); their entries are as safe as they get.
+int SyncFolder(int folder) {
+    if (SysSync(folder) == 0) {
+        return 0;
+    }
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+// ---- Folders that ignore case
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string SwappedCase(std::string name) {
+    for (char& c : name) {
+        if (IsAsciiLetter(c)) {
+            c = static_cast<char>(c ^ 0x20);
+        }
+    }
+    return name;
+}
+
+std::string FoldedCase(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return name;
+}
+
+// Asks the folder itself, with a file of our own: created, looked up in the other case, and
+// removed. Only for a folder that holds no name to ask about.
+bool ProbeIgnoresCase(const std::string& folder) {
+    const std::string name = TemporaryName();
+    const std::string path = folder + "/" + name;
+    int slot = -1;
+    {
+        TemporaryHold hold;
+        slot = hold.Register(path);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            hold.Unregister(slot);
+            return false;  // a folder we cannot write gets no copy to collide either
+        }
+        ::close(fd);
+    }
+    struct stat info {};
+    const bool ignores = ::lstat((folder + "/" + SwappedCase(name)).c_str(), &info) == 0;
+    TemporaryHold hold;
+    ::unlink(path.c_str());
+    hold.Unregister(slot);
+    return ignores;
+}
+
+// Whether the existing folder `folder` (a real path) finds a name under any spelling of its
+// case. Asked of a name the folder holds: its other spelling is found there though the folder
+// holds no entry of that spelling. A folder without such a name is asked with a probe.
+bool AskIgnoresCase(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return false;
+    }
+    std::set<std::string> names;
+    std::vector<std::string> askable;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && askable.size() < 8 &&
+            std::any_of(name.begin(), name.end(), IsAsciiLetter)) {
+            askable.push_back(name);
+        }
+        names.insert(std::move(name));
+    }
+    ::closedir(listing);
+    for (const std::string& name : askable) {
+        const std::string other = SwappedCase(name);
+        if (names.count(other) > 0) {
+            continue;  // both spellings are there: this name tells nothing
+        }
+        struct stat info {};
+        return ::lstat((folder + "/" + other).c_str(), &info) == 0;
+    }
+    return ProbeIgnoresCase(folder);
+}
+
+// Asked once per folder and run: a folder does not change how it compares names.
+bool IgnoresCase(const std::string& realFolder) {
+    static std::mutex lock;
+    static std::map<std::string, bool> known;
+    {
+        std::lock_guard guard(lock);
+        if (auto it = known.find(realFolder); it != known.end()) {
+            return it->second;
+        }
+    }
+    const bool ignores = AskIgnoresCase(realFolder);
+    std::lock_guard guard(lock);
+    known.emplace(realFolder, ignores);
+    return ignores;
+}
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// `absolute` with the names below the root of the filesystem `device` in one case: the names
+// that filesystem compares without regard to case. The root's own name belongs to the
+// filesystem it is mounted on, and keeps its case.
+std::string FoldedBelowRoot(const std::string& absolute, dev_t device) {
+    std::string folded;
+    std::string prefix;
+    bool belowRoot = false;
+    for (std::size_t at = 1; at <= absolute.size();) {
+        std::size_t slash = absolute.find('/', at);
+        if (slash == std::string::npos) {
+            slash = absolute.size();
+        }
+        const std::string name = absolute.substr(at, slash - at);
+        at = slash + 1;
+        if (name.empty()) {
+            continue;
+        }
+        prefix += "/" + name;
+        folded += "/" + (belowRoot ? FoldedCase(name) : name);
+        struct stat info {};
+        if (!belowRoot && ::stat(prefix.c_str(), &info) == 0 && info.st_dev == device) {
+            belowRoot = true;
+        }
+    }
+    return folded.empty() ? "/" : folded;
+}
+
+// The absolute path of a folder that may not exist yet, its symbolic links followed as far
+// as it exists.
+std::string AbsoluteFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ignored)
+                           .lexically_normal()
+                           .string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// The nearest folder of `absolute` that exists, itself included.
+std::string NearestExisting(std::string absolute) {
+    struct stat info {};
+    while (absolute.size() > 1 && ::stat(absolute.c_str(), &info) != 0) {
+        absolute = FolderOf(absolute);
+    }
+    return absolute;
 }
 
 }  // namespace
@@ -260,17 +446,22 @@ EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
     key.name = NameOf(target);
-    key.folder = IdentityOf(FolderOf(target));
-    if (!key.folder) {
-        std::error_code ignored;
-        std::string folder =
-            std::filesystem::weakly_canonical(std::filesystem::absolute(FolderOf(target)), ignored)
-                .lexically_normal()
-                .string();
-        while (folder.size() > 1 && folder.back() == '/') {
-            folder.pop_back();
-        }
-        key.folderPath = folder;
+    const std::string folder = FolderOf(target);
+    struct stat info {};
+    const bool exists = ::stat(folder.c_str(), &info) == 0;
+    const std::string absolute = exists ? RealPath(folder) : AbsoluteFolder(folder);
+    const std::string asked = exists ? absolute : NearestExisting(absolute);
+    struct stat askedInfo {};
+    if (::stat(asked.c_str(), &askedInfo) == 0 && S_ISDIR(askedInfo.st_mode) &&
+        IgnoresCase(asked)) {
+        key.name = FoldedCase(key.name);
+        key.folderPath = FoldedBelowRoot(absolute, askedInfo.st_dev);
+        return key;
+    }
+    if (exists) {
+        key.folder = IdentityOfStat(info);
+    } else {
+        key.folderPath = absolute;
     }
     return key;
 }
@@ -348,13 +539,23 @@ std::optional<std::uint64_t> InputFile::Size() const {
 
 // ---- OutputFile
 
+namespace {
+
+// Whether `path` names the data file's own directory entry: in a folder that ignores case, a
+// name equal but for case is the same entry, though FUSE may give it another inode number.
+bool IsDataFileEntry(const std::string& path, const InputFile* dataFile) {
+    return dataFile != nullptr && dataFile->IsOpen() && !dataFile->IsStandardInput() &&
+           !dataFile->Path().empty() && KeyOfEntry(dataFile->Path()) == KeyOfEntry(path);
+}
+
+}  // namespace
+
 OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
                               const InputFile* dataFile) {
-    const std::string target = FollowLinks(path);
     const std::optional<FileIdentity> data =
         dataFile != nullptr ? dataFile->Identity() : std::nullopt;
     struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
         throw CannotCreate(path, ProblemOf(errno), errno);
     }
@@ -367,17 +568,26 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
         if (S_ISDIR(info.st_mode)) {
             throw CannotCreate(path, CreateProblem::IsFolder, EISDIR);
         }
-        if (existing == ExistingFile::Keep) {
-            throw CannotCreate(path, CreateProblem::Exists, EEXIST);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            // A device or a pipe cannot be replaced: it is written in place.
-            int fd = SysOpen(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // A terminal, a pipe or a character device (/dev/null, /dev/stdout) cannot be
+        // replaced: it is written in place, and that replaces no file. The path is opened as
+        // given, since /dev/stdout leads through /proc to a pipe that has no name to follow.
+        // A block device holds a disk's data, which writing it does replace.
+        if (!S_ISREG(info.st_mode) && !(S_ISBLK(info.st_mode) && existing == ExistingFile::Keep)) {
+            int fd = SysOpen(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
             if (fd < 0) {
                 throw CannotCreate(path, ProblemOf(errno), errno);
             }
-            return OutputFile(Kind::InPlace, fd, true, target);
+            return OutputFile(Kind::InPlace, fd, true, path);
         }
+        if (IsDataFileEntry(path, dataFile)) {
+            throw CannotCreate(path, CreateProblem::IsDataFile);
+        }
+        if (existing == ExistingFile::Keep) {
+            throw CannotCreate(path, CreateProblem::Exists, EEXIST);
+        }
+    }
+    const std::string target = FollowLinks(path);
+    if (exists) {
         // A file the user may not write is not replaced behind their back either.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
             throw CannotCreate(path, CreateProblem::PermissionDenied, errno);
@@ -386,7 +596,7 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     }
     std::string named;
     int slot = -1;
-    int fd = OpenTemporary(target, mode, named, slot);
+    const int fd = OpenTemporary(target, mode, named, slot);
     if (fd < 0) {
         throw CannotCreate(path, ProblemOf(errno), errno);
     }
@@ -394,6 +604,15 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     file.temporary_ = std::move(named);
     file.cleanupSlot_ = slot;
     file.replace_ = existing == ExistingFile::Replace;
+    // The folder is opened too, to sync it once the copy is in place: a copy is not even
+    // begun where it could not be made safe, so a folder that cannot be opened gets none.
+    file.folder_ = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file.folder_ < 0) {
+        const int code = errno;
+        file.Discard();
+        throw CannotCreate(
+            path, code == EACCES ? CreateProblem::FolderNotReadable : ProblemOf(code), code);
+    }
     // The umask shaped the new file's bits; the file it replaces keeps its own.
     if (exists) {
         ::fchmod(fd, mode);
@@ -420,6 +639,11 @@ std::optional<FileIdentity> OutputFile::Identity() const {
 }
 
 void OutputFile::Write(const char* data, std::size_t size) {
+    // A named temporary file is not removed on a signal while it is being written.
+    std::optional<TemporaryWrite> writing;
+    if (kind_ == Kind::Named) {
+        writing.emplace();
+    }
     while (size > 0) {
         ssize_t put = SysWrite(handle_, data, size);
         if (put < 0) {
@@ -438,6 +662,18 @@ void OutputFile::CloseQuietly() noexcept {
     if (owns_) {
         SysClose(handle_);
     }
+}
+
+bool OutputFile::CutTo(std::uint64_t size) {
+    if (kind_ != Kind::Unnamed && kind_ != Kind::Named) {
+        return false;
+    }
+    size = std::min(size, written_);
+    if (::ftruncate(handle_, static_cast<off_t>(size)) != 0) {
+        return false;
+    }
+    written_ = size;
+    return true;
 }
 
 void OutputFile::Commit() {
@@ -481,17 +717,19 @@ void OutputFile::CommitUnnamed() {
         }
     } else {
         // A name cannot be given over an existing file, so the copy gets a hidden one first
-        // and is renamed over the old file, which replaces it in one step.
+        // and is renamed over the old file, which replaces it in one step. Both in one hold:
+        // a signal removes the hidden name before the link or finds the copy in place.
+        TemporaryHold hold;
         std::string hidden;
         int slot = -1;
         for (;;) {
             hidden = HiddenName(target_);
-            slot = RegisterTemporary(hidden);
+            slot = hold.Register(hidden);
             if (SysLink(source, hidden, AT_SYMLINK_FOLLOW) == 0) {
                 break;
             }
             int code = errno;
-            UnregisterTemporary(slot);
+            hold.Unregister(slot);
             if (code != EEXIST) {
                 Discard();
                 throw IoFailure(code, FileOperation::Replace, target_);
@@ -500,55 +738,80 @@ void OutputFile::CommitUnnamed() {
         if (SysRename(hidden, target_) != 0) {
             int code = errno;
             ::unlink(hidden.c_str());
-            UnregisterTemporary(slot);
+            hold.Unregister(slot);
             Discard();
             throw IoFailure(code, FileOperation::Replace, target_);
         }
-        UnregisterTemporary(slot);
+        hold.Unregister(slot);
     }
     // Named and synced: the copy is complete whatever happens to the descriptor now.
     kind_ = Kind::Closed;
     CloseQuietly();
-    SyncFolder(FolderOf(target_));
+    FinishInPlace();
 }
 
 void OutputFile::CommitNamed() {
+    bool closed = false;
+    int closeError = 0;
     if (SysSync(handle_) != 0) {
         int code = errno;
         Discard();
         throw IoFailure(code, FileOperation::Sync, target_);
     }
-    kind_ = Kind::Closed;
-    if (SysClose(handle_) != 0) {
-        int code = errno;
-        ::unlink(temporary_.c_str());
-        UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+    {
+        // Closed and forgotten by the registry in one hold, so that the removal never points
+        // a number that is no longer this file's at the null device.
+        TemporaryHold hold;
+        hold.Attach(cleanupSlot_, -1);
+        closed = SysClose(handle_) == 0;
+        closeError = errno;
+    }
+    if (!closed) {
+        const int code = closeError;
+        owns_ = false;  // closed already, whatever close said
+        Discard();
         throw IoFailure(code, FileOperation::Close, target_);
     }
-    int result =
-        replace_ ? SysRename(temporary_, target_) : SysRenameNoReplace(temporary_, target_);
-    if (result != 0 && !replace_ && (errno == EINVAL || errno == ENOSYS)) {
-        // No renaming without replacing here: a hard link never replaces either.
-        result = SysLink(temporary_, target_, 0);
-        if (result == 0) {
+    int code = 0;
+    {
+        // In place and unregistered in one hold: a signal's removal never takes the copy for
+        // a temporary file.
+        TemporaryHold hold;
+        if (replace_) {
+            code = SysRename(temporary_, target_) == 0 ? 0 : errno;
+        } else {
+            code = PutInPlaceWithoutReplacing(temporary_, target_);
+        }
+        if (code != 0) {
             ::unlink(temporary_.c_str());
         }
-    }
-    int code = result == 0 ? 0 : errno;
-    if (code != 0) {
-        ::unlink(temporary_.c_str());
-    }
-    UnregisterTemporary(std::exchange(cleanupSlot_, -1));
-    if (code == EEXIST) {
-        throw CannotCreate(target_, CreateProblem::Exists, code);
+        hold.Unregister(std::exchange(cleanupSlot_, -1));
+        kind_ = Kind::Closed;
     }
     if (code != 0) {
+        ReleaseFolder();
+        if (code == EEXIST) {
+            throw CannotCreate(target_, CreateProblem::Exists, code);
+        }
         throw IoFailure(code, FileOperation::Replace, target_);
     }
-    SyncFolder(FolderOf(target_));
+    FinishInPlace();
+}
+
+// The copy is in place: what is left is to sync its folder, which can no longer undo it.
+void OutputFile::FinishInPlace() noexcept {
+    folderSyncError_ = folder_ >= 0 ? SyncFolder(folder_) : 0;
+    ReleaseFolder();
+}
+
+void OutputFile::ReleaseFolder() noexcept {
+    if (folder_ >= 0) {
+        SysClose(std::exchange(folder_, -1));
+    }
 }
 
 void OutputFile::Discard() noexcept {
+    ReleaseFolder();
     switch (std::exchange(kind_, Kind::Closed)) {
         case Kind::Closed:
             return;
@@ -556,11 +819,14 @@ void OutputFile::Discard() noexcept {
         case Kind::Unnamed:
             CloseQuietly();
             return;
-        case Kind::Named:
+        case Kind::Named: {
+            TemporaryHold hold;
+            hold.Attach(cleanupSlot_, -1);
             CloseQuietly();
             ::unlink(temporary_.c_str());
-            UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+            hold.Unregister(std::exchange(cleanupSlot_, -1));
             return;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "paths.h"
 #include "temporary_cleanup.h"
+#include "temporary_name.h"
 #include "text_conversion_win32.h"
 
 namespace tolvex::platform {
@@ -165,22 +166,8 @@ std::string Joined(const std::string& folder, const std::string& name) {
     return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
 
-// A name no other run picks: the process, a counter and the clock. CREATE_NEW catches the
-// unlikely clash, and the caller then tries the next name.
 std::string HiddenName(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    // Built by appending: GCC 12 takes a chain of + for an overlapping copy and warns.
-    std::string name = ".";
-    name += NameOf(target);
-    for (unsigned long long part :
-         {static_cast<unsigned long long>(::GetCurrentProcessId()),
-          static_cast<unsigned long long>(counter.fetch_add(1)),
-          static_cast<unsigned long long>(::GetTickCount64() % 1000000)}) {
-        name += '.';
-        name += std::to_string(part);
-    }
-    name += ".tmp";
-    return Joined(FolderOf(target), name);
+    return Joined(FolderOf(target), TemporaryName());
 }
 
 CreateProblem ProblemOf(int code) {
@@ -371,11 +358,9 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
         if ((facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             throw CannotCreate(path, CreateProblem::IsFolder, ERROR_DIRECTORY);
         }
-        if (existing == ExistingFile::Keep) {
-            throw CannotCreate(path, CreateProblem::Exists, ERROR_FILE_EXISTS);
-        }
         if (!facts->disk) {
-            // A device (NUL, a console, a pipe) cannot be replaced: it is written in place.
+            // A device (NUL, a console, a pipe) cannot be replaced: it is written in place,
+            // and that replaces no file.
             HANDLE handle = SysCreateFile(WideFromUtf8(target), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
             if (handle == INVALID_HANDLE_VALUE) {
@@ -383,6 +368,9 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
                 throw CannotCreate(path, ProblemOf(error), error);
             }
             return OutputFile(Kind::InPlace, handle, true, target);
+        }
+        if (existing == ExistingFile::Keep) {
+            throw CannotCreate(path, CreateProblem::Exists, ERROR_FILE_EXISTS);
         }
         // A read-only file is not replaced behind its owner's back.
         if ((facts->attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -392,11 +380,12 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     }
     for (;;) {
         std::string hidden = HiddenName(target);
-        // Registered before it exists, so that no moment is left in which Ctrl+C could leave it
-        // behind. Others may read it, none may write it; deleting is shared so that the Ctrl+C
-        // handler can remove it while this handle still holds it (Windows refuses to delete a
-        // file held open without that; Wine does not check).
-        const int slot = RegisterTemporary(hidden);
+        // Registered and created in one hold, so that no moment is left in which Ctrl+C could
+        // leave it behind. Others may read it, none may write it; deleting is shared so that
+        // the Ctrl+C handler can remove it while this handle still holds it (Windows refuses
+        // to delete a file held open without that; Wine does not check).
+        TemporaryHold hold;
+        const int slot = hold.Register(hidden);
         HANDLE handle =
             SysCreateFile(WideFromUtf8(hidden), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                           CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
@@ -409,7 +398,7 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
             return file;
         }
         error = LastError();
-        UnregisterTemporary(slot);
+        hold.Unregister(slot);
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             throw CannotCreate(path, ProblemOf(error), error);
         }
@@ -472,37 +461,56 @@ void OutputFile::CommitUnnamed() {
     CommitNamed();
 }
 
+bool OutputFile::CutTo(std::uint64_t size) {
+    if (kind_ != Kind::Unnamed && kind_ != Kind::Named) {
+        return false;
+    }
+    size = std::min(size, written_);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(AsHandle(handle_), at, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(AsHandle(handle_))) {
+        return false;
+    }
+    written_ = size;
+    return true;
+}
+
 // The bytes reach the disk before the name does, and the move itself is written through: a
 // crash afterwards finds either the earlier file or the whole copy under the name.
 void OutputFile::CommitNamed() {
     const std::wstring temporary = WideFromUtf8(temporary_);
-    auto fail = [&](int error, FileOperation operation) {
-        ::DeleteFileW(temporary.c_str());
-        UnregisterTemporary(std::exchange(cleanupSlot_, -1));
-        throw IoFailure(error, operation, target_);
-    };
     if (!SysFlush(AsHandle(handle_))) {
         const int error = LastError();
         Discard();
         throw IoFailure(error, FileOperation::Sync, target_);
     }
-    kind_ = Kind::Closed;
     if (!SysClose(AsHandle(handle_))) {
-        fail(LastError(), FileOperation::Close);
-    }
-    // The copy takes the attributes of the file it replaces; it is hidden no more.
-    ::SetFileAttributesW(temporary.c_str(), attributes_);
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace_ ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!SysMove(temporary, WideFromUtf8(target_), flags)) {
         const int error = LastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-            ::DeleteFileW(temporary.c_str());
-            UnregisterTemporary(std::exchange(cleanupSlot_, -1));
-            throw CannotCreate(target_, CreateProblem::Exists, error);
-        }
-        fail(error, FileOperation::Replace);
+        owns_ = false;  // the handle is gone, whatever closing said
+        Discard();
+        throw IoFailure(error, FileOperation::Close, target_);
     }
-    UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+    int error = 0;
+    {
+        // Moved and unregistered in one hold: Ctrl+C never takes the copy for a temporary file.
+        TemporaryHold hold;
+        // The copy takes the attributes of the file it replaces; it is hidden no more.
+        ::SetFileAttributesW(temporary.c_str(), attributes_);
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace_ ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (!SysMove(temporary, WideFromUtf8(target_), flags)) {
+            error = LastError();
+            ::DeleteFileW(temporary.c_str());
+        }
+        hold.Unregister(std::exchange(cleanupSlot_, -1));
+        kind_ = Kind::Closed;
+    }
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        throw CannotCreate(target_, CreateProblem::Exists, error);
+    }
+    if (error != 0) {
+        throw IoFailure(error, FileOperation::Replace, target_);
+    }
 }
 
 void OutputFile::Discard() noexcept {
@@ -513,11 +521,13 @@ void OutputFile::Discard() noexcept {
             CloseQuietly();
             return;
         case Kind::Unnamed:
-        case Kind::Named:
+        case Kind::Named: {
             CloseQuietly();
+            TemporaryHold hold;
             ::DeleteFileW(WideFromUtf8(temporary_).c_str());
-            UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+            hold.Unregister(std::exchange(cleanupSlot_, -1));
             return;
+        }
     }
 }
 

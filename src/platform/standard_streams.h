@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace tolvex::platform {
 
@@ -8,6 +9,15 @@ namespace tolvex::platform {
 // closed. Called first thing by each program: a file opened later would otherwise take a
 // closed stream's number, and a result line printed to that stream would land in the file.
 void GuardStandardStreams();
+
+enum class StandardStream { Input, Output, Error };
+// Whether GuardStandardStreams found `stream` closed and put the null device there: reading
+// "-" then must not read nothing from it as if from an empty file, nor a copy vanish into it.
+bool WasClosedAtStart(StandardStream stream);
+
+// Whether `path` names the very file or pipe standard output is (/dev/stdout, /dev/fd/1): a
+// copy written there must have nothing else printed beside it.
+bool IsStandardOutput(const std::string& path);
 
 // Whether standard error is a terminal that can show a live line.
 bool StandardErrorIsTerminal();

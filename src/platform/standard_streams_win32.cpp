@@ -3,12 +3,23 @@
 #include "standard_streams.h"
 
 namespace tolvex::platform {
+namespace {
+
+bool closedAtStart[3] = {false, false, false};
+
+}  // namespace
+
+bool WasClosedAtStart(StandardStream stream) {
+    return closedAtStart[static_cast<int>(stream)];
+}
 
 void GuardStandardStreams() {
     const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-    for (DWORD stream : streams) {
+    for (int i = 0; i < 3; ++i) {
+        const DWORD stream = streams[i];
         HANDLE handle = ::GetStdHandle(stream);
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+            closedAtStart[i] = true;
             HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                         0, nullptr);
@@ -20,6 +31,11 @@ void GuardStandardStreams() {
 }
 
 // The live line redraws itself with escape sequences, which a console takes only once asked to.
+// Windows has no name that leads to standard output but "-", which the caller knows.
+bool IsStandardOutput(const std::string&) {
+    return false;
+}
+
 bool StandardErrorIsTerminal() {
     HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;

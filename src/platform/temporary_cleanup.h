@@ -6,12 +6,45 @@ namespace tolvex::platform {
 
 // Named temporary files that a signal must not leave behind. While registered, a file is
 // removed when the program is interrupted (SIGINT), terminated (SIGTERM) or hung up (SIGHUP),
-// before the signal ends the program as it would have without us. Signals whose handling the
-// program has already changed (ignored under nohup, or handled by the program) are left alone.
+// or on Windows by Ctrl+C, Ctrl+Break or the console closing, before the program ends as the
+// signal would have ended it. Signals whose handling the program has already changed (ignored
+// under nohup, or handled by the program) are left alone.
+//
+// Files are created, registered, put in place and unregistered under a hold on the registry.
+// The removal takes the same hold and keeps it until the program has ended, so it never sees
+// a file created but not yet registered, nor one put in place but still registered (which it
+// would remove under its new name's old spelling), and no temporary file is created after it.
+// Holds are short: one create, link, rename or unlink each, never a write or a sync.
+class TemporaryHold {
+  public:
+    TemporaryHold();
+    ~TemporaryHold();
+    TemporaryHold(const TemporaryHold&) = delete;
+    TemporaryHold& operator=(const TemporaryHold&) = delete;
 
-// Registers `path`; returns its slot, or -1 when it cannot be registered (all slots taken).
-int RegisterTemporary(const std::string& path) noexcept;
-// The file at `slot` needs no removal any more: it was put in place or removed.
-void UnregisterTemporary(int slot) noexcept;
+    // Registers `path`, which the caller is about to create; returns its slot. Throws
+    // std::bad_alloc when there is no memory to hold it: then nothing may be created.
+    int Register(const std::string& path);
+    // The file at `slot` needs no removal any more: it was put in place or removed. Nothing
+    // for a slot of -1.
+    void Unregister(int slot) noexcept;
+#ifndef _WIN32
+    // The descriptor the file at `slot` is written through. The removal makes it lead nowhere
+    // first, and waits for the writes under way: a file is never removed while it is open
+    // (which FUSE turns into a rename to a hidden name, and fusefat into a broken folder).
+    void Attach(int slot, int descriptor) noexcept;
+#endif
+};
+
+#ifndef _WIN32
+// Held around each write to a registered file, so that the removal on a signal waits for it.
+class TemporaryWrite {
+  public:
+    TemporaryWrite();
+    ~TemporaryWrite();
+    TemporaryWrite(const TemporaryWrite&) = delete;
+    TemporaryWrite& operator=(const TemporaryWrite&) = delete;
+};
+#endif
 
 }  // namespace tolvex::platform

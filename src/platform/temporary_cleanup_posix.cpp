@@ -1,41 +1,135 @@
-#include "temporary_cleanup.h"
-
-#include <limits.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
+#include <cerrno>
+#include <map>
 #include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "temporary_cleanup.h"
 
 namespace tolvex::platform {
 namespace {
 
-// Fixed slots rather than a container: the signal handler may only read memory that never
-// moves and call what is async-signal-safe (unlink, sigaction, raise). One slot per file being
-// repaired at once; a batch runs one file per core.
-constexpr int kSlots = 64;
-enum SlotState { kFree, kFilling, kReady };
-std::atomic<int> states[kSlots];
-char paths[kSlots][PATH_MAX];
+// A signal handler may do next to nothing: it only writes the signal's number to a pipe. A
+// thread of the registry's own reads it there and does the rest as ordinary code, under the
+// registry's lock. So the files are removed however many threads create and rename them at
+// the moment, and there is no limit on how many are registered.
+std::mutex registryLock;
+std::shared_mutex writingLock;  // shared by each write to a registered file
+struct Registered {
+    std::string path;
+    int descriptor = -1;
+};
+std::map<int, Registered> registered;
+int nextSlot = 0;
+int signalPipe[2] = {-1, -1};
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void RemoveTemporariesAndDie(int signal) {
-    for (int i = 0; i < kSlots; ++i) {
-        if (states[i].load(std::memory_order_acquire) == kReady) {
-            ::unlink(paths[i]);
-        }
+std::atomic<bool> stopping{false};
+// Whether this thread holds the registry or is writing a registered file: a thread that does
+// must let go before it waits for the end, or the removal would wait for it forever.
+thread_local int holding = 0;
+
+// A thread that has seen the signal goes no further: it waits, doing nothing, until the
+// program ends, so that no copy is begun or put in place, and the program does not end of
+// itself, while the temporary files are being removed.
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) {
+        ::pause();
     }
-    // The signal's own ending, so that the parent sees the program killed by it.
+}
+
+extern "C" void PassSignalOn(int signal) {
+    const int saved = errno;
+    stopping.store(true);
+    const char number = static_cast<char>(signal);
+    // A full pipe already holds a signal that the thread will act on.
+    [[maybe_unused]] ssize_t ignored = ::write(signalPipe[1], &number, 1);
+    if (holding == 0) {
+        WaitForTheEnd();
+    }
+    errno = saved;  // its hold ends soon, and then it waits
+}
+
+// Takes the registry for good: no file is created, put in place or registered after this.
+// Removes every registered file, then ends the program by the signal's own default action, so
+// that the parent sees it killed by that signal.
+[[noreturn]] void RemoveTemporariesAndDie(int signal) {
+    registryLock.lock();
+    writingLock.lock();
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (const auto& [slot, file] : registered) {
+        // Closed in effect, without freeing its number for anything else to take.
+        if (file.descriptor >= 0 && nowhere >= 0) {
+            ::dup2(nowhere, file.descriptor);
+        }
+        ::unlink(file.path.c_str());
+    }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigemptyset(&fallback.sa_mask);
     ::sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
+    ::_exit(128 + signal);  // only if the signal did not end the program
 }
 
-void InstallHandlers() {
+extern "C" void* WatchSignals(void*) {
+    // This thread takes none of the signals itself, so that its read is never interrupted.
+    sigset_t all;
+    ::sigemptyset(&all);
+    for (int signal : kSignals) {
+        ::sigaddset(&all, signal);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;) {
+        char number = 0;
+        const ssize_t got = ::read(signalPipe[0], &number, 1);
+        if (got == 1) {
+            RemoveTemporariesAndDie(number);
+        }
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return nullptr;
+        }
+    }
+}
+
+// The pipe, the thread (with a small stack: it holds next to nothing) and the handlers.
+// Throws std::system_error when the thread cannot be started, before any handler is installed.
+void StartWatching() {
+    // A child made by fork has no thread of its parent's: it gets its own pipe and thread.
+    for (int& end : signalPipe) {
+        if (end >= 0) {
+            ::close(std::exchange(end, -1));
+        }
+    }
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "no pipe for signals");
+    }
+    ::fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setstacksize(&attributes, 64 * 1024);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int started = ::pthread_create(&thread, &attributes, WatchSignals, nullptr);
+    ::pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        throw std::system_error(started, std::generic_category(), "cannot start a thread");
+    }
     for (int signal : kSignals) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
@@ -43,38 +137,71 @@ void InstallHandlers() {
             continue;
         }
         struct sigaction handler {};
-        handler.sa_handler = RemoveTemporariesAndDie;
+        handler.sa_handler = PassSignalOn;
+        handler.sa_flags = SA_RESTART;
         ::sigemptyset(&handler.sa_mask);
-        for (int other : kSignals) {
-            ::sigaddset(&handler.sa_mask, other);
-        }
         ::sigaction(signal, &handler, nullptr);
     }
 }
 
 }  // namespace
 
-int RegisterTemporary(const std::string& path) noexcept {
-    if (path.size() >= PATH_MAX) {
-        return -1;
-    }
-    static std::once_flag installed;
-    std::call_once(installed, InstallHandlers);
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (states[i].compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
-            std::memcpy(paths[i], path.c_str(), path.size() + 1);
-            states[i].store(kReady, std::memory_order_release);
-            return i;
+TemporaryHold::TemporaryHold() {
+    // Watching starts with the first hold, before any file is created: a program that never
+    // makes a named temporary file keeps its signals as they were.
+    static std::mutex starting;
+    static pid_t watchingFor = 0;
+    {
+        std::lock_guard guard(starting);
+        if (watchingFor != ::getpid()) {
+            StartWatching();
+            watchingFor = ::getpid();
         }
     }
-    return -1;
+    if (stopping.load()) {
+        WaitForTheEnd();
+    }
+    registryLock.lock();
+    ++holding;
 }
 
-void UnregisterTemporary(int slot) noexcept {
-    if (slot >= 0 && slot < kSlots) {
-        states[slot].store(kFree, std::memory_order_release);
+TemporaryHold::~TemporaryHold() {
+    --holding;
+    registryLock.unlock();
+    if (stopping.load()) {
+        WaitForTheEnd();
     }
+}
+
+int TemporaryHold::Register(const std::string& path) {
+    registered.emplace(nextSlot, Registered{path, -1});
+    return nextSlot++;
+}
+
+void TemporaryHold::Attach(int slot, int descriptor) noexcept {
+    if (auto it = registered.find(slot); it != registered.end()) {
+        it->second.descriptor = descriptor;
+    }
+}
+
+TemporaryWrite::TemporaryWrite() {
+    if (stopping.load()) {
+        WaitForTheEnd();
+    }
+    writingLock.lock_shared();
+    ++holding;
+}
+
+TemporaryWrite::~TemporaryWrite() {
+    --holding;
+    writingLock.unlock_shared();
+    if (stopping.load()) {
+        WaitForTheEnd();
+    }
+}
+
+void TemporaryHold::Unregister(int slot) noexcept {
+    registered.erase(slot);
 }
 
 }  // namespace tolvex::platform

@@ -10,13 +10,14 @@ namespace tolvex::platform {
 namespace {
 
 // Windows runs a console's Ctrl+C, Ctrl+Break and close handler on a thread of its own, where
-// anything may be done: a map under a lock serves.
-std::mutex lock;
+// anything may be done: a map under a lock serves. The handler keeps the lock, so that nothing
+// is created or put in place after it has removed the files, and the program ends as usual.
+std::mutex registryLock;
 std::map<int, std::wstring> registered;
 int nextSlot = 0;
 
 BOOL WINAPI RemoveTemporaries(DWORD) {
-    std::lock_guard guard(lock);
+    registryLock.lock();
     for (const auto& [slot, path] : registered) {
         ::DeleteFileW(path.c_str());
     }
@@ -26,20 +27,22 @@ BOOL WINAPI RemoveTemporaries(DWORD) {
 
 }  // namespace
 
-int RegisterTemporary(const std::string& path) noexcept {
-    try {
-        std::lock_guard guard(lock);
-        static const bool installed = ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE) != 0;
-        (void)installed;
-        registered.emplace(nextSlot, WideFromUtf8(path));
-        return nextSlot++;
-    } catch (...) {
-        return -1;
-    }
+TemporaryHold::TemporaryHold() {
+    static const bool installed = ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE) != 0;
+    (void)installed;
+    registryLock.lock();
 }
 
-void UnregisterTemporary(int slot) noexcept {
-    std::lock_guard guard(lock);
+TemporaryHold::~TemporaryHold() {
+    registryLock.unlock();
+}
+
+int TemporaryHold::Register(const std::string& path) {
+    registered.emplace(nextSlot, WideFromUtf8(path));
+    return nextSlot++;
+}
+
+void TemporaryHold::Unregister(int slot) noexcept {
     registered.erase(slot);
 }
 

@@ -1,7 +1,6 @@
 #include "about_box.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -15,18 +14,24 @@ namespace tolvex::ui {
 
 namespace {
 
-// The labels size themselves to their captions, like the original's, but never below the size
-// they were laid out with: the fonts that stand in for a missing family are often wider, and a
-// caption is never cut.
+// The labels size themselves to their captions, but never below the size they were laid out
+// with: the fonts that stand in for a missing family are often wider, and a caption is never
+// cut.
 void FitToCaption(QLabel& label) {
     if (!label.wordWrap()) {
         label.resize(label.size().expandedTo(label.sizeHint()));
     }
 }
 
+// The labels' text starts at this distance from the panel's edge, whatever their place: two of
+// them stand two pixels further left than the others, and their text is indented by as much, so
+// that the four lines start in one column.
+constexpr int kTextColumn = 10;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                   bool wrapsWords = false) {
     auto* label = new QLabel(caption, parent);
+    label->setIndent(kTextColumn - geometry.x());
     label->setObjectName(QLatin1String(name));
     label->setFont(FormFont(QStringLiteral("MS Sans Serif"), 18));
     QPalette palette = label->palette();
@@ -45,9 +50,12 @@ std::optional<std::string> StoredBuildNumber() {
 }
 
 TAboutBox::TAboutBox(QWidget* parent, BuildNumberSource readBuildNumber)
-    // A fixed dialog frame with a title but no system menu and no title-bar buttons.
+    // A fixed dialog frame with a title and no minimise or maximise button.
+    // The close button is asked for, though it closes the box only as OK does: asked for
+    // nothing, X11 window managers are told no decorations at all and then draw their own
+    // default buttons, minimise and maximise included, and keep their close button anyway.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFont(FormFont(QStringLiteral("MS Sans Serif"), 11));
@@ -93,14 +101,8 @@ void TAboutBox::OKButtonClick() {
     accept();
 }
 
-void TAboutBox::reject() {}
-
-void TAboutBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        OKButtonClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+void TAboutBox::reject() {
+    OKButtonClick();
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

@@ -17,8 +17,9 @@ using BuildNumberSource = std::function<std::optional<std::string>()>;
 // The build number stored in the program when it was built, from the project's version.
 std::optional<std::string> StoredBuildNumber();
 
-// The small modal box that names the tool and shows its build number. It has no title-bar
-// buttons and ignores every request to close it except its OK button (or Enter or Esc).
+// The small modal box that names the tool and shows its build number. It asks for no title-bar
+// buttons; OK, Enter, Esc and the window manager's own close request (a close button it draws
+// anyway, Alt+F4) all close it alike.
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -36,14 +37,12 @@ class TAboutBox : public QDialog {
 
   public slots:
     void OKButtonClick();
-    // The window manager's close request ends up here; the box has no close button, and
-    // only OK (or Enter or Esc) closes it.
+    // Esc and the window manager's close request end up here: they close the box as OK does,
+    // rather than leave a button that does nothing.
     void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
-    // Esc closes the box as OK does.
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void FormCreate(const BuildNumberSource& readBuildNumber);

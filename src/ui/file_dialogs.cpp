@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
+#include "window_placement.h"
 #include "window_settings.h"
 
 namespace tolvex::ui {
@@ -29,6 +31,20 @@ void FitColumns(QFileDialog& dialog) {
     }
 }
 
+// The room the window manager's frame takes around a window: as the dialog's parent has it,
+// once it has been shown framed; a usual title bar and border before that.
+QSize FrameRoom(const QWidget& dialog) {
+    const QWidget* parent =
+        dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+    if (parent != nullptr && parent->isVisible()) {
+        const QSize frame = parent->frameGeometry().size() - parent->size();
+        if (frame.width() > 0 || frame.height() > 0) {
+            return frame;
+        }
+    }
+    return {16, 40};
+}
+
 QSize OpeningSize(const QFileDialog& dialog) {
     QSize size = RememberedDialogSize(dialog.objectName());
     if (!size.isValid()) {
@@ -36,10 +52,31 @@ QSize OpeningSize(const QFileDialog& dialog) {
     }
     if (const QScreen* screen =
             dialog.screen() != nullptr ? dialog.screen() : QGuiApplication::primaryScreen()) {
-        size = size.boundedTo(screen->availableSize());
+        size = size.boundedTo(screen->availableSize() - FrameRoom(dialog));
     }
-    return size.expandedTo(dialog.minimumSizeHint());
+    return size;
 }
+
+// Watches a dialog while it is shown: takes the size it opened at, and moves it onto the
+// screen's available area once the window manager has placed it and its frame is known.
+class ShownDialog : public QObject {
+  public:
+    explicit ShownDialog(QWidget& dialog) : dialog_(dialog) { dialog.installEventFilter(this); }
+    ~ShownDialog() override { dialog_.removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            openedAt_ = dialog_.size();
+            QTimer::singleShot(0, &dialog_, [dialog = &dialog_] { KeepWithinScreen(*dialog); });
+        }
+        return false;
+    }
+    // The user changed its size: it is not the one it opened at.
+    bool Resized() const { return openedAt_.isValid() && dialog_.size() != openedAt_; }
+
+  private:
+    QWidget& dialog_;
+    QSize openedAt_;
+};
 
 }  // namespace
 
@@ -55,8 +92,11 @@ QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& ti
 
 int RunFileDialog(QFileDialog& dialog) {
     dialog.resize(OpeningSize(dialog));
+    ShownDialog shown(dialog);
     const int result = dialog.exec();
-    RememberDialogSize(dialog.objectName(), dialog.size());
+    if (shown.Resized()) {
+        RememberDialogSize(dialog.objectName(), dialog.size());
+    }
     return result;
 }
 

@@ -16,9 +16,9 @@ inline constexpr QSize kFileDialogSize{760, 480};
 // everywhere; resizable, its columns sized to what they show. `name` is its object name.
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title);
 
-// Shows the dialog modally at the size the user last gave it (kFileDialogSize at first, and
-// never larger than the screen's available area), remembers the size it had when it closed,
-// and returns its result.
+// Shows the dialog modally at the size the user last gave it (kFileDialogSize at first), its
+// frame within the screen's available area, and returns its result. The size it had when it
+// closed is remembered only when the user changed it: one the screen made smaller is not.
 int RunFileDialog(QFileDialog& dialog);
 
 }  // namespace tolvex::ui

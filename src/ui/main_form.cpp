@@ -5,40 +5,42 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
-#include <optional>
-#include <string>
+#include <algorithm>
 
 #include "about_box.h"
-#include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/output_name.h"
-#include "engine/repair_run.h"
-#include "engine/repair_session.h"
 #include "file_dialogs.h"
+#include "file_manager.h"
 #include "form_font.h"
 #include "message_box.h"
 #include "path_label.h"
-#include "repair_thread.h"
 #include "window_settings.h"
 
 namespace tolvex::ui {
 
 namespace {
+
+// The client area the window has at least, below its menu bar.
+constexpr QSize kClientArea{463, 109};
+// Where the line below the controls stands, and the height of one of its lines.
+constexpr int kStatusTop = 84;
+constexpr int kStatusHeight = 17;
+constexpr int kMargin = 8;
 
 // Paths travel to the engine as the file layer takes them: the system's bytes on POSIX systems,
 // which QFile converts from and to the names Qt shows, and UTF-8 on Windows, whose names the
@@ -57,18 +59,8 @@ QString PathText(const std::string& path) {
     return QFile::decodeName(path.c_str());
 #endif
 }
-
-// Where the open dialog starts: the folder of the last data file, remembered across sessions,
-// else the user's documents, else the home folder. (Left to itself, the dialog would start
-// wherever the program was started, "/" from a desktop menu.)
-QString FolderToOpenIn() {
-    for (const QString& folder : {RememberedDataFolder(), QStandardPaths::writableLocation(
-                                                              QStandardPaths::DocumentsLocation)}) {
-        if (!folder.isEmpty() && QDir(folder).exists()) {
-            return folder;
-        }
-    }
-    return QDir::homePath();
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 // The data file a drop brings: one local file that is not a folder; nothing for anything else
@@ -82,15 +74,6 @@ QString DroppedDataFile(const QMimeData& dropped) {
     return QFileInfo(path).isDir() ? QString() : path;
 }
 
-// The name proposed for the copy: NAME.repaired.csv, as tolvex-repair names a batch's copies.
-// Proposing NAME alone let the default suffix turn it back into the data file's own name, so
-// accepting the proposal always ended in "Cannot create". A name without ".csv" gets no
-// proposal: NAME would then be the whole name, extension and all.
-QString ProposedCopyName(const std::string& dataPath) {
-    const std::string name = ProposedOutputName(dataPath);
-    return name.empty() ? QString() : PathText(name + ".repaired.csv");
-}
-
 // The platform's keys for quitting; where the platform has none (it leaves closing a window
 // to the window manager's Alt+F4), Ctrl+Q, which the Linux desktops use.
 QList<QKeySequence> QuitKeys() {
@@ -101,9 +84,36 @@ QList<QKeySequence> QuitKeys() {
     return keys;
 }
 
+// Lays the window out again whenever its client area changes size.
+class ClientArea : public QWidget {
+  public:
+    ClientArea(QWidget* parent, std::function<void()> layOut)
+        : QWidget(parent), layOut_(std::move(layOut)) {}
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        layOut_();
+    }
+
+  private:
+    std::function<void()> layOut_;
+};
+
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+// The data folder, in the program's settings, as the file layer names it.
+class TMainForm::Settings : public window::SettingsStore {
+  public:
+    std::string DataFolder() override { return PathBytes(RememberedDataFolder()); }
+    void SetDataFolder(const std::string& folder) override { RememberDataFolder(PathText(folder)); }
+};
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent),
+      folderOpener_(ShowFileInFolder),
+      settings_(std::make_unique<Settings>()),
+      logic_(*this, *settings_, ApplicationTitle().toStdString()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     setFont(FormFont(QStringLiteral("Tahoma"), 11));
@@ -113,15 +123,25 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // A data file dropped on the window is repaired as one chosen in the open dialog.
     setAcceptDrops(true);
 
-    // The client area is 463 by 109 below the menu bar.
-    resize(463, 109 + MainMenu1->sizeHint().height());
+    // The client area is 463 by 109 below the menu bar, and never smaller: the count and the
+    // line below the controls are never cut.
+    centralWidget()->setMinimumSize(kClientArea);
+    resize(kClientArea.width(), kClientArea.height() + MainMenu1->sizeHint().height());
+    // Where the user last left it, and how large, when it still fits a screen.
+    if (const QByteArray geometry = RememberedWindowGeometry(objectName()); !geometry.isEmpty()) {
+        restoreGeometry(geometry);
+    }
     StartButton->setFocus();
 
     connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
     connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TMainForm::CancelButtonClick);
+    connect(OpenFolderButton, &QPushButton::clicked, this, &TMainForm::OpenFolderButtonClick);
 }
+
+TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateMenus() {
     MainMenu1 = new QMenuBar(this);
@@ -149,7 +169,7 @@ void TMainForm::CreateMenus() {
 
 void TMainForm::CreateControls() {
     // The client area, below the menu bar, in the face colour of buttons.
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this, [this] { LayOut(); });
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setBackgroundRole(QPalette::Button);
     client->setAutoFillBackground(true);
@@ -158,6 +178,18 @@ void TMainForm::CreateControls() {
     StartButton = new QPushButton(QStringLiteral("Start"), client);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setGeometry(8, 48, 75, 25);
+    // The default button: Enter presses it where it has the focus, as Space does.
+    StartButton->setDefault(true);
+    StartButton->setAutoDefault(true);
+
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(StartButton->geometry());
+    // Esc, or Space where it has the focus; never Enter, which the save dialog was just
+    // accepted with.
+    CancelButton->setAutoDefault(false);
+    CancelButton->setShortcut(Qt::Key_Escape);
+    CancelButton->hide();
 
     Label1 = new QLabel(client);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -168,244 +200,134 @@ void TMainForm::CreateControls() {
     Label1->setTextFormat(Qt::PlainText);
     Label1->hide();
 
-    // Where the last copy went, on a line of its own below the other controls.
-    CopyPathLabel = new TPathLabel(client);
-    CopyPathLabel->setObjectName(QStringLiteral("CopyPathLabel"));
-    CopyPathLabel->setGeometry(8, 84, 447, 17);
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 1000);
+    // The line below says the share and the time left in words.
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    OpenFolderButton = new QPushButton(QStringLiteral("Open folder"), client);
+    OpenFolderButton->setObjectName(QStringLiteral("OpenFolderButton"));
+    OpenFolderButton->setAutoDefault(false);
+    OpenFolderButton->hide();
+
+    StatusLabel = new TPathLabel(client);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+
+    DetailsLabel = new QLabel(client);
+    DetailsLabel->setObjectName(QStringLiteral("DetailsLabel"));
+    DetailsLabel->setTextFormat(Qt::PlainText);
+    DetailsLabel->setWordWrap(true);
+    DetailsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DetailsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    DetailsLabel->setFocusPolicy(Qt::NoFocus);
+
+    // Start first, then what a run and its end add, in the order they stand.
+    setTabOrder(StartButton, CancelButton);
+    setTabOrder(CancelButton, OpenFolderButton);
+    setTabOrder(OpenFolderButton, StatusLabel);
+    setTabOrder(StatusLabel, DetailsLabel);
+    LayOut();
+}
+
+void TMainForm::LayOut() {
+    const int width = std::max(centralWidget()->width(), kClientArea.width());
+    const int right = width - kMargin;
+    // Beside the count, under it, to the window's right edge.
+    ProgressBar1->setGeometry(128, 50, right - 128, 21);
+    const int folderWidth = std::max(90, OpenFolderButton->sizeHint().width());
+    OpenFolderButton->setGeometry(right - folderWidth, 48, folderWidth, 25);
+    StatusLabel->setGeometry(kMargin, kStatusTop, right - kMargin, kStatusHeight);
+    const int detailsWidth = right - kMargin;
+    const int detailsHeight =
+        DetailsLabel->text().isEmpty() ? 0 : DetailsLabel->heightForWidth(detailsWidth);
+    DetailsLabel->setGeometry(kMargin, kStatusTop + kStatusHeight, detailsWidth, detailsHeight);
+}
+
+void TMainForm::FitResultArea() {
+    LayOut();
+    const int needed =
+        std::max(DetailsLabel->geometry().bottom() + 1 + kMargin, kClientArea.height());
+    const int missing = needed - centralWidget()->height();
+    if (missing <= 0) {
+        return;
+    }
+    // Grown downwards only, and no further than the screen's available area.
+    QRect frame = frameGeometry();
+    int grow = missing;
+    if (const QScreen* shown = screen()) {
+        grow = std::min(grow, shown->availableGeometry().bottom() - frame.bottom());
+    }
+    if (grow > 0) {
+        resize(width(), height() + grow);
+    }
 }
 
 void TMainForm::CreateFileDialogs() {
-    OpenDialog1 =
-        MakeFileDialog(this, "OpenDialog1", QStringLiteral("Select a file to be repaired"));
+    OpenDialog1 = MakeFileDialog(this, "OpenDialog1", Text(std::string(window::kOpenDialogTitle)));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // Any name may be typed, as in the original: one that cannot be opened is reported.
+    // Any name may be typed: one that cannot be opened is reported.
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
 
-    SaveDialog1 = MakeFileDialog(this, "SaveDialog1", QStringLiteral("Save Repaired File to"));
+    SaveDialog1 = MakeFileDialog(this, "SaveDialog1", Text(std::string(window::kSaveDialogTitle)));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Repaired Tolvex files (*.repaired.csv)"));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
+    SaveDialog1->setNameFilter(Text(std::string(window::kSaveFilterName)) + QStringLiteral(" (") +
+                               Text(std::string(window::kSaveFilterPattern)) + QStringLiteral(")"));
+    SaveDialog1->setDefaultSuffix(Text(std::string(window::kSaveDefaultExtension)));
 }
 
-TMainForm::~TMainForm() = default;
+void TMainForm::Open1Click() {
+    logic_.RepairCommand();
+}
 
 void TMainForm::StartButtonClick() {
     Open1Click();
 }
 
+void TMainForm::CancelButtonClick() {
+    logic_.CancelRun();
+}
+
+void TMainForm::OpenFolderButtonClick() {
+    logic_.OpenFolder();
+}
+
 void TMainForm::Exit1Click() {
+    RememberGeometry();
     QApplication::quit();
 }
 
 void TMainForm::About1Click() {
     if (aboutBox_ != nullptr) {
         aboutBox_->exec();
+        reclaimKeyboard_ = true;
+        Focus(window::Control::StartButton);
     }
-}
-
-void TMainForm::ShowCount(std::int64_t count) {
-    // "%6.0d Points repaired": the count right-aligned in six characters.
-    std::string caption;
-    AppendInteger(caption, count, 6, 0);
-    caption += " Points repaired";
-    const QString text = QString::fromLatin1(caption);
-    if (text == Label1->text()) {
-        return;
-    }
-    Label1->setText(text);
-    // A fixed size, so that a caption change asks no layout of the window.
-    Label1->setFixedSize(Label1->sizeHint());
-    // Screen readers are told the count at the rate it is drawn: a label with a name of its
-    // own announces nothing when its caption changes, which would otherwise happen every row.
-    Label1->setAccessibleName(text);
-}
-
-void TMainForm::SetRunning(bool running) {
-    running_ = running;
-    // Input meant for a run is refused rather than queued: a click on a disabled control is
-    // dropped, where one made while the window was not reading its events was replayed after
-    // the run. Shortcuts go with their actions.
-    StartButton->setEnabled(!running);
-    MainMenu1->setEnabled(!running);
-    for (QAction* action : {Open1, Exit1, About1}) {
-        action->setEnabled(!running);
-    }
-}
-
-void TMainForm::Open1Click() {
-    RunCommand([this] { RunRepairCommand(); });
 }
 
 void TMainForm::RepairFile(const QString& dataFile) {
-    RunCommand([this, dataFile] { RepairDataFile(dataFile); });
+    logic_.RepairDataFile(PathBytes(dataFile));
 }
 
-void TMainForm::RunCommand(const std::function<void()>& command) {
-    // One command at a time: a file dropped or given while another is in its dialogs or its
-    // run is not taken.
-    if (busy_) {
-        return;
-    }
-    busy_ = true;
-    // Qt does not carry exceptions through its event loop, so the command reports its own
-    // errors. By the time one arrives here both files have been closed.
-    try {
-        command();
-    } catch (const std::exception& error) {
-        ReportError(this, error.what());
-    }
-    busy_ = false;
-    if (closeAfterRun_) {
-        closeAfterRun_ = false;
-        close();
-    }
-}
-
-void TMainForm::RunRepairCommand() {
-    const QString dataPath = AskForDataFile();
-    if (!dataPath.isEmpty()) {
-        RepairDataFile(dataPath);
-    }
-}
-
-QString TMainForm::AskForDataFile() {
-    OpenDialog1->setDirectory(FolderToOpenIn());
-    if (RunFileDialog(*OpenDialog1) != QDialog::Accepted ||
-        OpenDialog1->selectedFiles().isEmpty()) {
-        return {};
-    }
-    return OpenDialog1->selectedFiles().constFirst();
-}
-
-void TMainForm::RepairDataFile(const QString& dataFile) {
-    const QFileInfo dataInfo(dataFile);
-    if (dataInfo.absoluteDir().exists()) {
-        RememberDataFolder(dataInfo.absolutePath());
-    }
-    const std::string dataPath = PathBytes(dataInfo.absoluteFilePath());
-    std::optional<RepairSession> session;
-    try {
-        session.emplace(RepairSession::OpenDataFile(dataPath));
-    } catch (const IoFailure& failure) {
-        ForgetLastRun();
-        ShowInformation(this, QStringLiteral("Cannot open %1: %2")
-                                  .arg(PathText(dataPath), QString::fromStdString(failure.what())));
-        return;
-    }
-
-    const QString outputPath = AskForCopyName(dataPath);
-    if (outputPath.isEmpty()) {
-        return;  // the session closes the data file
-    }
-    ForgetLastRun();
-    try {
-        // The save dialog has asked before replacing a file. The data file itself, under any
-        // name, is refused before anything is written.
-        session->CreateCopy(PathBytes(outputPath), ExistingOutput::Replace);
-    } catch (const CannotCreate& failure) {
-        session.reset();
-        ShowWarning(this, QString::fromStdString(failure.what()));
-        return;
-    }
-
-    const QString copyPath = PathText(session->CopyPath());
-    Damage damage;
-    const RepairOutcome outcome = RunInBackground(std::move(*session), damage);
-    if (outcome == RepairOutcome::Completed) {
-        CopyPathLabel->ShowPath(
-            QStringLiteral("Saved to "), copyPath,
-            damage.Any() ? QString::fromStdString(DamageText(damage)) : QString());
-    } else {
-        ShowWarning(this, QString::fromStdString(std::string(RefusalMessage(outcome))));
-    }
-}
-
-QString TMainForm::AskForCopyName(const std::string& dataPath) {
-    SaveDialog1->setDirectory(PathText(FolderOf(dataPath)));
-    const QString proposal = ProposedCopyName(dataPath);
-    if (proposal.isEmpty()) {
-        // selectFile() ignores an empty name and would leave the last run's proposal standing.
-        if (auto* name = SaveDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            name->clear();
-        }
-    } else {
-        SaveDialog1->selectFile(proposal);
-    }
-    if (RunFileDialog(*SaveDialog1) != QDialog::Accepted ||
-        SaveDialog1->selectedFiles().isEmpty()) {
-        return {};
-    }
-    return SaveDialog1->selectedFiles().constFirst();
-}
-
-void TMainForm::ForgetLastRun() {
-    Label1->clear();
-    Label1->hide();
-    CopyPathLabel->Clear();
-}
-
-RepairOutcome TMainForm::RunInBackground(RepairSession session, Damage& damage) {
-    TRepairThread run(std::move(session));
-    // Receives the run's signals; whatever is still queued for it goes with it.
-    QObject receiver;
-    connect(&run, &TRepairThread::RunStarted, &receiver, [this] { StartButton->hide(); });
-    connect(&run, &TRepairThread::FirstRowRead, &receiver, [this] {
-        ShowCount(1);
-        Label1->show();
-        // Drawn now, before the next redraw can raise the count: the user sees it start at 1.
-        Label1->repaint();
-    });
-    // The count is drawn at most about sixty times a second, from the number the run publishes.
-    QTimer redraw;
-    redraw.setInterval(kCountRedrawInterval);
-    connect(&redraw, &QTimer::timeout, &receiver, [this, &run] {
-        if (Label1->isVisible()) {
-            ShowCount(run.RowsRead());
-        }
-    });
-    QEventLoop loop;
-    connect(&run, &TRepairThread::Finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-
-    // After an error the rows written before it are kept, under the chosen name, as a copy of
-    // their own; the session has closed both files before the error arrives here.
-    run.Start(AfterError::KeepRowsWritten);
-    SetRunning(true);
-    redraw.start();
-    // The window keeps painting and moving meanwhile. The loop also ends early when the
-    // application quits; the run is waited for all the same, so the copy is never cut short.
-    loop.exec();
-    run.Wait();
-    redraw.stop();
-    ShowEndOfRun(run);
-    damage = run.DamageDone();
-    return run.Outcome();
-}
-
-void TMainForm::ShowEndOfRun(TRepairThread& run) {
-    if (run.RowsStarted()) {
-        ShowCount(run.RowsRead());
-        Label1->show();
-        // The final count is on the screen before any message about the run.
-        Label1->repaint();
-    }
-    StartButton->show();
-    SetRunning(false);
-    // Hiding Start during the run took the keyboard from it.
-    if (focusWidget() == nullptr) {
-        StartButton->setFocus();
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        logic_.Shown();
     }
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!busy_ && !DroppedDataFile(*event->mimeData()).isEmpty()) {
+    if (!logic_.Busy() && !DroppedDataFile(*event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void TMainForm::dropEvent(QDropEvent* event) {
     const QString dataFile = DroppedDataFile(*event->mimeData());
-    if (busy_ || dataFile.isEmpty()) {
+    if (logic_.Busy() || dataFile.isEmpty()) {
         return;
     }
     event->acceptProposedAction();
@@ -415,13 +337,159 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // There is no cancel: a run ends by itself, and then the window closes.
-    if (running_) {
-        closeAfterRun_ = true;
+    if (!logic_.CloseRequested()) {
         event->ignore();
         return;
     }
+    RememberGeometry();
     QMainWindow::closeEvent(event);
+}
+
+void TMainForm::RememberGeometry() {
+    RememberWindowGeometry(objectName(), saveGeometry());
+}
+
+// ---- The face.
+
+std::optional<std::string> TMainForm::ChooseFile(const window::FileDialogRequest& request) {
+    const bool open = request.kind == window::FileDialogRequest::Kind::Open;
+    QFileDialog& dialog = open ? *OpenDialog1 : *SaveDialog1;
+    dialog.setWindowTitle(Text(request.title));
+    dialog.setDirectory(request.folder.empty() ? QDir::homePath() : PathText(request.folder));
+    if (!request.proposal.empty()) {
+        dialog.selectFile(PathText(request.proposal));
+    } else if (!open) {
+        // selectFile() ignores an empty name and would leave the last run's proposal standing.
+        if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->clear();
+        }
+    }
+    const bool chosen =
+        RunFileDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    reclaimKeyboard_ = true;
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return PathBytes(dialog.selectedFiles().constFirst());
+}
+
+void TMainForm::ShowBox(window::BoxKind kind, const std::string& caption, const std::string& text) {
+    ShowMessageBox(this, kind, Text(caption), Text(text));
+    reclaimKeyboard_ = true;
+}
+
+bool TMainForm::AskYesNo(const std::string& caption, const std::string& text) {
+    const bool yes = ui::AskYesNo(this, Text(caption), Text(text));
+    reclaimKeyboard_ = true;
+    return yes;
+}
+
+void TMainForm::SetCount(const std::string& caption) {
+    const QString text = QString::fromLatin1(caption);
+    if (text == Label1->text()) {
+        return;
+    }
+    Label1->setText(text);
+    // Sized to its caption, at a fixed size, so that a caption change asks no layout of the
+    // window.
+    Label1->setFixedSize(text.isEmpty() ? QSize(6, 23) : Label1->sizeHint());
+    // Screen readers are told the count at the rate it is drawn: a label with a name of its
+    // own announces nothing when its caption changes, which would otherwise happen every row.
+    Label1->setAccessibleName(text);
+    // Drawn at once, as the count rises.
+    if (Label1->isVisible()) {
+        Label1->repaint();
+    }
+}
+
+void TMainForm::SetStatus(const window::PathLine& line) {
+    StatusLabel->ShowLine(Text(line.before), PathText(line.path), Text(line.after));
+}
+
+void TMainForm::SetDetails(const std::string& text) {
+    DetailsLabel->setText(Text(text));
+    // Tab reaches the lines, to select and copy them, when there are any.
+    DetailsLabel->setFocusPolicy(text.empty() ? Qt::NoFocus : Qt::StrongFocus);
+    FitResultArea();
+}
+
+void TMainForm::SetProgress(std::optional<int> thousandths) {
+    if (thousandths) {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(*thousandths);
+    } else {
+        // Busy for a while that cannot be measured.
+        ProgressBar1->setRange(0, 0);
+    }
+}
+
+QWidget* TMainForm::WidgetOf(window::Control control) const {
+    switch (control) {
+        case window::Control::StartButton:
+            return StartButton;
+        case window::Control::CancelButton:
+            return CancelButton;
+        case window::Control::Commands:
+            return MainMenu1;
+        case window::Control::Count:
+            return Label1;
+        case window::Control::ProgressBar:
+            return ProgressBar1;
+        case window::Control::OpenFolder:
+            return OpenFolderButton;
+    }
+    return nullptr;
+}
+
+void TMainForm::SetVisible(window::Control control, bool visible) {
+    WidgetOf(control)->setVisible(visible);
+    if (control == window::Control::Count && visible) {
+        // The count is on the screen before anything else happens.
+        Label1->repaint();
+    }
+}
+
+void TMainForm::SetEnabled(window::Control control, bool enabled) {
+    WidgetOf(control)->setEnabled(enabled);
+    if (control == window::Control::Commands) {
+        // Shortcuts go with their actions: a key meant for a run is dropped, not queued.
+        for (QAction* action : {Open1, Exit1, About1}) {
+            action->setEnabled(enabled);
+        }
+    }
+}
+
+void TMainForm::Focus(window::Control control) {
+    // After a dialog some window managers give the keyboard to no window at all.
+    if (reclaimKeyboard_ || QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        activateWindow();
+    }
+    reclaimKeyboard_ = false;
+    QWidget* widget = WidgetOf(control);
+    if (widget->isVisible() && widget->isEnabled()) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+    // The focus frame is drawn from the start, not only once Tab has been pressed: a keyboard
+    // user sees where Enter and Space go.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void TMainForm::Post(std::function<void()> work) {
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void TMainForm::ShowInFolder(const std::string& path) {
+    if (folderOpener_) {
+        folderOpener_(PathText(path));
+    }
+}
+
+void TMainForm::CloseWindow() {
+    close();
+}
+
+std::string TMainForm::DocumentsFolder() {
+    return PathBytes(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 }  // namespace tolvex::ui

@@ -1,32 +1,30 @@
 #pragma once
 
 #include <QMainWindow>
-#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "engine/damage.h"
-#include "engine/repair_run.h"
-#include "engine/repair_session.h"
+#include "window_face.h"
+#include "window_logic.h"
 
 class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
 class QPushButton;
 
 namespace tolvex::ui {
 
 class TAboutBox;
 class TPathLabel;
-class TRepairThread;
 
-// The program's only window: a menu, a Start button, a progress label and a line saying where
-// the last copy went. File > Open and Start both run the repair command, which leads the user
-// through the two file dialogs, repairs the chosen data file into the chosen output and turns
-// every refusal and failure into a message.
-class TMainForm : public QMainWindow {
+// The program's only window: a menu, a Start button, a progress label and, below, what the last
+// command left said. It is the Qt face of the window logic (src/window/), which holds what the
+// window does: File > Open and Start both run its repair command; this class draws it.
+class TMainForm : public QMainWindow, public window::WindowFace {
     Q_OBJECT
 
   public:
@@ -37,9 +35,17 @@ class TMainForm : public QMainWindow {
     void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
     QLabel* Label1;
-    // Where the last run's copy went, below the other controls.
-    TPathLabel* CopyPathLabel;
     QPushButton* StartButton;
+    // In Start's place while a run lasts; Esc presses it.
+    QPushButton* CancelButton;
+    // Beside the count while a run lasts: how much of the data file is read.
+    QProgressBar* ProgressBar1;
+    // After a run: shows the copy in the file manager.
+    QPushButton* OpenFolderButton;
+    // Below the controls: the progress, where the copy went, or what went wrong.
+    TPathLabel* StatusLabel;
+    // Below that: what the run replaced, or why it failed.
+    QLabel* DetailsLabel;
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* Open1;
@@ -53,55 +59,69 @@ class TMainForm : public QMainWindow {
     // open dialog: the save dialog comes next. For a file dropped on the window or named on
     // the command line (a file manager's "Open with"); ignored while a command is under way.
     void RepairFile(const QString& dataFile);
+    // A command is under way: in its dialogs, its run or its boxes.
+    bool Busy() const { return logic_.Busy(); }
+    // How "Open folder" shows a file; the desktop's file manager unless replaced (the tests).
+    void SetFolderOpener(std::function<void(const QString&)> opener) {
+        folderOpener_ = std::move(opener);
+    }
 
   public slots:
     void Open1Click();
     void StartButtonClick();
+    void CancelButtonClick();
+    void OpenFolderButtonClick();
     void Exit1Click();
     void About1Click();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     // A drop of one data file runs the command with it, except while a command is under way.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // A close request during a run is kept until the run has ended and its message is read.
+    // During a run the logic asks first; the window closes once the run has ended.
     void closeEvent(QCloseEvent* event) override;
 
+    // window::WindowFace.
+    std::optional<std::string> ChooseFile(const window::FileDialogRequest& request) override;
+    void ShowBox(window::BoxKind kind, const std::string& caption,
+                 const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void SetCount(const std::string& caption) override;
+    void SetStatus(const window::PathLine& line) override;
+    void SetDetails(const std::string& text) override;
+    void SetProgress(std::optional<int> thousandths) override;
+    void SetVisible(window::Control control, bool visible) override;
+    void SetEnabled(window::Control control, bool enabled) override;
+    void Focus(window::Control control) override;
+    void Post(std::function<void()> work) override;
+    void ShowInFolder(const std::string& path) override;
+    void CloseWindow() override;
+    std::string DocumentsFolder() override;
+
   private:
-    static constexpr int kCountRedrawInterval = 1000 / 60;  // milliseconds
+    class Settings;
 
     void CreateMenus();
     void CreateControls();
     void CreateFileDialogs();
-    // Runs a command, reporting the error that ends it, one command at a time.
-    void RunCommand(const std::function<void()>& command);
-    void RunRepairCommand();
-    // The data file chosen in the open dialog; empty when cancelled.
-    QString AskForDataFile();
-    // The rest of the command once a data file is chosen: the save dialog, the run, the end.
-    void RepairDataFile(const QString& dataFile);
-    // The copy's path chosen in the save dialog; empty when cancelled.
-    QString AskForCopyName(const std::string& dataPath);
-    // Clears the count and the copy's path, so that a new run that ends without its own
-    // never shows those of the run before.
-    void ForgetLastRun();
-    // Repairs on a thread of its own while the window keeps painting with Start and the menus
-    // disabled; returns once both files are closed, or throws the error that ended the run.
-    // Runs the session off the window's thread; `damage` receives what it replaced or left
-    // unread.
-    RepairOutcome RunInBackground(RepairSession session, Damage& damage);
-    void ShowEndOfRun(TRepairThread& run);
-    // The count in the label's caption, sized to it.
-    void ShowCount(std::int64_t count);
-    // Enables or disables everything that starts a command.
-    void SetRunning(bool running);
+    // Places the controls for the client area's width: the result area and the bar take it.
+    void LayOut();
+    // Makes the window tall enough for what the result area holds, never shorter.
+    void FitResultArea();
+    QWidget* WidgetOf(window::Control control) const;
+    void RememberGeometry();
 
     TAboutBox* aboutBox_ = nullptr;
-    // A command is under way: in its dialogs, its run or its messages.
-    bool busy_ = false;
-    // Its run is: the controls that start a command are disabled.
-    bool running_ = false;
-    bool closeAfterRun_ = false;
+    std::function<void(const QString&)> folderOpener_;
+    std::unique_ptr<Settings> settings_;
+    window::WindowLogic logic_;
+    bool shownOnce_ = false;
+    // A modal window of the program has just closed, or the window has just appeared: the next
+    // Focus takes the keyboard back for the window even where the window manager gave it to no
+    // window at all. Otherwise Focus takes it only while the program has it, so that a run
+    // ending in the background never pulls the window in front of another program.
+    bool reclaimKeyboard_ = true;
 };
 
 }  // namespace tolvex::ui

@@ -2,34 +2,39 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <string_view>
+
+#include "window_face.h"
 
 namespace tolvex::ui {
 
-// A modal box with a single OK button, which Enter and Esc also press, centred on the screen,
-// its text wrapping at half the screen's width.
+// A modal box centred on the screen, its text wrapping at half the screen's width, at least as
+// wide as its caption needs to be read whole in the title bar. With one OK button, Enter and Esc
+// press it; with Yes and No, No is the default and Esc's answer.
 class TMessageBox : public QMessageBox {
     Q_OBJECT
 
   public:
     TMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                const QString& text);
+                const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void FitText();
+
+    QSize fitted_;
 };
 
-// A warning box: caption "Warning", the exclamation icon.
-void ShowWarning(QWidget* parent, const QString& text);
-// An information box: caption "Information", the information icon.
-void ShowInformation(QWidget* parent, const QString& text);
+// A box of the window's kinds: a warning ("Warning", the exclamation icon), information
+// ("Information", the information icon) or the error report (the application's title, the stop
+// icon), with one OK button.
+void ShowMessageBox(QWidget* parent, window::BoxKind kind, const QString& caption,
+                    const QString& text);
 
-// The application's standard report of an error that ended a command: a stop box captioned
-// with the application's title, the message closed with a full stop.
-void ReportError(QWidget* parent, std::string_view message);
+// A question with Yes and No; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 
 // The application's title, which captions the error report: the program file's name.
 QString ApplicationTitle();

@@ -9,24 +9,20 @@ namespace tolvex::ui {
 TPathLabel::TPathLabel(QWidget* parent) : QLabel(parent) {
     // A path is never markup.
     setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Clear();
 }
 
-void TPathLabel::ShowPath(const QString& caption, const QString& path, const QString& note) {
-    caption_ = caption;
+void TPathLabel::ShowLine(const QString& before, const QString& path, const QString& after) {
+    before_ = before;
     path_ = path;
-    note_ = note.isEmpty() ? QString() : QStringLiteral("; ") + note;
-    setToolTip(note.isEmpty() ? path : path + QStringLiteral("\n") + note);
-    setAccessibleName(caption + path + note_);
+    after_ = after;
+    const QString whole = WholeText();
+    setToolTip(path.isEmpty() ? QString() : whole);
+    setAccessibleName(whole);
+    // Tab reaches the line, to select and copy it, when it says something.
+    setFocusPolicy(whole.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     Elide();
-}
-
-void TPathLabel::Clear() {
-    caption_.clear();
-    path_.clear();
-    note_.clear();
-    setToolTip({});
-    setAccessibleName({});
-    clear();
 }
 
 void TPathLabel::resizeEvent(QResizeEvent* event) {
@@ -35,20 +31,21 @@ void TPathLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void TPathLabel::Elide() {
-    if (path_.isEmpty()) {
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    const QString whole = WholeText();
+    if (metrics.horizontalAdvance(whole) <= room) {
+        setText(whole);
         return;
     }
-    const QFontMetrics metrics = fontMetrics();
-    const int room = contentsRect().width() - metrics.horizontalAdvance(caption_);
-    // With a note, the path gives up room first, down to a fifth of the line (the user chose it
-    // and the tool tip has it whole; what the run replaced is news); the note is cut only when
-    // even that is not enough.
-    const int noteWidth = metrics.horizontalAdvance(note_);
-    const int pathRoom = note_.isEmpty() ? room : std::max(room - noteWidth, room / 5);
-    const QString path = metrics.elidedText(path_, Qt::ElideMiddle, std::max(pathRoom, 0));
-    const QString note = metrics.elidedText(note_, Qt::ElideRight,
-                                            std::max(room - metrics.horizontalAdvance(path), 0));
-    setText(caption_ + path + note);
+    const int pathRoom = room - metrics.horizontalAdvance(before_);
+    const int afterWidth = metrics.horizontalAdvance(after_);
+    const int shortest = room / 5;
+    const QString path = metrics.elidedText(path_, Qt::ElideMiddle,
+                                            std::max(std::max(pathRoom - afterWidth, shortest), 0));
+    const QString line = before_ + path;
+    setText(line + metrics.elidedText(after_, Qt::ElideRight,
+                                      std::max(room - metrics.horizontalAdvance(line), 0)));
 }
 
 }  // namespace tolvex::ui

@@ -5,20 +5,23 @@
 
 namespace tolvex::ui {
 
-// A one-line label that shows a caption and a path, the path shortened in the middle when the
-// line is too narrow for it, so that both where it starts and the file's name stay readable,
-// and after it, when given, a note (what the run replaced), shortened at its end if even a
-// short path leaves no room for all of it. The whole path and note are the label's tool tip.
+// A one-line label that shows a text around a path ("Saved to PATH", "Cannot create PATH: no
+// such folder"), whole when it fits. When the line is narrower, the path gives up its middle
+// first, so that where it starts and the file's name stay readable, down to a fifth of the
+// line; only then is the text after it cut at its end. The whole line is the tool tip, and
+// the text can be selected and copied.
 class TPathLabel : public QLabel {
     Q_OBJECT
 
   public:
     explicit TPathLabel(QWidget* parent = nullptr);
 
-    void ShowPath(const QString& caption, const QString& path, const QString& note = {});
-    void Clear();
+    void ShowLine(const QString& before, const QString& path, const QString& after);
+    void Clear() { ShowLine({}, {}, {}); }
     // The whole path shown, however shortened; empty when none.
     const QString& Path() const { return path_; }
+    // The whole line, however shortened.
+    QString WholeText() const { return before_ + path_ + after_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,9 +29,9 @@ class TPathLabel : public QLabel {
   private:
     void Elide();
 
-    QString caption_;
+    QString before_;
     QString path_;
-    QString note_;
+    QString after_;
 };
 
 }  // namespace tolvex::ui

@@ -19,6 +19,10 @@ QString DialogSizeKey(const QString& dialogName) {
     return dialogName + QStringLiteral("/Size");
 }
 
+QString GeometryKey(const QString& windowName) {
+    return windowName + QStringLiteral("/Geometry");
+}
+
 }  // namespace
 
 QString RememberedDataFolder() {
@@ -35,6 +39,14 @@ QSize RememberedDialogSize(const QString& dialogName) {
 
 void RememberDialogSize(const QString& dialogName, QSize size) {
     Settings().setValue(DialogSizeKey(dialogName), size);
+}
+
+QByteArray RememberedWindowGeometry(const QString& windowName) {
+    return Settings().value(GeometryKey(windowName)).toByteArray();
+}
+
+void RememberWindowGeometry(const QString& windowName, const QByteArray& geometry) {
+    Settings().setValue(GeometryKey(windowName), geometry);
 }
 
 }  // namespace tolvex::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -15,5 +16,10 @@ void RememberDataFolder(const QString& folder);
 // The size the user last gave a dialog, by the dialog's object name; invalid when none.
 QSize RememberedDialogSize(const QString& dialogName);
 void RememberDialogSize(const QString& dialogName, QSize size);
+
+// Where a window was and how large, by its object name, as QWidget::saveGeometry gives it;
+// empty when none is remembered.
+QByteArray RememberedWindowGeometry(const QString& windowName);
+void RememberWindowGeometry(const QString& windowName, const QByteArray& geometry);
 
 }  // namespace tolvex::ui

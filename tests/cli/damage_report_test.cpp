@@ -136,5 +136,51 @@ TEST_F(DamagedFiles, TheReportIsNeverAnInputOrACopy) {
     EXPECT_FALSE(std::filesystem::exists(dir_.File("Day1.repaired.csv")));
 }
 
+TEST_F(DamagedFiles, TheReportReplacesNothingButAnEarlierReport) {
+    const std::string earlier = "file,line,what,detail\r\nx.csv,9,zero-row,\r\n";
+    WriteBytes(dir_.File("earlier.csv"), earlier);
+    const std::string day1 = ReadBytes(dir_.File("Day1.csv"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        // "-r" for "recursive": once it took Day1.csv for the report and wrote over it.
+        {{"-r", "Day1.csv", "zero_rows.csv"}, 2, "unknown option -r"},
+        // An empty value takes the next argument: that file is kept all the same.
+        {{"--report=", "Day1.csv", "zero_rows.csv"}, 2, "the report Day1.csv exists"},
+        {{"zero_rows.csv", "--report", "Day1.csv"}, 2, "exists (--force replaces an earlier"},
+        {{"zero_rows.csv", "--report", "Day1.csv", "--force"}, 2, "is not a report"},
+        {{"zero_rows.csv", "--report", "earlier.csv"}, 2, "exists (--force replaces an earlier"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir_.File("Day1.csv")), day1);
+        EXPECT_EQ(ReadBytes(dir_.File("earlier.csv")), earlier);
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("zero_rows.repaired.csv")));
+    }
+    // An earlier report gives way with --force.
+    ProgramRun run = Run({"zero_rows.csv", "--report", "earlier.csv", "--force"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(dir_.File("earlier.csv"))
+                    .starts_with("file,line,what,detail\r\n"
+                                 "zero_rows.csv,10,zero-row,"));
+}
+
+TEST_F(DamagedFiles, AnEmptyFileIsSaidToHoldOnlyTheFillerRow) {
+    WriteBytes(dir_.File("empty.csv"), "");
+    ProgramRun run = Run({"empty.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "empty.csv is empty: its copy holds only the filler row\n");
+    EXPECT_EQ(ReadBytes(dir_.File("empty.repaired.csv")), testing::kRepairedEmpty);
+    run = Run({"empty.csv", "--force", "--report", "report.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir_.File("report.csv")),
+              "file,line,what,detail\r\nempty.csv,0,empty,its copy holds only the filler row\r\n");
+}
+
 }  // namespace
 }  // namespace tolvex

@@ -304,12 +304,155 @@ TEST_F(DataSafety, ClosedStandardStreamsNeverReachACopy) {
             }
         }
     }
-    // With standard input closed, "-" reads nothing, never another file.
-    ProgramSetup setup = setup_;
-    setup.input = ProgramSetup::kClosed;
-    ProgramRun run = testing::RunProgram(kProgram, {"-", "-o", "fromstdin.csv"}, setup);
+    // A closed stream named "-" is an error before anything is written: it is neither read as
+    // an empty file nor written into the null device the program put there.
+    WriteBytes(dir_.File("good.csv"), kEarlier);
+    struct Case {
+        std::vector<std::string> args;
+        const char* closed;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{{"-", "-o", "good.csv", "--force"}, "input", "standard input is closed"},
+          Case{{"-", "-o", "new.csv"}, "input", "standard input is closed"},
+          Case{{"Day1.csv", "-o", "-"}, "output", "standard output is closed"}}) {
+        ProgramSetup setup = setup_;
+        (std::string(c.closed) == "input" ? setup.input : setup.output) = ProgramSetup::kClosed;
+        const std::set<std::string> before = NamesIn(dir_.path());
+        ProgramRun run = testing::RunProgram(kProgram, c.args, setup);
+        EXPECT_EQ(run.status, 1) << c.args[2];
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir_.File("good.csv")), kEarlier);
+        EXPECT_EQ(NamesIn(dir_.path()), before) << c.args[2];
+    }
+}
+
+TEST_F(DataSafety, AFailureIsReportedOnlyWhenTheNameKeepsWhatItHad) {
+    WriteBytes(dir_.File("Day1.repaired.csv"), kEarlier);
+    // A folder that may be written but not read (mode 0300) cannot be synced: the copy is not
+    // even begun, rather than put in place and then reported failed.
+    setup_.environment = Faults({{"TOLVEX_TEST_FAIL", "open-folder:1:13"}});
+    ProgramRun run = Run({"Day1.csv", "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "failed Day1.csv: Cannot create Day1.repaired.csv: the folder cannot be read, so "
+              "the copy could not be synced to the disk.\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), kEarlier);
+    // Once the copy is in place, a failed sync of its folder cannot undo it: the copy is
+    // repaired, and the user is warned that it may not survive a power cut.
+    setup_.environment = Faults({{"TOLVEX_TEST_FAIL", "fsync:2:5"}});
+    run = Run({"Day1.csv", "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadBytes(dir_.File("fromstdin.csv")), testing::kRepairedEmpty);
+    EXPECT_EQ(run.out, "repaired Day1.csv -> Day1.repaired.csv\n1 repaired, 0 refused, 0 failed\n");
+    EXPECT_EQ(run.err,
+              "warning: Day1.repaired.csv is in place, but its folder could not be synced (I/O "
+              "error 5 (input/output error)): the copy may not survive a power cut\n"
+              "Day1.csv: 1 of 36 data rows replaced by zero rows (line 44)\n");
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}));
+}
+
+TEST_F(DataSafety, ANameAsLongAsTheFolderAllowsIsReplaced) {
+    // The temporary file's name does not grow with the copy's.
+    const std::string name = std::string(250, 'n') + ".csv";
+    for (const char* tmpfile : {"", "1"}) {
+        setup_.environment = Faults({{"TOLVEX_TEST_NO_TMPFILE", tmpfile}});
+        for (int run = 0; run < 2; ++run) {
+            ProgramRun result = Run({"Day1.csv", "-o", name, "--force"});
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(ReadBytes(dir_.File(name)), ReadBytes(kRepairedSample));
+        }
+    }
+    EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", name}));
+}
+
+TEST_F(DataSafety, DevicesAreWrittenInPlaceWithoutForce) {
+    ProgramRun run = Run({"Day1.csv", "-o", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // Into a pipe, through /proc.
+    const std::string command =
+        "cd '" + dir_.path() + "' && '" + kProgram + "' Day1.csv -o /dev/stdout | cat > piped.csv";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(dir_.File("piped.csv")), ReadBytes(kRepairedSample));
+}
+
+TEST_F(DataSafety, APartialCopyKeepsWholeRowsOnly) {
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
+    // The disk fills after the first buffer, which ends inside a row.
+    setup_.environment = Faults({{"TOLVEX_TEST_FAIL", "write:2:28"}});
+    ProgramRun run = Run({"big.csv", "-o", "partial.csv", "--keep-partial"});
+    EXPECT_EQ(run.status, 1);
+    const std::string kept = ReadBytes(dir_.File("partial.csv"));
+    ASSERT_GT(kept.size(), 0u);
+    EXPECT_TRUE(kept.ends_with("\r\n"))
+        << kept.substr(kept.size() - std::min<std::size_t>(40, kept.size()));
+    EXPECT_TRUE(complete.starts_with(kept));
+}
+
+TEST_F(DataSafety, AFileSizeLimitFailsOneFileAndSaysSo) {
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
+    // A file-size limit (ulimit -f): the large copy fails, the small one is repaired.
+    ProgramSetup limited = setup_;
+    limited.fileSizeLimit = 5 << 20;
+    ProgramRun run = testing::RunProgram(kProgram, {"big.csv", "Day1.csv", "--jobs", "1"}, limited);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("failed big.csv at line "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(file too large) writing big.repaired.csv"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
+    EXPECT_EQ(NamesIn(dir_.path()),
+              (std::set<std::string>{"Day1.csv", "Day1.repaired.csv", "big.csv"}));
+}
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory before main, so
+// under it every limited run would end before the program is ours.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST_F(DataSafety, AnAddressSpaceLimitFailsOneFileAndSaysSo) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room for its shadow";
+    }
+    std::string complete;
+    WriteBytes(dir_.File("big.csv"), LargeDataFile(complete));
+    // Address space from too little to start up to enough for every thread: each run ends
+    // with a status of its own, never a crash, and leaves a whole copy or none.
+    for (std::uint64_t megabytes = 8; megabytes <= 64; megabytes += 4) {
+        ProgramSetup limited = setup_;
+        limited.addressSpaceLimit = megabytes << 20;
+        for (bool named : {false, true}) {
+            if (named) {
+                limited.environment = Faults({{"TOLVEX_TEST_NO_TMPFILE", "1"}});
+            }
+            ProgramRun run =
+                testing::RunProgram(kProgram, {"big.csv", "Day1.csv", "--force"}, limited);
+            EXPECT_EQ(run.signal, 0) << megabytes << " MB: " << run.err;
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << megabytes << " MB: " << run.err;
+            for (const std::string& name : NamesIn(dir_.path())) {
+                EXPECT_FALSE(name.starts_with(".")) << megabytes << " MB left " << name;
+            }
+            if (std::filesystem::exists(dir_.File("big.repaired.csv"))) {
+                EXPECT_TRUE(ReadBytes(dir_.File("big.repaired.csv")) == complete) << megabytes;
+                std::filesystem::remove(dir_.File("big.repaired.csv"));
+            }
+            std::printf(
+                "%llu MB of address space%s: status %d%s\n",
+                static_cast<unsigned long long>(megabytes), named ? ", named" : "", run.status,
+                run.status == 0 ? "" : (": " + run.err.substr(0, run.err.find('\n'))).c_str());
+        }
+    }
 }
 
 TEST_F(DataSafety, AResultThatCannotBeToldIsAFailure) {

@@ -103,6 +103,9 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
          "--out-dir needs a folder (-o - writes standard output)"},
         {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
         {{"p", "a.csv", "-x"}, "unknown option -x"},
+        // --report has no one-letter form: "-r" read as "recursive" would have taken the
+        // first data file for the report.
+        {{"p", "-r", "a.csv", "b.csv"}, "unknown option -r"},
     };
     for (const auto& c : cases) {
         Options options;

@@ -6,8 +6,9 @@
 //                                 with ERRNO, as on a disk that has filled up
 //   TOLVEX_TEST_NO_TMPFILE=1      unnamed temporary files are refused, as on a filesystem
 //                                 without them
-// CALL is one of write, fsync, linkat, rename, renameat2. Writes to the standard streams are
-// never counted or failed: they carry the program's messages.
+// CALL is one of write, fsync, linkat, rename, renameat2, or open-folder (an open of a folder,
+// as the program opens the folder a copy goes to). Writes to the standard streams are never
+// counted or failed: they carry the program's messages.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -50,7 +51,7 @@ const Plan& ThePlan() {
     return plan;
 }
 
-std::atomic<int> counts[5];
+std::atomic<int> counts[6];
 std::atomic<bool> stopped{false};
 
 // Whether this call fails; stops the process first when asked to.
@@ -82,6 +83,10 @@ int OpenWith(const char* name, const char* path, int flags, mode_t mode) {
     static const Open real = Real<Open>(name);
     if (ThePlan().noTemporaryFiles && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
+        return -1;
+    }
+    if ((flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0 &&
+        Intercept("open-folder", 5)) {
         return -1;
     }
     return real(path, flags, mode);

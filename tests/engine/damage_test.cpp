@@ -53,6 +53,17 @@ TEST(DamageSummary, SaysWhichRowsWereReplacedAndWhereReadingStopped) {
     EXPECT_FALSE(Damage{}.Any());
 }
 
+TEST(DamageSummary, SaysThatAnEmptyFileGaveOnlyTheFillerRow) {
+    Damage empty;
+    empty.rows = 1;
+    empty.emptyFile = true;
+    EXPECT_TRUE(empty.Any());
+    EXPECT_EQ(DamageSummary("Day1.csv", empty),
+              "Day1.csv is empty: its copy holds only the filler row");
+    // The window shows the text alone, after the copy's path.
+    EXPECT_EQ(DamageText(empty), "The data file is empty: its copy holds only the filler row");
+}
+
 TEST(ReportDetails, ShowPrintableAsciiAndEscapeTheRest) {
     EXPECT_EQ(ReplacedRowDetail("12.5, 1.0"), "12.5, 1.0");
     EXPECT_EQ(ReplacedRowDetail(std::string("a\0\t\x7F\xC3\xA9z", 7)),

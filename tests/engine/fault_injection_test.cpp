@@ -23,6 +23,7 @@
 #include "engine/repair_session.h"
 #include "engine/text_reader.h"
 #include "engine/text_writer.h"
+#include "engine/zero_rows.h"
 #include "file_state.h"
 #include "sample_rows.h"
 #include "temp_dir.h"

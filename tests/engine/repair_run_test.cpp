@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -12,6 +13,7 @@
 #include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/info_line.h"
+#include "engine/zero_rows.h"
 #include "injected_faults.h"
 #include "temp_dir.h"
 
@@ -30,6 +32,7 @@ class RecordingProgress : public RepairProgress {
     void RowRead(std::int64_t count) override {
         events.push_back("RowRead " + std::to_string(count));
     }
+    void Committing() override { events.push_back("Committing"); }
     void RunFinished() override { events.push_back("RunFinished"); }
     void RowReplaced(std::int64_t line, std::string_view row) override {
         damage.push_back("zero-row " + std::to_string(line) + " " + ReplacedRowDetail(row));
@@ -164,11 +167,6 @@ const std::string kGoodRepaired =
 const std::string kBadRepaired =
     "12.5000, 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
 
-TEST(AppendZeroRow, KeepsOnlyTheNumber) {
-    EXPECT_EQ(ZeroRow(7), kZeroRow7);
-    EXPECT_EQ(ZeroRow(2147483647).substr(0, 12), "2147483647, ");
-}
-
 struct InfoCase {
     std::string line;
     std::string rewritten;
@@ -267,6 +265,7 @@ TEST(RepairFile, RepairsWholeFilesByteForByte) {
         for (int i = 1; i <= c.rows; ++i) {
             events.push_back("RowRead " + std::to_string(i));
         }
+        events.push_back("Committing");
         events.push_back("RunFinished");
         EXPECT_EQ(result.events, events) << c.name;
         for (const ReadWay& way : kWays) {
@@ -557,6 +556,80 @@ TEST(RepairFile, AFailedReadInAnyPieceEndsTheRunWithTheRowsBeforeIt) {
             EXPECT_TRUE(
                 std::equal(result.damage.begin(), result.damage.end(), complete.damage.begin()))
                 << "read " << n;
+        }
+    }
+}
+
+// Sets the cancel flag when the run tells a chosen notification: the k-th RowRead, or
+// Committing.
+class CancellingProgress : public RecordingProgress {
+  public:
+    CancellingProgress(std::atomic<bool>& cancel, std::int64_t atRow)
+        : cancel_(cancel), atRow_(atRow) {}
+    void RowRead(std::int64_t count) override {
+        RecordingProgress::RowRead(count);
+        if (count == atRow_) {
+            cancel_ = true;
+        }
+    }
+    void Committing() override {
+        RecordingProgress::Committing();
+        if (atRow_ == 0) {
+            cancel_ = true;
+        }
+    }
+
+  private:
+    std::atomic<bool>& cancel_;
+    std::int64_t atRow_;  // 0: at Committing; -1: set before the run
+};
+
+// A cancelled run stops before the next row in one pass, before the next chunk in pieces, and
+// never tells Committing; once Committing is told, the copy is complete and is put in place.
+TEST(RepairFile, ACancelledRunStopsBeforeItsNextRowAndNeverCommits) {
+    std::string rows;
+    for (int i = 0; i < 20'000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::int64_t atRow;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"before the run", -1, true},          {"at the first row", 1, true},
+        {"in the middle", 7'000, true},        {"at the last row", 20'000, true},
+        {"at Committing: too late", 0, false},
+    };
+    for (const ReadWay& way : {kUsualWay, ReadWay{"pieces", TextReader::kLineWindow, 2, 4096}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            TempDir dir;
+            WriteBytes(dir.File("in.csv"), kHeader + rows);
+            TextReader reader = TextReader::Open(dir.File("in.csv"));
+            TextWriter writer(platform::OutputFile::Create(
+                dir.File("out.csv"), platform::ExistingFile::Replace, nullptr));
+            std::atomic<bool> cancel{c.atRow == -1};
+            CancellingProgress progress(cancel, c.atRow);
+            RunOptions options = way.Options();
+            options.cancel = &cancel;
+            if (!c.stops) {
+                EXPECT_EQ(RepairFile(reader, writer, progress, options), RepairOutcome::Completed);
+                EXPECT_EQ(progress.events.back(), "RunFinished");
+                EXPECT_EQ(ReadBytes(dir.File("out.csv")).size(),
+                          RunOn(kHeader + rows).output.size());
+                continue;
+            }
+            EXPECT_THROW(RepairFile(reader, writer, progress, options), RunCancelled);
+            EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "Committing"), 0);
+            EXPECT_NE(progress.events.back(), "RunFinished");
+            if (c.atRow > 0 && way.threads == 1) {
+                EXPECT_EQ(progress.events.back(), "RowRead " + std::to_string(c.atRow));
+            }
+            EXPECT_TRUE(reader.IsOpen());
+            EXPECT_TRUE(writer.IsOpen());
+            writer.CloseAfterError(false);
+            EXPECT_FALSE(std::filesystem::exists(dir.File("out.csv")));
         }
     }
 }

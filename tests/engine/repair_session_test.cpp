@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +87,12 @@ std::set<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+const std::string kAbsent = "(no file)";
+
+std::string Held(const std::string& path) {
+    return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
+}
+
 class RepairSessionTest : public ::testing::Test {
   protected:
     void SetUp() override { descriptors_ = testing::OpenDescriptorCount(); }
@@ -156,6 +164,48 @@ TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
     }
 }
 
+// A copy kept after an error holds whole rows only, and the session says up to which line of
+// the data file they go (the window names it): the copy and the data file go line for line.
+TEST_F(RepairSessionTest, AKeptCopyEndsAfterItsLastWholeRowAndSaysWhichLine) {
+    std::string rows;
+    std::string complete = kRepairedHeader;
+    for (int i = 0; i < 20'000; ++i) {
+        rows += kGoodRow + "\r\n";
+        complete += kGoodRepaired + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    const std::string out = dir_.File("out.csv");
+    WriteBytes(data, kHeader + rows);
+    struct Case {
+        const char* name;
+        InjectedFault fault;  // on the second write: the first buffer is written whole
+    };
+    for (const Case& c : {Case{"a full disk", {ENOSPC, 0}}, Case{"a short write", {0, 1000}}}) {
+        std::filesystem::remove(out);
+        RepairSession session = RepairSession::OpenDataFile(data);
+        session.CreateCopy(out, ExistingOutput::Keep);
+        FaultSchedule schedule(SystemCall::Write, 2, c.fault);
+        if (c.fault.error == 0) {
+            // Short, and then the disk is full: the buffer is written in part.
+            schedule.Fail(SystemCall::Write, 3, {ENOSPC, 0});
+        }
+        RepairProgress silent;
+        {
+            ScopedFaults faults(schedule);
+            EXPECT_THROW(session.Run(silent, AfterError::KeepRowsWritten), IoFailure) << c.name;
+        }
+        const std::string kept = ReadBytes(out);
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_TRUE(kept.ends_with("\r\n")) << c.name;
+        EXPECT_TRUE(complete.starts_with(kept)) << c.name;
+        std::int64_t lines = 0;
+        for (char ch : kept) {
+            lines += ch == '\n' ? 1 : 0;
+        }
+        EXPECT_EQ(session.KeptThroughLine(), std::optional<std::int64_t>(lines)) << c.name;
+    }
+}
+
 TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
     WriteBytes(dir_.File("good.csv"), kHeader);
     WriteBytes(dir_.File("t.csv"), "Translated\r\n");
@@ -168,6 +218,47 @@ TEST_F(RepairSessionTest, ARunThatFailsBeforeWritingLeavesNoNewFile) {
         ScopedFaults installed(faults);
         RunSession(dir_.File(input), dir_.File("new.csv"), AfterError::KeepRowsWritten);
         EXPECT_FALSE(std::filesystem::exists(dir_.File("new.csv"))) << input;
+    }
+}
+
+// A cancelled run keeps nothing, even where rows are kept after an error: the chosen name
+// holds what it had, or nothing where there was nothing, and no temporary file is left.
+TEST_F(RepairSessionTest, ACancelledRunKeepsNothing) {
+    std::string rows;
+    for (int i = 0; i < 5'000; ++i) {
+        rows += kGoodRow + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    WriteBytes(data, kHeader + rows);
+    for (bool earlier : {true, false}) {
+        for (AfterError afterError : {AfterError::KeepRowsWritten, AfterError::KeepNothing}) {
+            SCOPED_TRACE(std::string(earlier ? "over an earlier file" : "no earlier file") +
+                         (afterError == AfterError::KeepRowsWritten ? ", rows kept" : ""));
+            const std::string out = dir_.File("out.csv");
+            std::filesystem::remove(out);
+            if (earlier) {
+                WriteBytes(out, kEarlier);
+            }
+            // Cancelled once a row is read: by then the title and headings are written.
+            class CancelAtRow : public RepairProgress {
+              public:
+                explicit CancelAtRow(std::atomic<bool>& cancel) : cancel_(cancel) {}
+                void RowRead(std::int64_t count) override { cancel_ = count == 2'000; }
+
+              private:
+                std::atomic<bool>& cancel_;
+            };
+            std::atomic<bool> cancel{false};
+            CancelAtRow progress(cancel);
+            RunOptions options;
+            options.cancel = &cancel;
+            RepairSession session = RepairSession::OpenDataFile(data);
+            session.CreateCopy(out, ExistingOutput::Replace);
+            EXPECT_THROW(session.Run(progress, afterError, options), RunCancelled);
+            EXPECT_EQ(Held(out), earlier ? kEarlier : kAbsent);
+            EXPECT_EQ(NamesIn(dir_.path()), earlier ? (std::set<std::string>{"data.csv", "out.csv"})
+                                                    : (std::set<std::string>{"data.csv"}));
+        }
     }
 }
 
@@ -210,12 +301,6 @@ const SweptFault kFaults[] = {
 
 const SystemCall kCalls[] = {SystemCall::Open, SystemCall::Read,   SystemCall::Write,
                              SystemCall::Sync, SystemCall::Rename, SystemCall::Close};
-
-const std::string kAbsent = "(no file)";
-
-std::string Held(const std::string& path) {
-    return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
-}
 
 // What the chosen name may hold after a run that ended with an error: what it had (`earlier`),
 // or, in the window, what was written before the error, as far as it could be written.

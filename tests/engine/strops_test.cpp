@@ -110,41 +110,14 @@ TEST(CutReal, ReadsAnExponentAsANumberOfItsOwn) {
     EXPECT_EQ(line, "");
 }
 
-TEST(ConvertReal, RoundsToTheNearestExtendedValue) {
-    // Above 2^64 extended values are 2 apart: 2^64 + 1 is a tie and goes to the even 2^64,
-    // while 2^64 - 1 still has all 64 bits and converts exactly.
-    EXPECT_EQ(ConvertReal("18446744073709551617"), test::Scaled(1, 64));
-    EXPECT_EQ(ConvertReal("18446744073709551615"), test::Scaled(~0ULL, 0));
-    // Values a double cannot hold exactly keep their extended precision.
-    EXPECT_EQ(ConvertReal("0.1"), (Extended{0xCCCCCCCCCCCCCCCDULL, kExtendedBias - 4}));
-    EXPECT_EQ(ConvertReal("12.34565"), (Extended{0xC587C84B5DCC63F1ULL, kExtendedBias + 3}));
-    EXPECT_FALSE(test::HoldsADouble(ConvertReal("12.34565")));
-}
-
-TEST(ConvertReal, ManyDigitsConvertByValueNotByLength) {
-    std::string longFraction = "0.1234" + std::string(6000, '0') + "1";
-    EXPECT_EQ(ConvertReal(longFraction), (Extended{0xFCB923A29C779A6BULL, kExtendedBias - 4}));
-    std::string leadingZeros = std::string(6000, '0') + "42.5";
-    EXPECT_EQ(ConvertReal(leadingZeros), ExtendedFromDouble(42.5));
-    std::string tiny = "0." + std::string(6000, '0') + "1";
-    EXPECT_EQ(ConvertReal(tiny), Extended{});
-    // 5 * 10^-4941 is a subnormal: 2^-16445 is about 3.6 * 10^-4951.
-    std::string subnormal = "-0." + std::string(4940, '0') + "5";
-    const Extended value = ConvertReal(subnormal);
-    EXPECT_TRUE(value.negative && value.biasedExponent == 0 && value.significand != 0)
-        << Describe(value);
-}
-
-TEST(ConvertReal, OverflowsOnlyBeyondTheExtendedRange) {
-    // The largest extended value is about 1.18973e4932: a number of 4933 digits below it fits,
-    // one of 4934 does not.
-    EXPECT_EQ(ConvertReal("1" + std::string(4932, '0')),
-              (Extended{0xD72CB2A95C7EF6CDULL, kLargestBiasedExponent}));
-    EXPECT_THROW(ConvertReal("1" + std::string(4933, '0')), FloatingPointOverflow);
-    EXPECT_THROW(ConvertReal("-2" + std::string(4932, '0') + ".5"), FloatingPointOverflow);
+TEST(CutReal, OverflowsOnlyBeyondTheExtendedRange) {
     std::string text = "x 9" + std::string(5000, '9') + ", 1";
     std::string_view view = text;
     EXPECT_THROW(CutReal(view), FloatingPointOverflow);
+    text = "x 9" + std::string(4000, '9') + ", 1";
+    view = text;
+    EXPECT_NO_THROW(CutReal(view));
+    EXPECT_EQ(view, ", 1");
 }
 
 }  // namespace

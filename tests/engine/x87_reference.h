@@ -27,9 +27,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_row.h"
-#include "engine/number/extended.h"
+#include "engine/data_row_repair.h"
 #include "engine/strops.h"
+#include "field_rules.h"
+#include "number/extended.h"
 
 namespace tolvex::x87 {
 
@@ -223,22 +224,6 @@ inline std::string ShortText(long double value, int count) {
     return (std::signbit(value) ? "-" : "") + plain;
 }
 
-// The token the field scanners take, the slow way.
-inline std::string_view Token(std::string_view& line) {
-    std::size_t start = 0;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (start < line.size() && !isDigit(line[start]) && line[start] != '-') {
-        ++start;
-    }
-    std::size_t stop = start;
-    while (stop < line.size() && (isDigit(line[stop]) || line[stop] == '.' || line[stop] == '-')) {
-        ++stop;
-    }
-    std::string_view token = line.substr(start, stop - start);
-    line.remove_prefix(stop);
-    return token;
-}
-
 // A data row's repair as the x87 build did it: each value read by strtold_l, double fields
 // cast, products in double arithmetic, every field printed by the reference printing, in the
 // order and widths the repaired rows use. `lead` is the last good row's Lead, and becomes this
@@ -264,7 +249,7 @@ inline bool Repair(std::string_view row, long double& lead, std::string& text) {
                 }
                 count = 11;
             }
-            if (!Convert(Token(rest), values[i])) {
+            if (!Convert(rules::NumberToken(rest), values[i])) {
                 return false;
             }
         }

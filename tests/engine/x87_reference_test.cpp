@@ -20,16 +20,17 @@
 #include <vector>
 
 #include "check_counts.h"
-#include "engine/data_row.h"
+#include "engine/data_row_repair.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/number/decimal_to_binary.h"
 #include "engine/strops.h"
 #include "extended_values.h"
+#include "number/printing.h"
+#include "number/reading.h"
 
 namespace tolvex {
 namespace {
 
+using test::RandomDigits;
 using x87::FromLongDouble;
 using x87::Hex;
 using x87::ToLongDouble;
@@ -93,14 +94,6 @@ void ExpectSameReading(const std::string& text, Ways ways = Ways::kAll) {
     if (LongNumberAsDouble(text, stored)) {
         ASSERT_EQ(Bits(stored), Bits(cast)) << "LongNumberAsDouble \"" << Shown(text) << '"';
     }
-}
-
-std::string RandomDigits(std::mt19937_64& random, int count) {
-    std::string digits;
-    for (int i = 0; i < count; ++i) {
-        digits += static_cast<char>('0' + random() % 10);
-    }
-    return digits;
 }
 
 // Digits with a point somewhere (or none), a sign now and then, and leading or trailing zeros.

@@ -26,19 +26,30 @@ TEST(IoFailure, DetailNamesTheSystemsWordsTheOperationAndTheFile) {
     const struct {
         IoFailure failure;
         std::string detail;
+        std::string reason;
+        std::string where;
     } cases[] = {
         {IoFailure(ENOSPC, FileOperation::Write, "out.csv"),
-         "I/O error 28 (no space left on device) writing out.csv"},
+         "I/O error 28 (no space left on device) writing out.csv", "no space left on device",
+         "writing out.csv"},
         {IoFailure(EISDIR, FileOperation::Read, "adir"),
-         "I/O error 21 (is a directory) reading adir"},
+         "I/O error 21 (is a directory) reading adir", "is a directory", "reading adir"},
         {IoFailure(EIO, FileOperation::Sync, "out.csv"),
-         "I/O error 5 (input/output error) syncing out.csv"},
+         "I/O error 5 (input/output error) syncing out.csv", "input/output error",
+         "syncing out.csv"},
         {IoFailure(EXDEV, FileOperation::Replace, "o"),
-         "I/O error 18 (invalid cross-device link) putting in place o"},
-        {IoFailure(EIO), "I/O error 5 (input/output error)"},
+         "I/O error 18 (invalid cross-device link) putting in place o", "invalid cross-device link",
+         "putting in place o"},
+        {IoFailure(EIO), "I/O error 5 (input/output error)", "input/output error", ""},
+        // A code the system has no words for keeps its number as the reason.
+        {IoFailure(4099, FileOperation::Write, "o"), "I/O error 4099 writing o", "I/O error 4099",
+         "writing o"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
         EXPECT_EQ(c.failure.Detail(), c.detail);
+        EXPECT_EQ(c.failure.Reason(), c.reason);
+        EXPECT_EQ(c.failure.Where(), c.where);
     }
 }
 
@@ -59,6 +70,7 @@ TEST(CannotCreate, DetailSaysWhy) {
     for (const auto& c : cases) {
         EXPECT_STREQ(c.problem.what(), "Cannot create x");
         EXPECT_EQ(c.problem.Detail(), c.detail);
+        EXPECT_EQ("Cannot create x: " + c.problem.Reason(), c.detail);
     }
 }
 

@@ -181,7 +181,9 @@ TEST_F(OutputFileTest, WithoutUnnamedFilesAHiddenOneIsUsedAndRemoved) {
         ASSERT_EQ(names.size(), 3u);
         names.erase("Day1.csv");
         names.erase("out.csv");
-        EXPECT_TRUE(names.begin()->starts_with(".out.csv.")) << *names.begin();
+        // Hidden, and as long whatever the copy's name.
+        EXPECT_TRUE(names.begin()->starts_with(".tolvex-")) << *names.begin();
+        EXPECT_EQ(names.begin()->size(), 28u) << *names.begin();
         if (commit) {
             file->Commit();
         } else {
@@ -193,6 +195,10 @@ TEST_F(OutputFileTest, WithoutUnnamedFilesAHiddenOneIsUsedAndRemoved) {
 }
 
 TEST_F(OutputFileTest, ASignalRemovesTheHiddenFile) {
+#ifdef TOLVEX_TESTS_UNDER_EMULATOR
+    // The removal runs on a thread of its own, started in the forked child here.
+    GTEST_SKIP() << "qemu-user cannot start a thread in a forked child of a threaded process";
+#endif
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         pid_t child = ::fork();
         if (child == 0) {
@@ -249,10 +255,29 @@ TEST_F(OutputFileTest, ASymbolicLinkReplacesTheFileItPointsTo) {
 }
 
 TEST_F(OutputFileTest, ADeviceIsWrittenInPlace) {
-    OutputFile file = OutputFile::Create("/dev/null", ExistingFile::Replace, nullptr);
-    WriteAll(file, "gone");
-    file.Commit();
-    EXPECT_THROW(OutputFile::Create("/dev/null", ExistingFile::Keep, nullptr), CannotCreate);
+    // Writing a character device replaces no file: no --force is needed.
+    for (ExistingFile existing : {ExistingFile::Replace, ExistingFile::Keep}) {
+        OutputFile file = OutputFile::Create("/dev/null", existing, nullptr);
+        WriteAll(file, "gone");
+        file.Commit();
+    }
+    // /dev/stdout leads through /proc to whatever standard output is, a pipe here.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(pipe[1], STDOUT_FILENO);
+    {
+        OutputFile file = OutputFile::Create("/dev/stdout", ExistingFile::Keep, nullptr);
+        WriteAll(file, "through");
+        file.Commit();
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(pipe[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(pipe[0], got, sizeof got), 7);
+    EXPECT_EQ(std::string(got), "through");
+    ::close(pipe[0]);
 }
 
 TEST_F(OutputFileTest, CreatingAndFailingClosesEverything) {

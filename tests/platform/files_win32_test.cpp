@@ -108,7 +108,9 @@ TEST(WindowsFiles, TheCopyIsHiddenUntilItReplacesTheFileInOneStep) {
     ASSERT_EQ(names.size(), 2u);
     names.erase("out.csv");
     const std::string hidden = dir.File(*names.begin());
-    EXPECT_TRUE(names.begin()->starts_with(".out.csv.")) << *names.begin();
+    // Of one length whatever the copy's name, so that a long name can still be replaced.
+    EXPECT_TRUE(names.begin()->starts_with(".tolvex-")) << *names.begin();
+    EXPECT_EQ(names.begin()->size(), 28u) << *names.begin();
     EXPECT_NE(::GetFileAttributesW(Wide(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     file.Commit();
     EXPECT_EQ(ReadBytes(out), "new copy");

@@ -56,9 +56,11 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
         ::_exit(126);
     }
-    if (setup.dataLimit != 0) {
-        const rlimit limit{setup.dataLimit, setup.dataLimit};
-        if (::setrlimit(RLIMIT_DATA, &limit) != 0) {
+    for (const auto& [resource, value] :
+         {std::pair{RLIMIT_DATA, setup.dataLimit}, std::pair{RLIMIT_AS, setup.addressSpaceLimit},
+          std::pair{RLIMIT_FSIZE, setup.fileSizeLimit}}) {
+        const rlimit limit{value, value};
+        if (value != 0 && ::setrlimit(resource, &limit) != 0) {
             ::_exit(126);
         }
     }

@@ -20,6 +20,10 @@ struct ProgramSetup {
     std::string error;   // empty: captured
     // The most data the program may map (RLIMIT_DATA); 0: no limit beyond the test's own.
     std::uint64_t dataLimit = 0;
+    // The most address space it may take (RLIMIT_AS), and the largest file it may write
+    // (RLIMIT_FSIZE, as `ulimit -f`); 0: no limit beyond the test's own.
+    std::uint64_t addressSpaceLimit = 0;
+    std::uint64_t fileSizeLimit = 0;
 };
 
 // How a program ended.

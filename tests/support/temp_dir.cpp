@@ -80,9 +80,16 @@ int OpenDescriptorCount() {
     ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
     return static_cast<int>(handles);
 #else
-    auto entries = std::filesystem::directory_iterator("/proc/self/fd");
-    // The iterator holds one descriptor of its own while counting.
-    return static_cast<int>(std::distance(entries, std::filesystem::directory_iterator{})) - 1;
+    // Pipes are not counted: the removal of temporary files on a signal keeps one open for the
+    // process's life from its first use on, which may come in the middle of a test, and the
+    // files of a run are never pipes. The iterator holds one descriptor of its own.
+    int count = -1;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        count += target.starts_with("pipe:") ? 0 : 1;
+    }
+    return count;
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -103,14 +104,17 @@ TEST(AboutBox, ReadsTheBuildNumberOnceHoweverOftenItIsShown) {
     EXPECT_EQ(reads, 1);
 }
 
-TEST(AboutBox, IsModalWithoutTitleBarButtons) {
+// No minimise or maximise button; the close button that window managers draw anyway is asked
+// for, so that they are told which buttons not to draw. (Qt adds the system menu's hint to a
+// close button's: window managers draw that menu whatever they are told.)
+TEST(AboutBox, IsModalWithoutMinimiseOrMaximiseButtons) {
     TAboutBox box;
     Qt::WindowFlags flags = box.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    for (Qt::WindowType button :
-         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint}) {
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    for (Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowContextHelpButtonHint}) {
         EXPECT_FALSE(flags.testFlag(button)) << button;
     }
 
@@ -126,19 +130,18 @@ TEST(AboutBox, IsModalWithoutTitleBarButtons) {
     EXPECT_TRUE(wasActiveModal);
 }
 
-// OK, Enter and Esc close the box as OK does; the window manager's close request leaves it
-// open (the box has no close button).
-TEST(AboutBox, ClosesWithOkEnterOrEscOnly) {
+// OK, Enter, Esc and the window manager's close request (its close button, Alt+F4), which the
+// box does not ask for but may get, all close it as OK does.
+TEST(AboutBox, ClosesWithOkEnterEscOrAnyCloseRequest) {
     struct Case {
         const char* name;
         std::function<void(TAboutBox&)> act;
-        bool closes;
     };
     const Case cases[] = {
-        {"OK clicked", [](TAboutBox& box) { box.OKButton->click(); }, true},
-        {"Enter", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
-        {"close request", [](TAboutBox& box) { box.close(); }, false},
-        {"Esc", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, true},
+        {"OK clicked", [](TAboutBox& box) { box.OKButton->click(); }},
+        {"Enter", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+        {"close request", [](TAboutBox& box) { box.close(); }},
+        {"Esc", [](TAboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +156,20 @@ TEST(AboutBox, ClosesWithOkEnterOrEscOnly) {
             }
         });
         int result = box.exec();
-        EXPECT_EQ(!stillOpen, c.closes);
-        EXPECT_EQ(result, c.closes ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(result, QDialog::Accepted);
+    }
+}
+
+// The four lines start in one column, though two of the labels stand two pixels further left,
+// and all of the box's texts are in one font family.
+TEST(AboutBox, ItsLinesStartInOneColumnInOneFont) {
+    TAboutBox box;
+    const QString family = QFontInfo(box.OKButton->font()).family();
+    for (QLabel* label : {box.ProductName, box.Version, box.Copyright, box.Comments}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->x() + label->indent(), 10);
+        EXPECT_EQ(QFontInfo(label->font()).family(), family);
     }
 }
 

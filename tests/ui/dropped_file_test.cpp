@@ -53,6 +53,7 @@ TEST_F(MainFormTest, ADroppedDataFileRunsTheCommandWithIt) {
         taken = Drop(form_, *dropped);
         // The command starts once the drop is over.
         copied = QTest::qWaitFor([&] { return std::filesystem::exists(copy); }, 5000);
+        WaitUntilIdle();
     });
     EXPECT_TRUE(copied);
     EXPECT_TRUE(taken.first);

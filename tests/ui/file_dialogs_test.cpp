@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "main_form_fixture.h"
+#include "window_settings.h"
 
 namespace tolvex::ui {
 namespace {
@@ -99,17 +100,18 @@ TEST_F(MainFormTest, FileDialogsOpenWideEnoughForEveryColumn) {
     }
 }
 
-// Each dialog keeps its own size, in the next session too; never beyond the screen.
+// Each dialog keeps its own size, in the next session too; never beyond the screen's available
+// area, room for its frame left.
 TEST_F(MainFormTest, FileDialogsOpenAtTheSizeTheUserGaveThem) {
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
     struct Case {
         const char* name;
         QSize openGiven, saveGiven;  // what the user makes them
-        QSize openNext, saveNext;    // what they open at next time
+        QSize openNext, saveNext;    // what they open at next time; empty: within the screen
     };
     const Case cases[] = {
         {"smaller and larger", {700, 520}, {650, 440}, {700, 520}, {650, 440}},
-        {"larger than the screen", {5000, 5000}, {640, 420}, screen, {640, 420}},
+        {"larger than the screen", {5000, 5000}, {640, 420}, {}, {640, 420}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +129,28 @@ TEST_F(MainFormTest, FileDialogsOpenAtTheSizeTheUserGaveThem) {
             .Then(Then([&](QFileDialog& d) { saveAt = d.size(); }, Cancel()));
         again.Run([&] { next->Open1->trigger(); });
         EXPECT_EQ(again.unexpected(), QStringList{});
-        EXPECT_EQ(openAt, c.openNext);
+        if (c.openNext.isEmpty()) {
+            EXPECT_LT(openAt.width(), screen.width());
+            EXPECT_LT(openAt.height(), screen.height());
+            EXPECT_GT(openAt.width(), kFileDialogSize.width());
+        } else {
+            EXPECT_EQ(openAt, c.openNext);
+        }
         EXPECT_EQ(saveAt, c.saveNext);
+    }
+}
+
+// A size is remembered only when the user changed it: a dialog that the screen made smaller
+// than the size remembered keeps that size for a larger screen, and one opened and closed
+// untouched changes nothing.
+TEST_F(MainFormTest, ADialogSizeIsRememberedOnlyWhenTheUserChangedIt) {
+    RememberDialogSize(QStringLiteral("OpenDialog1"), QSize(5000, 5000));
+    for (int session = 0; session < 2; ++session) {
+        ModalScript untouched;
+        untouched.Then(Cancel());
+        RunCommand(untouched);
+        EXPECT_EQ(RememberedDialogSize(QStringLiteral("OpenDialog1")), QSize(5000, 5000));
+        EXPECT_FALSE(RememberedDialogSize(QStringLiteral("SaveDialog1")).isValid());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include "about_box.h"
 #include "main_form_fixture.h"
+#include "path_label.h"
 
 namespace tolvex::ui {
 namespace {
@@ -93,6 +95,61 @@ TEST_F(MainFormTest, TheQuitKeyEndsTheMessageLoop) {
     // Should the key fail to end the loop, this ends it with another code.
     QTimer::singleShot(5000, &form_, [] { QApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Start is the default button with the focus, its focus frame drawn from the start: Enter and
+// Space press it. After every dialog and box the keyboard is back on it, in the main window:
+// the replace question included, so that Ctrl+O works at once.
+TEST_F(MainFormTest, StartHasTheFocusAndTheKeyboardComesBackToItAfterEveryDialog) {
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    EXPECT_EQ(QApplication::focusWidget(), form_.StartButton);
+    EXPECT_TRUE(form_.testAttribute(Qt::WA_KeyboardFocusChange)) << "no focus frame";
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        ModalScript script;
+        script.Then(Cancel());
+        script.Run([&] {
+            Type(form_.windowHandle(), {{key}});
+            QTest::qWait(50);
+        });
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].objectName, "OpenDialog1");
+        EXPECT_EQ(QApplication::focusWidget(), form_.StartButton);
+        EXPECT_EQ(QApplication::activeWindow(), &form_);
+    }
+
+    // A whole run over an earlier file: both dialogs and the question before replacing it.
+    const std::string output = dir_.File("Day1.repaired.csv");
+    tolvex::testing::WriteBytes(output, "an earlier copy");
+    ModalScript run = Script(data_, output, false);
+    RunCommand(run);
+    ASSERT_EQ(run.seen().size(), 3u);
+    EXPECT_EQ(QApplication::focusWidget(), form_.StartButton);
+    EXPECT_EQ(QApplication::activeWindow(), &form_);
+    ModalScript next;
+    next.Then(Cancel());
+    next.Run([&] {
+        Type(form_.windowHandle(), {{Qt::Key_O, Qt::ControlModifier}});
+        QTest::qWait(50);
+    });
+    ASSERT_EQ(next.seen().size(), 1u);
+    EXPECT_EQ(next.seen()[0].objectName, "OpenDialog1");
+}
+
+// Tab goes from Start to what the run's end added, in the order they stand.
+TEST_F(MainFormTest, TabGoesFromStartToOpenFolderAndTheResult) {
+    ModalScript run = Script(data_, dir_.File("Day1.repaired.csv"), false);
+    RunCommand(run);
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    ASSERT_EQ(QApplication::focusWidget(), form_.StartButton);
+    QWidget* expected[] = {form_.OpenFolderButton, form_.StatusLabel, form_.DetailsLabel,
+                           form_.StartButton};
+    for (QWidget* next : expected) {
+        Type(form_.windowHandle(), {{Qt::Key_Tab}});
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
 }
 
 }  // namespace

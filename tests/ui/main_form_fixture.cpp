@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QStringList>
+#include <QTest>
 #include <filesystem>
 
 #include "settings_folder.h"
@@ -43,8 +44,11 @@ using testing::Q;
 using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
+MainFormTest::Settings::Settings() {
+    testing::UseSettingsFolder(Q(dir.path()));
+}
+
 void MainFormTest::SetUp() {
-    testing::UseSettingsFolder(Q(settingsDir_.path()));
     sample_ = ReadBytes(testing::kExamples + "/Day1.csv");
     data_ = dir_.File("Day1.csv");
     WriteBytes(data_, sample_);
@@ -56,9 +60,17 @@ void MainFormTest::TearDown() {
 }
 
 void MainFormTest::RunCommand(ModalScript& script, QAction* trigger) {
-    script.Run([&] { (trigger != nullptr ? trigger : form_.Open1)->trigger(); });
+    script.Run([&] {
+        (trigger != nullptr ? trigger : form_.Open1)->trigger();
+        WaitUntilIdle();
+    });
     EXPECT_EQ(script.unused(), 0);
     EXPECT_EQ(script.unexpected(), QStringList{});
+}
+
+void MainFormTest::WaitUntilIdle() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form_.Busy(); }, 60000))
+        << "the command never ended";
 }
 
 ModalScript MainFormTest::Script(const std::string& data, const std::string& output,

@@ -41,16 +41,23 @@ class MainFormTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the repair command through File > Open, answering its windows with `script`.
+    // Runs the repair command through File > Open, answering its windows with `script`, until
+    // the command has ended: its run too, which goes on after its dialogs.
     void RunCommand(testing::ModalScript& script, QAction* trigger = nullptr);
+    // Serves the window's events until the command under way has ended.
+    void WaitUntilIdle();
 
     // A whole run: the data file, the output (answering the overwrite question when it exists),
     // and an OK for whatever message ends it.
     testing::ModalScript Script(const std::string& data, const std::string& output,
                                 bool messageFollows);
 
-    // The window's settings for this test alone, none to start with.
-    tolvex::testing::TempDir settingsDir_;
+    // The window's settings for this test alone, none to start with, in place before the
+    // window reads them.
+    struct Settings {
+        Settings();
+        tolvex::testing::TempDir dir;
+    } settings_;
     tolvex::testing::TempDir dir_;
     std::string sample_;
     std::string data_;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "main_form_fixture.h"
 #include "message_box.h"
 #include "modal_script.h"
+#include "path_label.h"
 #include "temp_dir.h"
 
 namespace tolvex::ui {
@@ -64,7 +66,23 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.StartButton->text(), "Start");
     EXPECT_EQ(form_.StartButton->geometry(), QRect(8, 48, 75, 25));
     EXPECT_TRUE(form_.StartButton->isVisible());
+    EXPECT_TRUE(form_.StartButton->isDefault());
     EXPECT_EQ(form_.focusWidget(), form_.StartButton);
+    // What a run and its end add: Cancel in Start's place, the bar beside the count, the line
+    // below the controls; none shown at start but the (empty) line.
+    EXPECT_EQ(form_.CancelButton->objectName(), "CancelButton");
+    EXPECT_EQ(form_.CancelButton->text(), "Cancel");
+    EXPECT_EQ(form_.CancelButton->geometry(), QRect(8, 48, 75, 25));
+    EXPECT_EQ(form_.CancelButton->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(form_.CancelButton->isVisible());
+    EXPECT_EQ(form_.ProgressBar1->objectName(), "ProgressBar1");
+    EXPECT_FALSE(form_.ProgressBar1->isVisible());
+    EXPECT_EQ(form_.OpenFolderButton->text(), "Open folder");
+    EXPECT_FALSE(form_.OpenFolderButton->isVisible());
+    EXPECT_EQ(form_.StatusLabel->text(), "");
+    EXPECT_EQ(form_.DetailsLabel->text(), "");
+    // The window cannot be made smaller than its client area.
+    EXPECT_EQ(form_.centralWidget()->minimumSize(), QSize(463, 109));
 
     EXPECT_EQ(form_.Label1->objectName(), "Label1");
     EXPECT_EQ(form_.Label1->geometry(), QRect(128, 16, 6, 23));
@@ -212,7 +230,7 @@ TEST_F(MainFormTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheSaveDialog) {
         const SeenWindow& box = script.seen()[1];
         EXPECT_EQ(box.title, "Information");
         EXPECT_EQ(box.icon, QMessageBox::Information);
-        EXPECT_EQ(box.text, Q("Cannot open " + path + ": File not found"));
+        EXPECT_EQ(box.text, Q("Cannot open " + path + "\nNo such file or directory."));
         EXPECT_EQ(box.buttons, QStringList{"OK"});
     }
 }
@@ -225,12 +243,14 @@ TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchan
     struct Case {
         const char* name;
         std::string output;
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing folder", dir_.File("none/out.repaired.csv")},
-        {"the data file itself", data_},
-        {"a hard link to the data file", link},
-        {"a symbolic link to the data file", symlink},
+        {"missing folder", dir_.File("none/out.repaired.csv"), "No such folder."},
+        {"the data file itself", data_, "It is the data file."},
+        {"a hard link to the data file", link, "It is the data file."},
+        {"a symbolic link to the data file", symlink, "It is the data file."},
+        {"a folder no one may write", "/proc/1/out.repaired.csv", "Permission denied."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +260,7 @@ TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchan
         const SeenWindow& box = script.seen().back();
         EXPECT_EQ(box.title, "Warning");
         EXPECT_EQ(box.icon, QMessageBox::Warning);
-        EXPECT_EQ(box.text, Q("Cannot create " + c.output));
+        EXPECT_EQ(box.text, Q("Cannot create " + c.output + "\n" + c.reason));
         EXPECT_EQ(box.buttons, QStringList{"OK"});
         EXPECT_EQ(ReadBytes(data_), sample_);
         EXPECT_TRUE(form_.StartButton->isVisible());
@@ -301,7 +321,10 @@ TEST_F(MainFormTest, ARunWritesTheRepairedFileAndLeavesTheFinalCount) {
         if (trigger != nullptr) {
             RunCommand(script, trigger);
         } else {
-            script.Run([&] { form_.StartButton->click(); });
+            script.Run([&] {
+                form_.StartButton->click();
+                WaitUntilIdle();
+            });
             EXPECT_EQ(script.unused(), 0);
             EXPECT_EQ(script.unexpected(), QStringList{});
         }
@@ -353,7 +376,7 @@ TEST_F(MainFormTest, ATypedNameWithoutExtensionGetsCsvAndTheDataFileIsRefused) {
         .Then(Press(QMessageBox::Ok));
     RunCommand(script);
     ASSERT_EQ(script.seen().size(), 4u);
-    EXPECT_EQ(script.seen()[3].text, Q("Cannot create " + data_));
+    EXPECT_EQ(script.seen()[3].text, Q("Cannot create " + data_ + "\nIt is the data file."));
     EXPECT_EQ(ReadBytes(data_), sample_);
 }
 
@@ -366,14 +389,16 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         const char* name;
         std::string data;
         bool toFullDevice;
-        QString message;
+        QString message;      // the error report's first line
+        QString where;        // how its second ends, OUTPUT standing for the copy's path
         int rowsBeforeError;  // 0: somewhere in the middle
     };
     const Case cases[] = {
         // The writer's buffer fills many times over, so the device refuses a write mid-run.
-        {"full disk", DataFile(sample_, 20000, good), true, "I/O error 28.", 0},
+        {"full disk", DataFile(sample_, 20000, good), true, "I/O error 28.",
+         " of big.csv: no space left on device writing OUTPUT.", 0},
         {"overflow", DataFile(sample_, 5, good) + huge + good, false, "Floating point overflow.",
-         6},
+         " of big.csv: a number too large for its field.", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +407,8 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         std::filesystem::remove(output);
         WriteBytes(data, c.data);
         if (c.toFullDevice) {
-            // Without the device, the link would create a plain file in its place.
+            // Without the device, the link would create a plain file in its place. The device is
+            // written in place, through the name the user chose.
             if (!std::filesystem::is_character_file("/dev/full")) {
                 ADD_FAILURE() << "this machine has no /dev/full";
                 continue;
@@ -396,7 +422,10 @@ TEST_F(MainFormTest, AnErrorDuringARunReachesTheErrorReportAndStartComesBack) {
         const SeenWindow& box = script.seen().back();
         EXPECT_EQ(box.title, ApplicationTitle());
         EXPECT_EQ(box.icon, QMessageBox::Critical);
-        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.text.section('\n', 0, 0), c.message);
+        EXPECT_TRUE(box.text.section('\n', 1).startsWith("At line ")) << box.text.toStdString();
+        const QString where = QString(c.where).replace("OUTPUT", QString::fromStdString(output));
+        EXPECT_TRUE(box.text.section('\n', 1).endsWith(where)) << box.text.toStdString();
         EXPECT_EQ(box.buttons, QStringList{"OK"});
         EXPECT_TRUE(form_.StartButton->isVisible());
         EXPECT_TRUE(form_.Label1->isVisible());
@@ -468,7 +497,7 @@ TEST_F(MainFormTest, EachEndingLeavesTheChosenNameWhole) {
             RunCommand(script);
         }
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(script.seen().back().text, c.message);
+            EXPECT_EQ(script.seen().back().text.section('\n', 0, 0), c.message);
         }
         const std::string held = ReadBytes(output);
         if (c.kept.empty()) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -32,12 +33,21 @@ TEST(MessageBoxes, HaveTheirCaptionIconAndOneOkButton) {
         QString text;
     };
     const Case cases[] = {
-        {"warning", [] { ShowWarning(nullptr, "Cannot create /x/y"); }, "Warning",
-         QMessageBox::Warning, "Cannot create /x/y"},
-        {"information", [] { ShowInformation(nullptr, "Cannot open /x"); }, "Information",
-         QMessageBox::Information, "Cannot open /x"},
-        {"error report", [] { ReportError(nullptr, "I/O error 28"); }, ApplicationTitle(),
-         QMessageBox::Critical, "I/O error 28."},
+        {"warning",
+         [] { ShowMessageBox(nullptr, window::BoxKind::Warning, "Warning", "Cannot create /x/y"); },
+         "Warning", QMessageBox::Warning, "Cannot create /x/y"},
+        {"information",
+         [] {
+             ShowMessageBox(nullptr, window::BoxKind::Information, "Information", "Cannot open /x");
+         },
+         "Information", QMessageBox::Information, "Cannot open /x"},
+        {"error report",
+         [] {
+             ShowMessageBox(nullptr, window::BoxKind::Error, ApplicationTitle(),
+                            "I/O error 28.\nAt line 3 of x.csv: no space left on device.");
+         },
+         ApplicationTitle(), QMessageBox::Critical,
+         "I/O error 28.\nAt line 3 of x.csv: no space left on device."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,19 +66,42 @@ TEST(MessageBoxes, HaveTheirCaptionIconAndOneOkButton) {
     }
 }
 
-TEST(MessageBoxes, TheErrorReportEndsTheMessageWithAFullStop) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"File not found", "File not found."},
-        {"Floating point overflow", "Floating point overflow."},
-        {"Already closed.", "Already closed."},
-        {"Ends in a blank ", "Ends in a blank "},
+// A caption is read whole: the box is never narrower than its title bar needs, however short
+// its text.
+TEST(MessageBoxes, TheCaptionIsNeverCut) {
+    const QString caption = "TolvexRecover, the application's title, which is rather long";
+    TMessageBox box(nullptr, QMessageBox::Critical, caption, "I/O error 28.");
+    int width = 0;
+    QTimer::singleShot(20, &box, [&] {
+        width = box.width();
+        box.button(QMessageBox::Ok)->click();
+    });
+    box.exec();
+    EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+}
+
+// A question has Yes and No; No is the default, Enter's and Esc's answer.
+TEST(MessageBoxes, AQuestionAnswersNoByDefault) {
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> act;
+        bool yes;
+    } cases[] = {
+        {"Yes", [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }, true},
+        {"No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, false},
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
     };
-    for (const auto& [message, shown] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ModalScript script;
-        script.Then(Press(QMessageBox::Ok));
-        script.Run([message = message] { ReportError(nullptr, message); });
+        script.Then([&](QWidget& window) { c.act(dynamic_cast<QMessageBox&>(window)); });
+        bool answer = !c.yes;
+        script.Run([&] { answer = AskYesNo(nullptr, "TolvexRecover", "Cancel the repair?"); });
         ASSERT_EQ(script.seen().size(), 1u);
-        EXPECT_EQ(script.seen()[0].text, shown);
+        EXPECT_EQ(script.seen()[0].icon, QMessageBox::Question);
+        EXPECT_EQ(script.seen()[0].buttons, (QStringList{"&Yes", "&No"}));
+        EXPECT_EQ(answer, c.yes);
     }
 }
 

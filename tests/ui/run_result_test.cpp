@@ -1,11 +1,14 @@
-// What the window shows after a run: the count in the label and, on a line below, where the
-// copy went; a new run that ends without a count or a copy of its own shows none of the last.
+// What the window shows after a command: the count in the label and, on the lines below, where
+// the copy went and what the run replaced, or what went wrong; "Open folder" after a copy; a
+// result area that takes the window's width.
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,9 +28,10 @@ using testing::Press;
 using testing::Q;
 using tolvex::testing::WriteBytes;
 
-TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWent) {
-    EXPECT_EQ(form_.CopyPathLabel->text(), "");
-    // A short path is shown whole; a long one loses its middle, keeping the file's name.
+// The path is on a line of its own, whole where the window has room for it and shortened in
+// its middle only where it has not; what the run replaced is on the lines below, whole.
+TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWentAndWhatWasReplaced) {
+    EXPECT_EQ(form_.StatusLabel->text(), "");
     const std::string deep = dir_.File(std::string(60, 'a') + "/" + std::string(60, 'b'));
     std::filesystem::create_directories(deep);
     for (const std::string& folder : {dir_.path(), deep}) {
@@ -35,38 +39,79 @@ TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWent) {
         SCOPED_TRACE(output);
         ModalScript script = Script(data_, output, false);
         RunCommand(script);
-        const TPathLabel& line = *form_.CopyPathLabel;
-        EXPECT_EQ(line.objectName(), "CopyPathLabel");
+        const TPathLabel& line = *form_.StatusLabel;
         EXPECT_TRUE(line.isVisible());
         EXPECT_EQ(line.Path(), Q(output));
-        // The sample's one empty data row follows the path: the tool tip has both whole.
-        const QString note = "1 of 36 data rows replaced by zero rows (line 44)";
-        EXPECT_EQ(line.toolTip(), Q(output) + "\n" + note);
+        EXPECT_EQ(line.WholeText(), "Saved to " + Q(output));
+        EXPECT_EQ(line.toolTip(), "Saved to " + Q(output));
         const QString text = line.text();
-        EXPECT_TRUE(text.startsWith("Saved to ")) << text.toStdString();
-        EXPECT_TRUE(text.endsWith("; " + note)) << text.toStdString();
-        EXPECT_NE(text.indexOf(QChar(0x2026)), -1) << "the path gives up its middle to the note";
         EXPECT_LE(line.fontMetrics().horizontalAdvance(text), line.contentsRect().width());
-        // Below the other controls, inside the window's client area.
+        const bool fits =
+            line.fontMetrics().horizontalAdvance(line.WholeText()) <= line.contentsRect().width();
+        EXPECT_EQ(text == line.WholeText(), fits) << text.toStdString();
+        if (!fits) {
+            EXPECT_TRUE(text.endsWith("Day1.repaired.csv")) << text.toStdString();
+            EXPECT_NE(text.indexOf(QChar(0x2026)), -1) << "the path gives up its middle";
+        }
+        EXPECT_TRUE(line.textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        // The sample's one empty data row, on the line below, whole and inside the window.
+        EXPECT_EQ(form_.DetailsLabel->text(), "1 of 36 data rows replaced by zero rows (line 44)");
+        EXPECT_TRUE(form_.DetailsLabel->isVisible());
+        EXPECT_TRUE(form_.centralWidget()->rect().contains(form_.DetailsLabel->geometry()));
         EXPECT_GE(line.y(), form_.StartButton->geometry().bottom());
         EXPECT_GE(line.y(), form_.Label1->geometry().bottom());
-        EXPECT_TRUE(form_.centralWidget()->rect().contains(line.geometry()));
+        EXPECT_GE(form_.DetailsLabel->y(), line.geometry().bottom());
         EXPECT_EQ(form_.Label1->text(), "    36 Points repaired");
+        EXPECT_TRUE(form_.OpenFolderButton->isVisible());
     }
 }
 
-// What the run replaced, and where an end mark stopped it, follows the path on its line; a
-// file without damage shows its path alone.
-TEST_F(MainFormTest, ThePathLineSaysWhatTheRunReplacedAndWhereItStopped) {
+// Widened, the window gives the result area the width, and a path cut before is shown whole;
+// it cannot be made smaller than its client area, so the count is never cut.
+TEST_F(MainFormTest, TheResultAreaTakesTheWindowsWidth) {
+    const std::string deep = dir_.File(std::string(40, 'a') + "/" + std::string(40, 'b'));
+    std::filesystem::create_directories(deep);
+    const std::string output = deep + "/Day1.repaired.csv";
+    ModalScript script = Script(data_, output, false);
+    RunCommand(script);
+    const TPathLabel& line = *form_.StatusLabel;
+    ASSERT_NE(line.text(), line.WholeText()) << "the path fits the narrow window already";
+    const int wider = line.fontMetrics().horizontalAdvance(line.WholeText()) - line.width() + 20;
+    form_.resize(form_.width() + wider, form_.height());
+    QTest::qWait(20);
+    EXPECT_EQ(line.width(), form_.centralWidget()->width() - 16);
+    EXPECT_EQ(line.text(), line.WholeText());
+    EXPECT_EQ(form_.ProgressBar1->geometry().right(), form_.centralWidget()->width() - 9);
+    EXPECT_EQ(form_.OpenFolderButton->geometry().right(), form_.centralWidget()->width() - 9);
+
+    form_.resize(100, 50);
+    QTest::qWait(20);
+    EXPECT_GE(form_.centralWidget()->width(), 463);
+    EXPECT_GE(form_.centralWidget()->height(), 109);
+    EXPECT_EQ(form_.Label1->size(), form_.Label1->sizeHint());
+}
+
+TEST_F(MainFormTest, OpenFolderShowsTheCopyInTheFileManager) {
+    QStringList shown;
+    form_.SetFolderOpener([&shown](const QString& path) { shown << path; });
+    const std::string output = dir_.File("Day1.repaired.csv");
+    ModalScript script = Script(data_, output, false);
+    RunCommand(script);
+    form_.OpenFolderButton->click();
+    EXPECT_EQ(shown, QStringList{Q(output)});
+}
+
+// What the lines below the controls say after each way a run can end.
+TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
     const std::string data = TOLVEX_TEST_DATA;
     const struct {
         const char* file;
-        QString note;  // empty: no damage
+        QString details;  // empty: no damage
     } cases[] = {
         {"zero_rows.csv", "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
         {"end_mark.csv",
-         "1 of 2 data rows replaced by zero rows (line 10); stopped at line 11 (0x1A at the "
-         "start of a row); 5,001 bytes not read"},
+         "1 of 2 data rows replaced by zero rows (line 10)\n"
+         "Stopped at line 11 (0x1A at the start of a row); 5,001 bytes not read"},
         {"end_of_file_mark.csv", ""},
     };
     for (const auto& c : cases) {
@@ -77,26 +122,13 @@ TEST_F(MainFormTest, ThePathLineSaysWhatTheRunReplacedAndWhereItStopped) {
         std::filesystem::remove(output);
         ModalScript script = Script(input, output, false);
         RunCommand(script);
-        const TPathLabel& line = *form_.CopyPathLabel;
-        const QString text = line.text();
-        EXPECT_LE(line.fontMetrics().horizontalAdvance(text), line.contentsRect().width());
-        if (c.note.isEmpty()) {
-            EXPECT_EQ(text, "Saved to " + Q(output));
-            EXPECT_EQ(line.toolTip(), Q(output));
-            continue;
-        }
-        // The whole of it is the tool tip; the line keeps the note's start at least.
-        EXPECT_EQ(line.toolTip(), Q(output) + "\n" + c.note);
-        const int at = text.indexOf("; ");
-        ASSERT_NE(at, -1) << text.toStdString();
-        const QString shown = text.mid(at + 2);
-        EXPECT_TRUE(c.note.startsWith(shown.chopped(shown.endsWith(QChar(0x2026)) ? 1 : 0)))
-            << text.toStdString();
-        EXPECT_GE(shown.size(), 30) << text.toStdString();
+        EXPECT_EQ(form_.StatusLabel->WholeText(), "Saved to " + Q(output));
+        EXPECT_EQ(form_.DetailsLabel->text(), c.details);
+        EXPECT_TRUE(form_.centralWidget()->rect().contains(form_.DetailsLabel->geometry()));
     }
 }
 
-// After a good run, each other ending: what the label and the path line show.
+// After a good run, each other ending: the count, and what the line below the controls says.
 TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
     const std::string refused = dir_.File("refused.csv");
     WriteBytes(refused, "Repaired run log\r\n" + sample_.substr(sample_.find('\n') + 1));
@@ -110,44 +142,45 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
     struct Case {
         const char* name;
         std::vector<testing::Answer> answers;
-        QString label;     // empty: no count shown
-        std::string path;  // the copy's path shown; empty: none
+        QString label;   // empty: no count shown
+        QString status;  // the line below the controls, whole
+        bool openFolder;
     };
     const Case cases[] = {
         {"save dialog cancelled: nothing new ran",
          {ChooseFile(Q(data_)), Cancel()},
          "    36 Points repaired",
-         good},
+         "Saved to " + Q(good),
+         true},
         {"data file cannot be opened",
          {ChooseFile(Q(dir_.File("missing.csv"))), Press(QMessageBox::Ok)},
          "",
-         ""},
+         "Cannot open " + Q(dir_.File("missing.csv")) + ": no such file or directory",
+         false},
         {"output cannot be created",
          {ChooseFile(Q(data_)), ChooseFile(Q(dir_.File("none/x.csv"))), Press(QMessageBox::Ok)},
          "",
-         ""},
+         "Cannot create " + Q(dir_.File("none/x.csv")) + ": no such folder",
+         false},
         {"refused",
          {ChooseFile(Q(refused)), ChooseFile(Q(dir_.File("r.repaired.csv"))),
           Press(QMessageBox::Ok)},
          "",
-         ""},
-        {"error during the run",
-         {ChooseFile(Q(overflow)), ChooseFile(Q(dir_.File("o.repaired.csv"))),
-          Press(QMessageBox::Ok)},
-         "     6 Points repaired",
-         ""},
+         "Can not repair " + Q(refused) + ": it is a repaired file",
+         false},
         // The copy gets one filler row, which is counted.
         {"no data rows: a count and a copy of its own",
          {ChooseFile(Q(noRows)), ChooseFile(Q(noRowsCopy))},
          "     1 Points repaired",
-         noRowsCopy},
+         "Saved to " + Q(noRowsCopy),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(good);
         ModalScript first = Script(data_, good, false);
         RunCommand(first);
-        ASSERT_EQ(form_.CopyPathLabel->Path(), Q(good));
+        ASSERT_EQ(form_.StatusLabel->Path(), Q(good));
 
         ModalScript next;
         for (const auto& answer : c.answers) {
@@ -155,9 +188,19 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
         }
         RunCommand(next);
         EXPECT_EQ(form_.Label1->isVisible() ? form_.Label1->text() : QString(), c.label);
-        EXPECT_EQ(form_.CopyPathLabel->Path(), Q(c.path));
-        EXPECT_EQ(form_.CopyPathLabel->text().isEmpty(), c.path.empty());
+        EXPECT_EQ(form_.StatusLabel->WholeText(), c.status);
+        EXPECT_EQ(form_.OpenFolderButton->isVisible(), c.openFolder);
     }
+    // An error during the run keeps the count it reached and names the copy.
+    ModalScript failing;
+    failing.Then(ChooseFile(Q(overflow)))
+        .Then(ChooseFile(Q(dir_.File("o.repaired.csv"))))
+        .Then(Press(QMessageBox::Ok));
+    RunCommand(failing);
+    EXPECT_EQ(form_.Label1->text(), "     6 Points repaired");
+    EXPECT_EQ(form_.StatusLabel->Path(), Q(dir_.File("o.repaired.csv")));
+    EXPECT_TRUE(form_.StatusLabel->WholeText().endsWith(": a number too large for its field"))
+        << form_.StatusLabel->WholeText().toStdString();
 }
 
 }  // namespace

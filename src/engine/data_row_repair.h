@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "number/printing.h"
+
+// One data row's repair, RepairDataRow: its shape tested, its numbers and flags read, A1 and B1
+// exchanged, the products recomputed, and the row printed again in fixed widths; both as values
+// read and then printed (ReadDataRow, AppendDataRow), and straight from the row's text to its
+// repaired text (PrintRepairedDataRow), which the run uses.
+
+namespace tolvex {
+
+// The values of one data row. Only Lead outlives the row: rows of the wrong shape carry the
+// last good row's Lead forward.
+struct DataRow {
+    Extended Lead;
+    double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
+    double B1 = 0, B2 = 0, B3 = 0, B4 = 0;
+    double X1 = 0, X2 = 0;
+    bool F1 = false, F2 = false;
+};
+
+// Whether a row has the shape of a data row: not empty, with its first "." at the 8th byte or
+// later (a row without any "." fails).
+bool HasDataRowShape(std::string_view row);
+
+// Reads the numbers and flags of a row, exchanges A1 and B1 and recomputes A4 and B4. `lead`
+// is the Lead of the last good row. Throws FloatingPointOverflow for a value or product that
+// a double cannot hold.
+DataRow ReadDataRow(std::string_view row, const Extended& lead);
+
+// Appends the row printed in its fixed widths, without a line end.
+void AppendDataRow(std::string& out, const DataRow& row);
+// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+char* PrintDataRow(char* at, const DataRow& row);
+
+// Lead as a run carries it from row to row. Its value is only asked for when a row of the wrong
+// shape repeats it, which is rare, so a good row's Lead is kept as the digits it was read from
+// whenever they convert without fail (a simple number), and converted on request: the value is
+// the very one converting at once would give.
+class CarriedLead {
+  public:
+    CarriedLead() = default;
+    explicit CarriedLead(const Extended& value) : value_(value) {}
+
+    // (negative ? -1 : 1) * digits / 10^decimals, with decimals from 0 to 27.
+    void KeepDigits(std::uint64_t digits, int decimals, bool negative);
+    void KeepValue(const Extended& value);
+    Extended Value() const;
+
+  private:
+    Extended value_;
+    std::uint64_t digits_ = 0;
+    int decimals_ = 0;
+    bool negative_ = false;
+    bool digitsKept_ = false;
+};
+
+// The repaired text of one data row; `lead` is read and replaced by the row's own Lead.
+std::string RepairDataRow(std::string_view row, Extended& lead);
+void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead);
+// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+// Nothing at `at` is meaningful when it throws, and `lead` is then unchanged.
+char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
+// PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
+// kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
+char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
+// For each of the eleven values, its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
+// after it, then the flags, with a byte to spare for each value and two after the flags.
+constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;
+
+}  // namespace tolvex

@@ -1,0 +1,179 @@
+#include "window_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/output_name.h"
+#include "platform/file_errors.h"
+
+namespace tolvex::window {
+namespace {
+
+// The first letter in upper case, for a reason that begins a sentence of its own. Only ASCII
+// letters change: every reason begins with one.
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string Line(std::int64_t line) {
+    return GroupedThousands(static_cast<std::uint64_t>(std::max<std::int64_t>(line, 0)));
+}
+
+// The reason with what was being done to which file: "no space left on device writing X".
+std::string ReasonWhere(const std::exception& error) {
+    const std::string where = FailureWhere(error);
+    return FailureReason(error) + (where.empty() ? "" : " " + where);
+}
+
+}  // namespace
+
+std::string CountCaption(std::int64_t count) {
+    std::string caption;
+    AppendInteger(caption, count, 6, 0);
+    caption += " Points repaired";
+    return caption;
+}
+
+std::optional<int> ReadShare(std::uint64_t bytesRead, std::optional<std::uint64_t> size) {
+    if (!size) {
+        return std::nullopt;
+    }
+    if (*size == 0) {
+        return 0;
+    }
+    // In double: a product of the byte count with 1000 could exceed 64 bits, its quotient not.
+    const double share = static_cast<double>(bytesRead) / static_cast<double>(*size);
+    return std::clamp(static_cast<int>(share * 1000), 0, 999);
+}
+
+std::string TimeLeftText(double seconds) {
+    const auto whole = static_cast<std::int64_t>(std::ceil(std::max(seconds, 1.0)));
+    if (whole < 60) {
+        return "about " + std::to_string(whole) + " s left";
+    }
+    const std::int64_t minutes = (whole + 59) / 60;
+    if (minutes < 60) {
+        return "about " + std::to_string(minutes) + " min left";
+    }
+    const std::string hours = "about " + std::to_string(minutes / 60) + " h";
+    return minutes % 60 == 0 ? hours + " left"
+                             : hours + " " + std::to_string(minutes % 60) + " min left";
+}
+
+std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> size,
+                         double elapsedSeconds) {
+    const std::optional<int> share = ReadShare(bytesRead, size);
+    if (!share) {
+        return {};
+    }
+    std::string text = std::to_string(*share / 10) + "% read";
+    // The rate of the first second is mostly the start's: the time left waits for a better one.
+    constexpr double kRateSettles = 1.0;
+    if (elapsedSeconds >= kRateSettles && bytesRead > 0 && bytesRead < *size) {
+        const double left = elapsedSeconds * static_cast<double>(*size - bytesRead) /
+                            static_cast<double>(bytesRead);
+        text += ", " + TimeLeftText(left);
+    }
+    return text;
+}
+
+std::string DamageDetails(const Damage& damage) {
+    // The rows replaced on one line, where the end mark stopped the run on the next.
+    Damage replaced = damage;
+    replaced.markLine.reset();
+    Damage stopped = damage;
+    stopped.replaced = 0;
+    stopped.firstLines.clear();
+    stopped.emptyFile = false;
+    std::string text;
+    for (const Damage* part : {&replaced, &stopped}) {
+        if (part->Any()) {
+            if (!text.empty()) {
+                text += '\n';
+            }
+            text += Capitalised(DamageText(*part));
+        }
+    }
+    return text;
+}
+
+std::string ProposedCopyName(std::string_view dataPath) {
+    const std::string name = ProposedOutputName(dataPath);
+    return name.empty() ? std::string() : name + ".repaired.csv";
+}
+
+EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, int folderNotSynced) {
+    std::string details = DamageDetails(damage);
+    if (folderNotSynced != 0) {
+        // The copy is whole and in place; only its name may not outlast a power cut.
+        const std::string words = SystemErrorText(folderNotSynced);
+        details += (details.empty() ? "" : "\n") + std::string("Its folder could not be synced (") +
+                   IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
+                   "): the copy may not survive a power cut.";
+    }
+    return {{"Saved to ", copyPath, ""}, details, std::nullopt};
+}
+
+EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
+    const std::string reason = FailureReason(failure);
+    return {{"Cannot open ", dataPath, ": " + reason},
+            "",
+            BoxText{BoxKind::Information, std::string(kInformationCaption),
+                    "Cannot open " + dataPath + "\n" + Capitalised(reason) + "."}};
+}
+
+EndingTexts CannotCreateTexts(const std::exception& problem) {
+    // The box's first line is the failure's own message: "Cannot create " and the path.
+    const auto* create = dynamic_cast<const CannotCreate*>(&problem);
+    const std::string path = create != nullptr ? create->path() : std::string();
+    const std::string reason = FailureReason(problem);
+    return {{"Cannot create ", path, ": " + reason},
+            "",
+            BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                    std::string(problem.what()) + "\n" + Capitalised(reason) + "."}};
+}
+
+EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome) {
+    const bool translated = outcome == RepairOutcome::RefusedTranslated;
+    return {{"Can not repair ", dataPath,
+             translated ? ": it is a translated file" : ": it is a repaired file"},
+            std::string("Its first line holds \"") + (translated ? "Translated" : "Repaired") +
+                "\"; nothing was written.",
+            BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                    std::string(RefusalMessage(outcome))}};
+}
+
+EndingTexts CancelledTexts() {
+    return {{std::string(kCancelled), "", ""}, "", std::nullopt};
+}
+
+EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception& error,
+                       const std::string& dataPath, std::int64_t line, const std::string& copyPath,
+                       std::optional<std::int64_t> keptThrough) {
+    std::string where = Capitalised(ReasonWhere(error)) + ".";
+    if (line > 0) {
+        where = "At line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) + ": " +
+                ReasonWhere(error) + ".";
+    }
+    const std::string reason = FailureReason(error);
+    PathLine status =
+        keptThrough ? PathLine{"Only the rows up to line " + Line(*keptThrough) + " were saved to ",
+                               copyPath, ": " + reason}
+                    : PathLine{"Nothing was written to ", copyPath, ": " + reason};
+    return {
+        std::move(status), where,
+        BoxText{BoxKind::Error, applicationTitle, ErrorReportText(error.what()) + "\n" + where}};
+}
+
+BoxText CloseDuringRunQuestion(const std::string& applicationTitle, const std::string& copyPath) {
+    return {
+        BoxKind::Warning, applicationTitle,
+        "Cancel the repair and close the window?\nNothing will be written to " + copyPath + "."};
+}
+
+}  // namespace tolvex::window
