@@ -205,7 +205,10 @@ void TMainForm::CreateControls() {
     CancelButton =
         MakeControl(window_, instance_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
     // Hidden until a run reaches its data rows.
-    Label1 = MakeControl(window_, instance_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, IDC_LABEL1);
+    // Sized to its caption and never wrapped: a count right-aligned with spaces would otherwise
+    // break before "repaired" when the label is a pixel narrower than the static draws it.
+    Label1 = MakeControl(window_, instance_, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                         IDC_LABEL1);
     ProgressBar = MakeControl(window_, instance_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESSBAR);
     ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, 1000);
     OpenFolderButton = MakeControl(window_, instance_, L"BUTTON", L"Open folder",
@@ -213,8 +216,10 @@ void TMainForm::CreateControls() {
     // Read-only edit lines rather than labels, so that a path can be selected and copied.
     CopyPathLabel = MakeControl(window_, instance_, L"EDIT", L"",
                                 WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, IDC_COPYPATHLABEL);
+    // The scroll bar comes only with more lines than the window grows for (SetDetails).
     Details = MakeControl(window_, instance_, L"EDIT", L"", ES_READONLY | ES_MULTILINE | WS_VSCROLL,
                           IDC_DETAILS);
+    ::ShowScrollBar(Details, SB_VERT, FALSE);
     // The keyboard's focus frame is drawn from the start, not only once a key has been pressed:
     // the user sees at once that Enter or Space starts.
     ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
@@ -251,6 +256,12 @@ void TMainForm::LayOut() {
     PlaceControl(Details, 8, kDetailsTop, width - 16, std::max(height - kDetailsTop - 4, 0), dpi_);
     FitLabel1();
     ShowStatus();
+    ShowDetailsScrollBar();
+}
+
+void TMainForm::ShowDetailsScrollBar() {
+    // The edit box shows its bar again whenever its text or size changes.
+    ::ShowScrollBar(Details, SB_VERT, detailsScroll_);
 }
 
 void TMainForm::SizeToClientArea() {
@@ -323,7 +334,8 @@ void TMainForm::ShowStatus() {
     }
 }
 
-int TMainForm::DesignHeightForDetails() const {
+int TMainForm::DesignHeightForDetails(bool* scrolls) const {
+    *scrolls = false;
     const std::wstring text = TextOf(Details);
     if (text.empty()) {
         return kClientHeight;
@@ -341,6 +353,7 @@ int TMainForm::DesignHeightForDetails() const {
     ::SelectObject(dc, previous);
     ::ReleaseDC(Details, dc);
     const int most = kMostDetailLines * metrics.tmHeight;
+    *scrolls = needed.bottom > most;
     const int pixels = std::min<int>(needed.bottom, most) + Scaled(4, dpi_);
     return kDetailsTop + ::MulDiv(pixels, kDesignDpi, dpi_) + 4;
 }
@@ -356,13 +369,14 @@ void TMainForm::SetDetails(const std::wstring& text) {
     }
     ::SetWindowTextW(Details, lines.c_str());
     ::ShowWindow(Details, lines.empty() ? SW_HIDE : SW_SHOWNA);
+    const int wanted = Scaled(DesignHeightForDetails(&detailsScroll_), dpi_);
+    ShowDetailsScrollBar();
     // The window grows to show them whole, never shrinks under the user.
     if (lines.empty() || ::IsZoomed(window_)) {
         return;
     }
     RECT client{};
     ::GetClientRect(window_, &client);
-    const int wanted = Scaled(DesignHeightForDetails(), dpi_);
     if (client.bottom < wanted) {
         RECT frame{};
         ::GetWindowRect(window_, &frame);

@@ -103,8 +103,11 @@ class TMainForm {
     void SizeToClientArea();
     void FitLabel1();
     void ShowStatus();
-    // The client height that shows the details whole, in design pixels.
-    int DesignHeightForDetails() const;
+    // The client height that shows the details whole, in design pixels, up to a most;
+    // `scrolls`: whether they have more lines than that.
+    int DesignHeightForDetails(bool* scrolls) const;
+    // The details' scroll bar only when they have more lines than the window grows for.
+    void ShowDetailsScrollBar();
     void OnCommand(WORD id);
     void OnActivate(bool active);
     void OnDropFiles(HANDLE drop);
@@ -121,6 +124,7 @@ class TMainForm {
     HWND lastFocus_ = nullptr;
     UINT dpi_ = 96;
     bool commandsEnabled_ = true;
+    bool detailsScroll_ = false;
     std::wstring statusBefore_, statusPath_, statusAfter_;
     WindowMailbox mailbox_;
     FormFont formFont_;

@@ -80,6 +80,9 @@ TEST_F(MainFormTest, ShowsTheCountInSixCharactersSizedToIt) {
         const RECT place = PlaceOf(form.Label1);
         EXPECT_GT(place.right - place.left, Design(form.Handle(), 0, 0, 100, 0).right);
     }
+    // One line, never wrapped: a count with leading spaces would otherwise lose "repaired" to a
+    // second line the label has no room for.
+    EXPECT_EQ(::GetWindowLongPtrW(form.Label1, GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
 }
 
 // Records what the window's commands were asked to do.
@@ -160,6 +163,16 @@ TEST_F(MainFormTest, ShortensTheStatusPathAndGrowsForDetails) {
     EXPECT_GT(after.bottom, before.bottom);
     EXPECT_GE(PlaceOf(form.Details).bottom - PlaceOf(form.Details).top,
               Design(form.Handle(), 0, 0, 0, 26).bottom);
+    // Lines the window has grown for need no scroll bar; more than it grows for do.
+    EXPECT_FALSE(::GetWindowLongPtrW(form.Details, GWL_STYLE) & WS_VSCROLL);
+    std::wstring many;
+    for (int line = 1; line <= 40; ++line) {
+        many += L"line " + std::to_wstring(line) + L"\n";
+    }
+    form.SetDetails(many);
+    EXPECT_TRUE(::GetWindowLongPtrW(form.Details, GWL_STYLE) & WS_VSCROLL);
+    form.SetDetails(L"one line");
+    EXPECT_FALSE(::GetWindowLongPtrW(form.Details, GWL_STYLE) & WS_VSCROLL);
 }
 
 // Alt and the underlined letter open each menu and choose each item; the keys are shown.
