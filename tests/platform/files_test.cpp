@@ -339,6 +339,18 @@ TEST(InputFile, RetriesInterruptedAndShortReads) {
     }
 }
 
+// A signal may interrupt an open of a slow file before anything happened: it is tried again.
+TEST(InputFile, RetriesAnInterruptedOpen) {
+    TempDir dir;
+    WriteBytes(dir.File("in"), "abcdef");
+    FaultSchedule interrupted(SystemCall::Open, 1, {EINTR});
+    interrupted.Fail(SystemCall::Open, 2, {EINTR});
+    ScopedFaults faults(interrupted);
+    InputFile file = InputFile::Open(dir.File("in"));
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 6u);
+}
+
 TEST(InputFile, ReadsAtOffsets) {
     TempDir dir;
     WriteBytes(dir.File("in"), "0123456789");
