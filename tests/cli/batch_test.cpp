@@ -3,7 +3,6 @@
 // progress_display_test).
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "cli/batch_run.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
+#include "program_run.h"
 #include "temp_dir.h"
 
 namespace tolvex::cli {
@@ -34,26 +34,15 @@ const std::string kSampleDamage = ": 1 of 36 data rows replaced by zero rows (li
 const std::string kOverflowing =
     "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n";
 
-struct ProgramRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using tolvex::testing::ProgramRun;
 
 // Runs the program in `dir` with `args`, standard input from `input` (or nothing).
 ProgramRun RunProgram(const std::vector<std::string>& args, const TempDir& dir,
                       const std::string& input = "/dev/null") {
-    std::string command = "cd '" + dir.path() + "' && '" TOLVEX_REPAIR_PROGRAM "'";
-    for (const auto& arg : args) {
-        command += " '" + arg + "'";
-    }
-    std::string out = dir.File(".stdout");
-    std::string err = dir.File(".stderr");
-    int raw = std::system((command + " >'" + out + "' 2>'" + err + "' <'" + input + "'").c_str());
-    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+    tolvex::testing::ProgramSetup setup;
+    setup.folder = dir.path();
+    setup.input = input;
+    return tolvex::testing::RunProgram(TOLVEX_REPAIR_PROGRAM, args, setup);
 }
 
 bool Exists(const std::string& path) {
