@@ -197,13 +197,6 @@ class ReportedDamage : public DamageListener {
     const std::string& name_;
 };
 
-// A live line only on a terminal that can redraw one: a "dumb" terminal (an editor's shell
-// window, a serial console) shows every redraw as text of its own.
-bool LiveLineWanted() {
-    const char* term = std::getenv("TERM");
-    return platform::StandardErrorIsTerminal() && !(term != nullptr && std::string(term) == "dumb");
-}
-
 }  // namespace
 
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
@@ -226,7 +219,9 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
             return kFailed;
         }
     }
-    ProgressDisplay display(!options.quiet && LiveLineWanted(), totalBytes);
+    ProgressDisplay display(
+        !options.quiet && LiveLineWanted(platform::StandardErrorIsTerminal(), std::getenv("TERM")),
+        totalBytes);
     const int count = WorkerCount(options, plan.size());
     const FileRepairOptions fileOptions{options.force, options.keepPartial,
                                         ThreadsPerRun(static_cast<unsigned>(std::max(count, 1)))};

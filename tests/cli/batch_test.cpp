@@ -193,12 +193,14 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 
-// Everything a program shows on a pseudo-terminal `columns` wide, with TERM set to `term`.
+// Everything a program shows on a pseudo-terminal `columns` wide, with TERM set to `term`, or
+// unset when it is empty.
 std::string OnTerminal(const TempDir& dir, const std::string& options, int columns,
                        const std::string& term = "xterm") {
     std::string screen = dir.File(".screen");
-    std::string command = "cd '" + dir.path() + "' && TERM=" + term + " script -qec \"stty cols " +
-                          std::to_string(columns) +
+    const std::string environment = term.empty() ? "env -u TERM" : "TERM=" + term;
+    std::string command = "cd '" + dir.path() + "' && " + environment +
+                          " script -qec \"stty cols " + std::to_string(columns) +
                           " 2>/dev/null; '" TOLVEX_REPAIR_PROGRAM
                           "' Day1.csv Day2.CSV --out-dir out --force " +
                           options + "\" /dev/null >'" + screen + "' 2>&1 </dev/null";
@@ -218,10 +220,14 @@ TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminalThatCanRedrawIt) {
     EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
     EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
     EXPECT_EQ(OnTerminal(dir_, "--quiet", 100), "");
-    // A terminal that cannot redraw a line gets the result lines alone.
-    shown = OnTerminal(dir_, "", 100, "dumb");
-    EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+    // A terminal that cannot redraw a line, or does not say what it is, gets the result lines
+    // alone.
+    for (const std::string term : {"dumb", ""}) {
+        SCOPED_TRACE(term.empty() ? "TERM unset" : term);
+        shown = OnTerminal(dir_, "", 100, term);
+        EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {
