@@ -71,9 +71,13 @@ window_round() {
     rm -f "$window_copy"
     "$wine" "$window" "$(winpath "$data")" 2>>"$work/wine.log" &
     app=$!
-    "$wine" "$timer" window "Save Repaired File to" 2>>"$work/wine.log" | tr -d '\r'
+    local ms
+    # A round that fails leaves the window open: the Wine server's end closes it.
+    ms=$("$wine" "$timer" window "Save Repaired File to" | tr -d '\r') ||
+        { echo "the window's repair failed" >&2; exit 1; }
     wait "$app"
     app=
+    echo "$ms"
 }
 command_round() {
     rm -f "$command_copy"

@@ -76,6 +76,7 @@ bool WaitForForeground(HWND window) {
         }
         ::Sleep(kPollMs);
     }
+    std::fwprintf(stderr, L"window_timer: the save dialog never had the keyboard\n");
     return false;
 }
 
