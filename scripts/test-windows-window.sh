@@ -147,12 +147,25 @@ focused() {
     done
     return 1
 }
+# Whether the window with this title has the keyboard within a second.
+soon_focused() {
+    local tries=10
+    focused "$1"
+}
 # Types keys into the window with this title once it has the keyboard, as a user waits for a
-# window before typing; a window that never gets it fails the checks that follow.
+# window before typing; a window that never gets it fails the checks that follow. On a display
+# without a window manager Wine sometimes leaves the X keyboard focus on the window a dialog
+# came from (every open dialog after the first in a run), so a window that has not taken it
+# within a second is given it, as a click on it would: the newest shown window with the title,
+# which is the question a dialog asks under its own title when there are two.
 key() {
-    local title=$1
+    local title=$1 id
     shift
-    focused "$title" || echo "  ($title never had the keyboard)"
+    if ! soon_focused "$title"; then
+        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | sort -n | tail -n 1)
+        [ -n "$id" ] && xdotool windowfocus "$id" 2>/dev/null
+        focused "$title" || echo "  ($title never had the keyboard)"
+    fi
     xdotool key "$@"
 }
 
