@@ -10,9 +10,10 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # valgrind to count instructions.
 BENCH_PACKAGES=(cmake g++ make libbenchmark-dev libcli11-dev mawk valgrind)
 # Only for the builds for other systems (scripts/test-cross.sh, CI): MinGW-w64 for Windows with
-# Wine to run it, the 64-bit ARM cross compiler with qemu, and GoogleTest's sources to build
-# the tests with each.
-CROSS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 g++-aarch64-linux-gnu qemu-user googletest)
+# Wine to run it (with Wine's fonts, and a virtual X display for the window's tests), the 64-bit
+# ARM cross compiler with qemu, and GoogleTest's sources to build the tests with each.
+CROSS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth g++-aarch64-linux-gnu
+                qemu-user googletest)
 # Only for rendering the icons again from their SVG (scripts/render-icons.sh): librsvg's
 # renderer and the Windows icon tools.
 ICON_PACKAGES=(librsvg2-bin icoutils)

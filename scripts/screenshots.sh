@@ -10,7 +10,8 @@
 #   disk; a number too large; a refused file), the About box over a window at the screen's top
 #   edge (F1), and the save dialog of a program started with a data file;
 #   at 800x600, and at 1024x768 with the scale factor 2: the About box, the main window, both
-#   file dialogs and a warning box, with the window after it.
+#   file dialogs and a warning box, with the window after it;
+#   and the Windows window's under Wine (scripts/screenshots-windows.sh, as windows-*.png).
 # Usage: bash scripts/screenshots.sh [FOLDER] (default build/ui/screenshots). Needs xvfb,
 # openbox, xdotool and imagemagick.
 set -euo pipefail
@@ -22,6 +23,14 @@ if [ "${1:-}" != "--on-display" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --target TolvexRecover -j"$(nproc)" >/dev/null
     mkdir -p "$out"
+    # The Windows window's states too, under Wine, where its cross build can be made.
+    if command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+        { command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; }; then
+        bash scripts/screenshots-windows.sh "$out"
+    else
+        echo "No MinGW-w64 or Wine: the Windows window is left out (bash scripts/test-cross.sh" \
+             "installs them)." >&2
+    fi
     run() { xvfb-run -a -s "-screen 0 $1x24" bash ${TRACE:+-x} "$0" --on-display "$build" "$out" "$2" "${3:-1}"; }
     run 1024x768 walk
     run 800x600 small 1

@@ -161,15 +161,27 @@ product="Tolvex Data Recovery app"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\TolvexRecover'
 progid_key='Software\Classes\TolvexRecover.DataFile'
 # One value from the registry, "" being the key's default (reg query prints lines of the form
-# "    NAME    TYPE    DATA", the default's NAME being "(Default)").
+# "    NAME    TYPE    DATA", the default's NAME being "(Default)"). A key or value that is not
+# there fails at once; a reg that failed for any other reason (Wine itself, starting its server
+# on a loaded machine) is tried again, and what it said goes to the check's log.
 registry_value() {
-    local key=$1 name=$2 option=(/v "$2")
+    local key=$1 name=$2 option=(/v "$2") output status attempt
     [ -z "$name" ] && name="(Default)" option=(/ve)
-    "$wine" reg query "$key" "${option[@]}" 2>/dev/null | tr -d '\r' |
-        awk -v name="$name" 'index($0, "    " name "    ") == 1 {
-                                 sub(/^    [^ ].*    REG_[A-Z_]+    /, ""); sub(/^    .*    REG_[A-Z_]+$/, "")
-                                 print; found = 1 }
-                             END { exit !found }'
+    for attempt in 1 2 3; do
+        output=$("$wine" reg query "$key" "${option[@]}" 2>&1)
+        status=$?
+        output=${output//$'\r'/}
+        if [ "$status" = 0 ]; then
+            awk -v name="$name" 'index($0, "    " name "    ") == 1 {
+                                     sub(/^    [^ ].*    REG_[A-Z_]+    /, ""); sub(/^    .*    REG_[A-Z_]+$/, "")
+                                     print; found = 1 }
+                                 END { exit !found }' <<<"$output" && return 0
+        fi
+        echo "reg query $key ${option[*]}: status $status: $output" >&2
+        [[ $output == *"Unable to find"* ]] && return 1
+        sleep 1
+    done
+    return 1
 }
 registry_key_is_missing() { ! "$wine" reg query "$1" >/dev/null 2>&1; }
 # Paths between the two systems as Wine maps them, C: to the Wine folder's drive_c and Z: to

@@ -10,7 +10,9 @@
 #include <thread>
 #include <utility>
 
+#include "engine/errors.h"
 #include "engine/output_name.h"
+#include "engine/pieces_in_order.h"
 #include "file_repair.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -21,30 +23,13 @@
 namespace tolvex::cli {
 namespace {
 
-bool HasCsvIgnoringCase(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return lower.find(".csv") != std::string::npos;
-}
-
 std::uint64_t SizeOf(const std::string& path) {
     return path == kStandardStream ? 0 : platform::SizeOfFile(path).value_or(0);
 }
 
 int WorkerCount(const Options& options, std::size_t files) {
-    int jobs = options.jobs;
-    if (jobs <= 0) {
-        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
+    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(ProcessorCores());
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), files));
-}
-
-// The cores left to each of `jobs` files repaired at once, for the pieces of a large one: a
-// batch of one file takes them all.
-unsigned ThreadsPerFile(int jobs) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1u, cores / static_cast<unsigned>(std::max(jobs, 1)));
 }
 
 }  // namespace
@@ -64,13 +49,11 @@ std::string BatchOutputPath(const std::string& input, const std::string& outDir)
     if (input == kStandardStream) {
         return kStandardStream;
     }
-    std::string_view name = FileNameOf(input);
-    std::string stem = HasCsvIgnoringCase(name) ? ProposedOutputName(input) : std::string(name);
     std::string folder = outDir.empty() ? FolderOf(input) : outDir;
     if (!folder.empty() && !platform::IsSeparator(folder.back())) {
         folder += '/';
     }
-    return folder + stem + ".repaired.csv";
+    return folder + RepairedCopyName(input);
 }
 
 bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::string& problem) {
@@ -214,13 +197,6 @@ class ReportedDamage : public DamageListener {
     const std::string& name_;
 };
 
-// A live line only on a terminal that can redraw one: a "dumb" terminal (an editor's shell
-// window, a serial console) shows every redraw as text of its own.
-bool LiveLineWanted() {
-    const char* term = std::getenv("TERM");
-    return platform::StandardErrorIsTerminal() && !(term != nullptr && std::string(term) == "dumb");
-}
-
 }  // namespace
 
 int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
@@ -243,9 +219,12 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
             return kFailed;
         }
     }
-    ProgressDisplay display(!options.quiet && LiveLineWanted(), totalBytes);
+    ProgressDisplay display(
+        !options.quiet && LiveLineWanted(platform::StandardErrorIsTerminal(), std::getenv("TERM")),
+        totalBytes);
     const int count = WorkerCount(options, plan.size());
-    const FileRepairOptions fileOptions{options.force, options.keepPartial, ThreadsPerFile(count)};
+    const FileRepairOptions fileOptions{options.force, options.keepPartial,
+                                        ThreadsPerRun(static_cast<unsigned>(std::max(count, 1)))};
 
     std::deque<FileProgress> progress(plan.size());
     std::atomic<std::size_t> next{0};

@@ -15,9 +15,8 @@ namespace {
 // redraws a few times a second, rarely enough to cost nothing per row.
 class CountingProgress : public RepairProgress {
   public:
-    CountingProgress(const RepairSession& session, FileProgress& shared, Damage& damage,
-                     DamageListener* listener)
-        : session_(session), shared_(shared), damage_(damage), listener_(listener) {}
+    CountingProgress(const RepairSession& session, FileProgress& shared, DamageListener* listener)
+        : session_(session), shared_(shared), listener_(listener) {}
     void RowRead(std::int64_t count) override {
         rows_ = count;
         if ((count & 4095) == 0) {
@@ -25,25 +24,20 @@ class CountingProgress : public RepairProgress {
         }
     }
     void RowReplaced(std::int64_t line, std::string_view row) override {
-        damage_.RowReplaced(line);
         if (listener_ != nullptr) {
             listener_->RowReplaced(line, row);
         }
     }
     void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
-        damage_.markLine = line;
-        damage_.bytesNotRead = bytesNotRead;
         if (listener_ != nullptr) {
             listener_->StoppedAtEndMark(line, bytesNotRead);
         }
     }
     void DataFileEmpty() override {
-        damage_.emptyFile = true;
         if (listener_ != nullptr) {
             listener_->DataFileEmpty();
         }
     }
-    std::int64_t rows() const { return rows_; }
     // Also once at the end, with the count that RowRead alone would round down.
     void Publish() {
         shared_.rows.store(rows_, std::memory_order_relaxed);
@@ -53,7 +47,6 @@ class CountingProgress : public RepairProgress {
   private:
     const RepairSession& session_;
     FileProgress& shared_;
-    Damage& damage_;
     DamageListener* listener_;
     std::int64_t rows_ = 0;
 };
@@ -137,8 +130,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     }
-    Damage damage;
-    CountingProgress counter(*session, progress, damage, listener);
+    CountingProgress counter(*session, progress, listener);
     RepairOutcome outcome;
     try {
         RunOptions runOptions;
@@ -157,8 +149,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     counter.Publish();
     FileResult result;
     result.outcome = FileOutcome::Repaired;
-    damage.rows = counter.rows();
-    result.damage = std::move(damage);
+    result.damage = session->DamageFound();
     if (const int code = session->FolderNotSynced(); code != 0) {
         result.warning = NotSyncedWarning(output, code);
     }

@@ -84,9 +84,12 @@ std::string Explain(const CLI::ParseError& error) {
 
 // The forms the program takes, for a CLI11 parser: flags may be bundled (-fq) and values
 // joined (--jobs=2); a value option given twice is an error rather than a silent choice; "-"
-// is a file (standard input) and everything after "--" is a file too.
+// is a file (standard input) and everything after "--" is a file too; the same on every system.
 void Describe(CLI::App& app, Options& options) {
     app.set_help_flag();  // our own usage text answers -h
+    // A name that begins with "/" is a path on Windows too (the current drive's root), never an
+    // option: the parser's Windows-style "/o" options, on by default there, are turned off.
+    app.allow_windows_style_options(false);
     app.add_flag("-h,--help", options.help);
     app.add_flag("-V,--version", options.version);
     app.add_flag("-f,--force", options.force);

@@ -6,7 +6,7 @@
 namespace tolvex::cli {
 
 // What the command line asks for. With `output` set, one INPUT is repaired to that exact path
-// (the original form); otherwise every input is repaired to NAME.repaired.csv.
+// (the single form); otherwise every input is repaired to NAME.repaired.csv.
 struct Options {
     std::vector<std::string> inputs;
     std::string output;  // -o; "-" is standard output

@@ -1,6 +1,7 @@
 #include "progress_display.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/standard_streams.h"
 
@@ -166,6 +167,21 @@ void ProgressDisplay::DrawLocked() {
     std::fputs((kClearToEnd + LiveLine(parts, columns)).c_str(), stderr);
     std::fflush(stderr);
     drawn_ = true;
+}
+
+bool LiveLineWanted(bool onTerminal, const char* term) {
+    if (!onTerminal) {
+        return false;
+    }
+#ifdef _WIN32
+    constexpr bool kTermRequired = false;
+#else
+    constexpr bool kTermRequired = true;
+#endif
+    if (term == nullptr || *term == '\0') {
+        return !kTermRequired;
+    }
+    return std::string_view(term) != "dumb";
 }
 
 }  // namespace tolvex::cli

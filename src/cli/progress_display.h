@@ -15,7 +15,8 @@ namespace tolvex::cli {
 
 // The live line on standard error while files are repaired: the file being repaired, rows,
 // bytes done of the total, rate and time left, redrawn a few times a second. When disabled
-// (not a terminal, or --quiet) it draws nothing and only passes result lines through.
+// (standard error not a terminal, TERM unset or "dumb", or --quiet) it draws nothing and only
+// passes result lines through.
 // Result lines go through it so that they never land in the middle of the live line.
 class ProgressDisplay {
   public:
@@ -55,6 +56,13 @@ class ProgressDisplay {
     std::uint64_t finishedBytes_ = 0;
     std::thread thread_;
 };
+
+// Whether the live line is drawn, given whether standard error is a terminal and its TERM
+// (nullptr when unset). A terminal must say it can redraw a line: an unset or empty TERM (a
+// service, a job started without one) and "dumb" (an editor's shell window, a serial console)
+// would show every redraw as text of its own. A Windows console sets no TERM and redraws
+// lines: there only "dumb" turns the line off.
+bool LiveLineWanted(bool onTerminal, const char* term);
 
 // The live line from its parts (the file, rows, bytes, rate, time left), as many of them as fit
 // in a terminal `columns` wide, two spaces apart.

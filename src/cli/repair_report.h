@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/errors.h"
 #include "engine/text_writer.h"
 
 namespace tolvex::cli {

@@ -15,6 +15,14 @@
 
 namespace tolvex {
 
+// The file layer's failures, named in the engine and its front ends as their own.
+using platform::CannotCreate;
+using platform::CreateProblem;
+using platform::FileOperation;
+using platform::IoErrorMessage;
+using platform::IoFailure;
+using platform::SystemErrorText;
+
 // The run was asked to stop (RunOptions::cancel) and did: nothing of it is kept.
 class RunCancelled : public std::runtime_error {
   public:

@@ -25,14 +25,18 @@ bool StartsWithCsvIgnoringCase(std::string_view text) {
 
 }  // namespace
 
-std::string ProposedOutputName(std::string_view path) {
+std::optional<std::string_view> NameBeforeCsv(std::string_view path) {
     std::string_view name = FileNameOf(path);
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (StartsWithCsvIgnoringCase(name.substr(i))) {
-            return std::string(name.substr(0, i));
+            return name.substr(0, i);
         }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string RepairedCopyName(std::string_view path) {
+    return std::string(NameBeforeCsv(path).value_or(FileNameOf(path))) + ".repaired.csv";
 }
 
 std::string_view FileNameOf(std::string_view path) {

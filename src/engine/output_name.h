@@ -1,13 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolvex {
 
-// The name proposed for a data file's repaired copy: the file's name without its folder, up to
-// the first ".csv" in any case ("Day1.CSV.bak" gives "Day1"); empty when it holds no ".csv".
-std::string ProposedOutputName(std::string_view path);
+// The data file's name without its folder, up to its first ".csv" in any case: "Day1" for
+// "/data/Day1.CSV.bak"; nothing when the name holds no ".csv".
+std::optional<std::string_view> NameBeforeCsv(std::string_view path);
+
+// The name of a data file's repaired copy: NAME.repaired.csv, NAME being the file's name up to
+// its first ".csv" (NameBeforeCsv), or its whole name when it holds no ".csv" ("notes.txt"
+// gives "notes.txt.repaired.csv"). Every front end names its copies through this one rule.
+std::string RepairedCopyName(std::string_view path);
 
 // The folder part of a path, without its last separator; empty for a bare name.
 std::string FolderOf(std::string_view path);

@@ -394,4 +394,12 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
     return true;
 }
 
+unsigned ProcessorCores() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned ThreadsPerRun(unsigned runsAtOnce) {
+    return std::max(1u, ProcessorCores() / std::max(runsAtOnce, 1u));
+}
+
 }  // namespace tolvex

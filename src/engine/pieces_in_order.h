@@ -26,6 +26,13 @@ struct RunOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// The processor's cores, at least 1 when the system does not say.
+unsigned ProcessorCores();
+
+// The threads (RunOptions::threads) for each of `runsAtOnce` runs going at the same time: the
+// cores shared among them, at least one each. A run on its own takes every core.
+unsigned ThreadsPerRun(unsigned runsAtOnce = 1);
+
 // The data rows repaired in pieces on several threads, written in order: the same bytes, and the
 // same notifications on the caller's thread, as RepairDataRows gives.
 //

@@ -18,6 +18,38 @@ void CloseQuietly(TextReader& reader) noexcept {
 
 }  // namespace
 
+// Keeps the run's tally of damage while it tells the caller's progress everything, unchanged.
+class RepairSession::Tally : public RepairProgress {
+  public:
+    Tally(RepairProgress& told, Damage& damage) : told_(told), damage_(damage) {}
+
+    void RunStarted() override { told_.RunStarted(); }
+    void RowsStarted() override { told_.RowsStarted(); }
+    void RowRead(std::int64_t count) override {
+        damage_.rows = count;
+        told_.RowRead(count);
+    }
+    void Committing() override { told_.Committing(); }
+    void RunFinished() override { told_.RunFinished(); }
+    void RowReplaced(std::int64_t line, std::string_view row) override {
+        damage_.RowReplaced(line);
+        told_.RowReplaced(line, row);
+    }
+    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
+        damage_.markLine = line;
+        damage_.bytesNotRead = bytesNotRead;
+        told_.StoppedAtEndMark(line, bytesNotRead);
+    }
+    void DataFileEmpty() override {
+        damage_.emptyFile = true;
+        told_.DataFileEmpty();
+    }
+
+  private:
+    RepairProgress& told_;
+    Damage& damage_;
+};
+
 RepairSession::RepairSession(TextReader reader) : reader_(std::move(reader)) {}
 
 RepairSession RepairSession::OpenDataFile(const std::string& path) {
@@ -57,9 +89,11 @@ int RepairSession::FolderNotSynced() const noexcept {
 
 RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError,
                                  const RunOptions& options) {
+    damage_ = Damage{};
+    Tally tally(progress, damage_);
     RepairOutcome outcome;
     try {
-        outcome = RepairFile(reader_, *writer_, progress, options);
+        outcome = RepairFile(reader_, *writer_, tally, options);
     } catch (const RunCancelled&) {
         writer_->CloseAfterError(false);
         CloseQuietly(reader_);

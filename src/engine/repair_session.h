@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "damage.h"
 #include "platform/files.h"
 #include "repair_progress.h"
 #include "repair_run.h"
@@ -70,12 +71,18 @@ class RepairSession {
     // After a completed run: the error that kept the copy's folder from being synced, once
     // the copy was in place (it may then not survive a power cut); 0 when it was synced.
     int FolderNotSynced() const noexcept;
+    // What the run replaced or left unread, with the data rows it read, as far as it went;
+    // every front end reports the same tally.
+    const Damage& DamageFound() const noexcept { return damage_; }
 
   private:
     explicit RepairSession(TextReader reader);
 
+    class Tally;
+
     TextReader reader_;
     std::optional<TextWriter> writer_;
+    Damage damage_;
 };
 
 }  // namespace tolvex

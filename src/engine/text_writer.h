@@ -48,8 +48,11 @@ class TextWriter final : public TextSink {
     void Append(std::string_view text);
     void Flush();
 
-    // Writes out what is held and puts the copy in place (synced to the disk); throws
-    // IoFailure when any of it fails, and then the copy is discarded.
+    // Writes out what is held and puts the copy in place (synced to the disk). Throws IoFailure
+    // when writing, syncing or putting it in place fails, or CannotCreate (Exists) when a file
+    // appeared meanwhile at a name that was to be kept; the copy is then discarded. A folder
+    // that cannot be synced afterwards throws nothing: the copy stays in place, and
+    // File().FolderNotSynced() says why it may not survive a power cut.
     void Close();
     // Closing after an error, reporting nothing so that the error being reported is not
     // replaced by a second one: with `keep`, whatever can still be written is written, the

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tolvex {
+namespace tolvex::platform {
 namespace {
 
 const char* VerbOf(FileOperation operation) {
@@ -91,4 +91,4 @@ std::string CannotCreate::Reason() const {
     return ReasonOf(problem_, code_);
 }
 
-}  // namespace tolvex
+}  // namespace tolvex::platform

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tolvex {
+namespace tolvex::platform {
 
 // What the system was asked to do when it failed, so that a message can say so.
 enum class FileOperation { Open, Read, Write, Sync, Replace, Close };
@@ -74,4 +74,4 @@ class CannotCreate : public std::runtime_error {
     int code_;
 };
 
-}  // namespace tolvex
+}  // namespace tolvex::platform

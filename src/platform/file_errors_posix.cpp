@@ -3,7 +3,7 @@
 
 #include "file_errors.h"
 
-namespace tolvex {
+namespace tolvex::platform {
 
 std::string IoErrorMessage(int code) {
     switch (code) {
@@ -37,4 +37,4 @@ std::string SystemErrorText(int code) {
     return text;
 }
 
-}  // namespace tolvex
+}  // namespace tolvex::platform

@@ -3,7 +3,7 @@
 #include "file_errors.h"
 #include "text_conversion_win32.h"
 
-namespace tolvex {
+namespace tolvex::platform {
 
 std::string IoErrorMessage(int code) {
     switch (code) {
@@ -44,4 +44,4 @@ std::string SystemErrorText(int code) {
     return text;
 }
 
-}  // namespace tolvex
+}  // namespace tolvex::platform

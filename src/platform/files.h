@@ -34,8 +34,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 std::optional<std::uint64_t> SizeOfFile(const std::string& path);
 
 // A file opened for reading. Other programs may read it too, but none may write it while it
-// is open where the system can enforce that (Windows); elsewhere the identity checks of
-// OutputFile stand in for it.
+// is open where the system can enforce that (Windows). Elsewhere other programs may write it:
+// the identity checks of OutputFile only keep this program from writing its copy over it.
 class InputFile {
   public:
     // Throws IoFailure (FileOperation::Open) when the file cannot be opened.

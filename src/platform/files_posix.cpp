@@ -23,94 +23,93 @@
 namespace tolvex::platform {
 namespace {
 
-// The system calls a test may make fail, each through the fault seam first.
-int SysOpen(const char* path, int flags, mode_t mode = 0) {
-    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Open); fault && fault->error) {
-        errno = fault->error;
-        return -1;
+// The system calls a test may make fail. Each has one shape: the fault seam has its say first
+// (InjectedError: an error fails the call as the system would, with errno set; a short count
+// shrinks the bytes asked for), then the real call is made.
+int InjectedError(SystemCall call, std::size_t* size = nullptr) {
+    std::optional<InjectedFault> fault = FaultBefore(call);
+    if (!fault) {
+        return 0;
     }
-    return ::open(path, flags, mode);
+    if (fault->error == 0 && size != nullptr) {
+        *size = std::min(*size, std::max<std::size_t>(fault->shortCount, 1));
+    }
+    return fault->error;
 }
 
-std::size_t InjectedCount(const InjectedFault& fault, std::size_t size) {
-    return std::min(size, std::max<std::size_t>(fault.shortCount, 1));
+int Failed(int code) {
+    errno = code;
+    return -1;
+}
+
+// Opening a slow file (a FIFO, a network disk) can be interrupted by a signal before anything
+// happened: it is simply tried again, as reads and writes are by their callers.
+int SysOpen(const char* path, int flags, mode_t mode = 0) {
+    for (;;) {
+        const int error = InjectedError(SystemCall::Open);
+        const int fd = error != 0 ? Failed(error) : ::open(path, flags, mode);
+        if (fd >= 0 || errno != EINTR) {
+            return fd;
+        }
+    }
 }
 
 ssize_t SysRead(int fd, char* buffer, std::size_t size) {
-    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Read)) {
-        if (fault->error != 0) {
-            errno = fault->error;
-            return -1;
-        }
-        size = InjectedCount(*fault, size);
+    if (const int error = InjectedError(SystemCall::Read, &size)) {
+        return Failed(error);
     }
     return ::read(fd, buffer, size);
 }
 
 ssize_t SysReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Read)) {
-        if (fault->error != 0) {
-            errno = fault->error;
-            return -1;
-        }
-        size = InjectedCount(*fault, size);
+    if (const int error = InjectedError(SystemCall::Read, &size)) {
+        return Failed(error);
     }
     return ::pread(fd, buffer, size, static_cast<off_t>(offset));
 }
 
 ssize_t SysWrite(int fd, const char* data, std::size_t size) {
-    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Write)) {
-        if (fault->error != 0) {
-            errno = fault->error;
-            return -1;
-        }
-        size = InjectedCount(*fault, size);
+    if (const int error = InjectedError(SystemCall::Write, &size)) {
+        return Failed(error);
     }
     return ::write(fd, data, size);
 }
 
 int SysSync(int fd) {
-    if (std::optional<InjectedFault> fault = FaultBefore(SystemCall::Sync); fault && fault->error) {
-        errno = fault->error;
-        return -1;
+    if (const int error = InjectedError(SystemCall::Sync)) {
+        return Failed(error);
     }
     return ::fsync(fd);
 }
 
 // Linux releases the descriptor even when close reports an error, and so does an injected
-// failure: a failed close never leaves a descriptor open.
+// failure: the real close is always made, and a failed close never leaves a descriptor open.
 int SysClose(int fd) {
-    std::optional<InjectedFault> fault = FaultBefore(SystemCall::Close);
-    int result = ::close(fd);
-    if (fault && fault->error != 0) {
-        errno = fault->error;
-        return -1;
-    }
-    return result;
+    const int error = InjectedError(SystemCall::Close);
+    const int result = ::close(fd);
+    return error != 0 ? Failed(error) : result;
 }
 
-bool InjectedRenameFault() {
-    std::optional<InjectedFault> fault = FaultBefore(SystemCall::Rename);
-    if (fault && fault->error != 0) {
-        errno = fault->error;
-        return true;
-    }
-    return false;
-}
-
+// Renaming, linking and renaming without replacing all put a name in place: one seam for them.
 int SysRename(const std::string& from, const std::string& to) {
-    return InjectedRenameFault() ? -1 : ::rename(from.c_str(), to.c_str());
+    if (const int error = InjectedError(SystemCall::Rename)) {
+        return Failed(error);
+    }
+    return ::rename(from.c_str(), to.c_str());
 }
 
 int SysLink(const std::string& from, const std::string& to, int flags) {
-    return InjectedRenameFault() ? -1
-                                 : ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    if (const int error = InjectedError(SystemCall::Rename)) {
+        return Failed(error);
+    }
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
 }
 
 int SysRenameNoReplace(const std::string& from, const std::string& to) {
-    return InjectedRenameFault()
-               ? -1
-               : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (const int error = InjectedError(SystemCall::Rename)) {
+        return Failed(error);
+    }
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
 FileIdentity IdentityOfStat(const struct stat& info) {
@@ -125,7 +124,9 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
     return IdentityOfStat(info);
 }
 
-std::string FolderOf(const std::string& path) {
+// The folder that holds a path's entry, as a path the system can open: "." for a bare name
+// (where FolderOf, which names a path's folder part, gives "").
+std::string ParentFolder(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
@@ -139,7 +140,7 @@ std::string NameOf(const std::string& path) {
 }
 
 std::string HiddenName(const std::string& target) {
-    return FolderOf(target) + "/" + TemporaryName();
+    return ParentFolder(target) + "/" + TemporaryName();
 }
 
 CreateProblem ProblemOf(int code) {
@@ -174,7 +175,7 @@ bool CanBeLinkedLater(int fd) {
 // Opens the temporary file that becomes the copy: unnamed where the filesystem offers that,
 // else hidden and registered for removal on a signal. Returns the descriptor, or -1 with errno.
 int OpenTemporary(const std::string& target, mode_t mode, std::string& named, int& slot) {
-    int fd = SysOpen(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    int fd = SysOpen(ParentFolder(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) {
         if (CanBeLinkedLater(fd)) {
             return fd;
@@ -400,7 +401,7 @@ std::string AbsoluteFolder(const std::string& folder) {
 std::string NearestExisting(std::string absolute) {
     struct stat info {};
     while (absolute.size() > 1 && ::stat(absolute.c_str(), &info) != 0) {
-        absolute = FolderOf(absolute);
+        absolute = ParentFolder(absolute);
     }
     return absolute;
 }
@@ -437,7 +438,7 @@ std::string FollowLinks(const std::string& path) {
             return current;
         }
         target.resize(static_cast<std::size_t>(length));
-        current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+        current = target.front() == '/' ? target : ParentFolder(current) + "/" + target;
     }
     return current;
 }
@@ -446,7 +447,7 @@ EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
     key.name = NameOf(target);
-    const std::string folder = FolderOf(target);
+    const std::string folder = ParentFolder(target);
     struct stat info {};
     const bool exists = ::stat(folder.c_str(), &info) == 0;
     const std::string absolute = exists ? RealPath(folder) : AbsoluteFolder(folder);
@@ -606,7 +607,7 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
     file.replace_ = existing == ExistingFile::Replace;
     // The folder is opened too, to sync it once the copy is in place: a copy is not even
     // begun where it could not be made safe, so a folder that cannot be opened gets none.
-    file.folder_ = SysOpen(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    file.folder_ = SysOpen(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (file.folder_ < 0) {
         const int code = errno;
         file.Discard();

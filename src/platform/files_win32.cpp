@@ -145,7 +145,9 @@ std::optional<HandleFacts> FactsOfPath(const std::string& path, int& error) {
     return facts;
 }
 
-std::string FolderOf(const std::string& path) {
+// The folder that holds a path's entry, as a path the system can open: "." for a bare name
+// (where FolderOf, which names a path's folder part, gives "").
+std::string ParentFolder(const std::string& path) {
     const std::size_t separator = LastSeparator(path);
     if (separator == std::string::npos) {
         return ".";
@@ -167,7 +169,7 @@ std::string Joined(const std::string& folder, const std::string& name) {
 }
 
 std::string HiddenName(const std::string& target) {
-    return Joined(FolderOf(target), TemporaryName());
+    return Joined(ParentFolder(target), TemporaryName());
 }
 
 CreateProblem ProblemOf(int code) {
@@ -251,13 +253,13 @@ EntryKey KeyOfEntry(const std::string& path) {
     EntryKey key;
     // Windows compares names without regard to case.
     key.name = UpperCase(NameOf(target));
-    key.folder = IdentityOf(FolderOf(target));
+    key.folder = IdentityOf(ParentFolder(target));
     if (!key.folder) {
         std::error_code ignored;
-        key.folderPath =
-            UpperCase(Utf8Path(std::filesystem::weakly_canonical(
-                                   std::filesystem::absolute(NativePath(FolderOf(target))), ignored)
-                                   .lexically_normal()));
+        key.folderPath = UpperCase(
+            Utf8Path(std::filesystem::weakly_canonical(
+                         std::filesystem::absolute(NativePath(ParentFolder(target))), ignored)
+                         .lexically_normal()));
         while (key.folderPath.size() > 3 && IsSeparator(key.folderPath.back())) {
             key.folderPath.pop_back();
         }

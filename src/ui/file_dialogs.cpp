@@ -83,7 +83,8 @@ class ShownDialog : public QObject {
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QString& title) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setObjectName(QLatin1String(name));
-    // It has no read-only check box.
+    // The toolkit's own dialog, the same on every desktop: a native one would take neither the
+    // columns nor the size set here.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setSizeGripEnabled(true);
     FitColumns(*dialog);

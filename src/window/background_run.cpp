@@ -16,7 +16,6 @@ class BackgroundRun::Observer : public RepairProgress {
     }
     void RowRead(std::int64_t count) override {
         run_.rows_.store(count, std::memory_order_relaxed);
-        run_.damage_.rows = count;
         // The first row is told at once, so that the count shows from 1.
         if (count == 1 || (count & 255) == 0) {
             const auto now = std::chrono::steady_clock::now();
@@ -28,14 +27,6 @@ class BackgroundRun::Observer : public RepairProgress {
             }
         }
     }
-    void RowReplaced(std::int64_t line, std::string_view) override {
-        run_.damage_.RowReplaced(line);
-    }
-    void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
-        run_.damage_.markLine = line;
-        run_.damage_.bytesNotRead = bytesNotRead;
-    }
-    void DataFileEmpty() override { run_.damage_.emptyFile = true; }
     void Committing() override { run_.Say(RunEvent::Committing); }
 
   private:
@@ -76,6 +67,7 @@ void BackgroundRun::Run(AfterError afterError, unsigned threads) {
         error_ = std::current_exception();
     }
     line_ = session_.LineNumber();
+    damage_ = session_.DamageFound();
     if (error_) {
         keptThrough_ = session_.KeptThroughLine();
     }

@@ -1,13 +1,12 @@
 #include "window_logic.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/errors.h"
 #include "engine/output_name.h"
+#include "engine/pieces_in_order.h"
 #include "platform/paths.h"
 
 namespace tolvex::window {
@@ -16,11 +15,6 @@ namespace {
 bool IsFolder(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(platform::NativePath(path), error);
-}
-
-// A large data file is repaired in pieces on every core, as by tolvex-repair.
-unsigned RunThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -192,7 +186,8 @@ void WindowLogic::StartRun(RepairSession session, const std::string& dataPath) {
     face_.SetEnabled(Control::StartButton, false);
     face_.SetEnabled(Control::Commands, false);
     runStarted_ = std::chrono::steady_clock::now();
-    run_->Start(AfterError::KeepRowsWritten, RunThreads());
+    // A large data file is repaired in pieces on every core, as by tolvex-repair.
+    run_->Start(AfterError::KeepRowsWritten, ThreadsPerRun());
 }
 
 void WindowLogic::OnRunNews(const RunNews& news) {

@@ -103,8 +103,8 @@ std::string DamageDetails(const Damage& damage) {
 }
 
 std::string ProposedCopyName(std::string_view dataPath) {
-    const std::string name = ProposedOutputName(dataPath);
-    return name.empty() ? std::string() : name + ".repaired.csv";
+    const std::optional<std::string_view> name = NameBeforeCsv(dataPath);
+    return name && !name->empty() ? RepairedCopyName(dataPath) : std::string();
 }
 
 EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, int folderNotSynced) {

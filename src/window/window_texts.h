@@ -45,9 +45,9 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
 // replaced by zero rows (line 44)"; empty when nothing.
 std::string DamageDetails(const Damage& damage);
 
-// The name proposed for the copy in the save dialog: NAME.repaired.csv, NAME being the data
-// file's name up to its first ".csv", as the command line names a batch's copies; empty for a
-// name without ".csv", whose NAME would be the whole name, extension and all.
+// The name proposed for the copy in the save dialog: the copy's name (RepairedCopyName), as the
+// command line names a batch's copies; empty for a name without ".csv", whose NAME would be the
+// whole name, extension and all, and for a name with nothing before its ".csv".
 std::string ProposedCopyName(std::string_view dataPath);
 
 // A box: its kind, caption and text.

@@ -3,7 +3,6 @@
 // progress_display_test).
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "cli/batch_run.h"
 #include "cli/options.h"
 #include "cli/progress_display.h"
+#include "program_run.h"
 #include "temp_dir.h"
 
 namespace tolvex::cli {
@@ -34,26 +34,15 @@ const std::string kSampleDamage = ": 1 of 36 data rows replaced by zero rows (li
 const std::string kOverflowing =
     "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n";
 
-struct ProgramRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using tolvex::testing::ProgramRun;
 
 // Runs the program in `dir` with `args`, standard input from `input` (or nothing).
 ProgramRun RunProgram(const std::vector<std::string>& args, const TempDir& dir,
                       const std::string& input = "/dev/null") {
-    std::string command = "cd '" + dir.path() + "' && '" TOLVEX_REPAIR_PROGRAM "'";
-    for (const auto& arg : args) {
-        command += " '" + arg + "'";
-    }
-    std::string out = dir.File(".stdout");
-    std::string err = dir.File(".stderr");
-    int raw = std::system((command + " >'" + out + "' 2>'" + err + "' <'" + input + "'").c_str());
-    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+    tolvex::testing::ProgramSetup setup;
+    setup.folder = dir.path();
+    setup.input = input;
+    return tolvex::testing::RunProgram(TOLVEX_REPAIR_PROGRAM, args, setup);
 }
 
 bool Exists(const std::string& path) {
@@ -204,12 +193,14 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 
-// Everything a program shows on a pseudo-terminal `columns` wide, with TERM set to `term`.
+// Everything a program shows on a pseudo-terminal `columns` wide, with TERM set to `term`, or
+// unset when it is empty.
 std::string OnTerminal(const TempDir& dir, const std::string& options, int columns,
                        const std::string& term = "xterm") {
     std::string screen = dir.File(".screen");
-    std::string command = "cd '" + dir.path() + "' && TERM=" + term + " script -qec \"stty cols " +
-                          std::to_string(columns) +
+    const std::string environment = term.empty() ? "env -u TERM" : "TERM=" + term;
+    std::string command = "cd '" + dir.path() + "' && " + environment +
+                          " script -qec \"stty cols " + std::to_string(columns) +
                           " 2>/dev/null; '" TOLVEX_REPAIR_PROGRAM
                           "' Day1.csv Day2.CSV --out-dir out --force " +
                           options + "\" /dev/null >'" + screen + "' 2>&1 </dev/null";
@@ -229,10 +220,14 @@ TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminalThatCanRedrawIt) {
     EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
     EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
     EXPECT_EQ(OnTerminal(dir_, "--quiet", 100), "");
-    // A terminal that cannot redraw a line gets the result lines alone.
-    shown = OnTerminal(dir_, "", 100, "dumb");
-    EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+    // A terminal that cannot redraw a line, or does not say what it is, gets the result lines
+    // alone.
+    for (const std::string term : {"dumb", ""}) {
+        SCOPED_TRACE(term.empty() ? "TERM unset" : term);
+        shown = OnTerminal(dir_, "", 100, term);
+        EXPECT_EQ(shown.find("\x1b[K"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {

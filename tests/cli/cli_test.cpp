@@ -1,7 +1,6 @@
 // Runs the real tolvex-repair program and checks its exit status, messages and files.
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -20,25 +20,11 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-struct ProgramRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::ProgramRun;
 
-// Runs the program with `args`, capturing both output streams through files.
-ProgramRun RunRepair(const std::vector<std::string>& args, const TempDir& dir) {
-    std::string command = "'" TOLVEX_REPAIR_PROGRAM "'";
-    for (const auto& arg : args) {
-        command += " '" + arg + "'";
-    }
-    std::string out = dir.File(".stdout");
-    std::string err = dir.File(".stderr");
-    int raw = std::system((command + " >'" + out + "' 2>'" + err + "' </dev/null").c_str());
-    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+// Runs the program with `args`, both output streams captured.
+ProgramRun RunRepair(const std::vector<std::string>& args) {
+    return testing::RunProgram(TOLVEX_REPAIR_PROGRAM, args);
 }
 
 const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
@@ -46,7 +32,7 @@ const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
 
 TEST(TolvexRepair, RepairsAFile) {
     TempDir dir;
-    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")}, dir);
+    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Repaired copy written to " + dir.File("out.csv") + "\n");
     // The sample's one empty data row is said to have been replaced.
@@ -58,10 +44,10 @@ TEST(TolvexRepair, RefusesWithStatusThree) {
     TempDir dir;
     WriteBytes(dir.File("t.csv"), "Translated run\r\n");
     WriteBytes(dir.File("r.csv"), "Repaired run\r\n");
-    ProgramRun run = RunRepair({dir.File("t.csv"), "-o", dir.File("t.out")}, dir);
+    ProgramRun run = RunRepair({dir.File("t.csv"), "-o", dir.File("t.out")});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "Can not repair a translated file\n");
-    run = RunRepair({dir.File("r.csv"), "-o", dir.File("r.out")}, dir);
+    run = RunRepair({dir.File("r.csv"), "-o", dir.File("r.out")});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "Can not repair a repaired file\n");
     EXPECT_EQ(ReadBytes(dir.File("r.csv")), "Repaired run\r\n");
@@ -95,7 +81,7 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
              ": no such folder.\n"},
     };
     for (const auto& c : cases) {
-        ProgramRun run = RunRepair(c.args, dir);
+        ProgramRun run = RunRepair(c.args);
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
@@ -105,8 +91,7 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
         EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
     }
     // With --keep-partial, the run that overflowed keeps what it wrote before the bad row.
-    ProgramRun run =
-        RunRepair({dir.File("in.csv"), "-o", dir.File("c.out"), "--keep-partial"}, dir);
+    ProgramRun run = RunRepair({dir.File("in.csv"), "-o", dir.File("c.out"), "--keep-partial"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadBytes(dir.File("c.out")),
               "Repaired T\r\ni   , , , , , , 0, , , , , 0.00, \r\n\r\n\r\n\r\n\r\nh\r\n");
@@ -126,7 +111,7 @@ TEST(TolvexRepair, NeverWritesOverItsInput) {
             if (force) {
                 arguments.push_back("--force");
             }
-            ProgramRun run = RunRepair(arguments, dir);
+            ProgramRun run = RunRepair(arguments);
             EXPECT_EQ(run.status, 1) << output << (force ? " --force" : "");
             EXPECT_EQ(run.err,
                       "failed " + data + ": Cannot create " + output + ": it is the data file.\n")
@@ -139,11 +124,11 @@ TEST(TolvexRepair, NeverWritesOverItsInput) {
 TEST(TolvexRepair, ReplacesAnExistingOutputOnlyWithForce) {
     TempDir dir;
     WriteBytes(dir.File("out.csv"), "keep me");
-    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")}, dir);
+    ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), "keep me");
-    run = RunRepair({kSample, "-o", dir.File("out.csv"), "--force"}, dir);
+    run = RunRepair({kSample, "-o", dir.File("out.csv"), "--force"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), ReadBytes(kRepairedSample));
 }
@@ -157,18 +142,17 @@ TEST(TolvexRepair, RejectsBadUsageWithStatusTwo) {
         {kSample, kSample, "-o", dir.File("x")},
     };
     for (const auto& args : cases) {
-        ProgramRun run = RunRepair(args, dir);
+        ProgramRun run = RunRepair(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("Usage: tolvex-repair"), std::string::npos);
     }
 }
 
 TEST(TolvexRepair, AnswersHelpAndVersion) {
-    TempDir dir;
-    ProgramRun run = RunRepair({"--help"}, dir);
+    ProgramRun run = RunRepair({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Usage: tolvex-repair"), std::string::npos);
-    run = RunRepair({"--version"}, dir);
+    run = RunRepair({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "tolvex-repair 1.0.0.4\n");
 }

@@ -76,13 +76,13 @@ class DataSafety : public ::testing::Test {
 };
 
 TEST_F(DataSafety, ARefusedOrUnreadableInputNeverEmptiesTheOutput) {
-    // The arguments swapped by mistake: the repaired copy as input, the original as output.
+    // The arguments swapped by mistake: the repaired copy as input, the data file as output.
     ASSERT_EQ(Run({"Day1.csv", "-o", "Day1.repaired.csv"}).status, 0);
     const FileState original = FileState::Of(dir_.File("Day1.csv"));
     ProgramRun run = Run({"Day1.repaired.csv", "-o", "Day1.csv", "--force"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "Can not repair a repaired file\n");
-    EXPECT_TRUE(FileState::Of(dir_.File("Day1.csv")) == original) << "the original changed";
+    EXPECT_TRUE(FileState::Of(dir_.File("Day1.csv")) == original) << "the data file changed";
 
     WriteBytes(dir_.File("good.csv"), kEarlier);
     WriteBytes(dir_.File("t.csv"), "Translated run\r\n" + ReadBytes(kSample));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_safety_test.h"
 #include "file_state.h"
 #include "program_run.h"
 #include "sample_rows.h"
@@ -63,25 +64,7 @@ void WriteLongLine(const std::string& path, const std::string& prefix, std::size
     out << suffix;
 }
 
-class TolvexRepairFaults : public ::testing::Test {
-  protected:
-    void SetUp() override { descriptors_ = OpenDescriptorCount(); }
-    void TearDown() override {
-        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a file stayed open";
-    }
-
-    // Writes a data file with an old modification time, so that any write would show.
-    std::string DataFile(const std::string& name, const std::string& bytes) {
-        std::string path = dir_.File(name);
-        WriteBytes(path, bytes);
-        const timespec old[2] = {{1'000'000'000, 123'456'789}, {1'000'000'000, 123'456'789}};
-        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-        return path;
-    }
-
-    TempDir dir_;
-    int descriptors_ = 0;
-};
+using TolvexRepairFaults = testing::FileSafetyTest;
 
 struct FaultCase {
     std::string name;

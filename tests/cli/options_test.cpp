@@ -59,6 +59,32 @@ TEST(ParseArguments, TakesOptionsAsPeopleTypeThem) {
     EXPECT_EQ(options.output, "out.csv");
 }
 
+// A name that begins with "/" is a path on every system: on Windows, one from the current
+// drive's root. Every other form of an option stays what it was.
+TEST(ParseArguments, TakesNamesBeginningWithSlashForPaths) {
+    Options options;
+    const char* single[] = {"p", "/data/x.csv", "-o", "/data/y.csv", "--force"};
+    ASSERT_EQ(ParseArguments(5, single, options), "");
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"/data/x.csv"});
+    EXPECT_EQ(options.output, "/data/y.csv");
+    EXPECT_TRUE(options.force);
+
+    // Even names that look like the Windows-style options of other programs.
+    options = {};
+    const char* batch[] = {"p", "/o", "/q", "/force", "/out-dir:d", "--out-dir=/d", "-j2"};
+    ASSERT_EQ(ParseArguments(7, batch, options), "");
+    EXPECT_EQ(options.inputs, (std::vector<std::string>{"/o", "/q", "/force", "/out-dir:d"}));
+    EXPECT_EQ(options.outDir, "/d");
+    EXPECT_FALSE(options.quiet);
+    EXPECT_FALSE(options.force);
+    EXPECT_EQ(options.jobs, 2);
+
+    options = {};
+    const char* joined[] = {"p", "/data/x.csv", "-o/data/y.csv"};
+    ASSERT_EQ(ParseArguments(3, joined, options), "");
+    EXPECT_EQ(options.output, "/data/y.csv");
+}
+
 TEST(ParseArguments, RejectsBadUsageSayingWhy) {
     const struct {
         std::vector<const char*> args;

@@ -20,6 +20,27 @@ TEST(ProgressDisplay, FormatsSizesAndDurations) {
     EXPECT_EQ(FormatDuration(3909), "1:05:09");
 }
 
+TEST(LiveLine, IsWantedOnlyOnATerminalThatSaysItCanRedrawALine) {
+#ifdef _WIN32
+    const bool withoutTerm = true;  // a console sets no TERM
+#else
+    const bool withoutTerm = false;
+#endif
+    const struct {
+        bool onTerminal;
+        const char* term;
+        bool wanted;
+    } cases[] = {
+        {true, "xterm-256color", true}, {true, "linux", true},   {true, "dumb", false},
+        {true, nullptr, withoutTerm},   {true, "", withoutTerm}, {false, "xterm", false},
+        {false, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LiveLineWanted(c.onTerminal, c.term), c.wanted)
+            << c.onTerminal << " " << (c.term == nullptr ? "(unset)" : c.term);
+    }
+}
+
 TEST(LiveLine, KeepsWhatFitsLeavingOutTheLeastNeeded) {
     const std::vector<std::string> parts = {"Day1.csv", "36 rows", "3.7 kB of 7.3 kB", "1.2 MB/s",
                                             "0:01 left"};

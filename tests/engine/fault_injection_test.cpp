@@ -24,6 +24,7 @@
 #include "engine/text_reader.h"
 #include "engine/text_writer.h"
 #include "engine/zero_rows.h"
+#include "file_safety_test.h"
 #include "file_state.h"
 #include "sample_rows.h"
 #include "temp_dir.h"
@@ -66,25 +67,7 @@ Ending RepairAsAFrontEndDoes(const std::string& input, const std::string& output
     return ending;
 }
 
-class FaultInjection : public ::testing::Test {
-  protected:
-    void SetUp() override { descriptors_ = OpenDescriptorCount(); }
-    void TearDown() override {
-        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a file stayed open";
-    }
-
-    // Writes the data file with an old modification time, so that any write would show.
-    std::string DataFile(const std::string& bytes, const std::string& name = "Day1.csv") {
-        std::string path = dir_.File(name);
-        WriteBytes(path, bytes);
-        const timespec old[2] = {{1'000'000'000, 123'456'789}, {1'000'000'000, 123'456'789}};
-        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-        return path;
-    }
-
-    TempDir dir_;
-    int descriptors_ = 0;
-};
+using FaultInjection = testing::FileSafetyTest;
 
 struct FaultCase {
     std::string name;
@@ -99,16 +82,15 @@ struct FaultCase {
 const std::string kNotCreated = "(not created)";
 
 TEST_F(FaultInjection, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
-    std::string small = DataFile(kHeader + kGoodRow + "\r\n", "small.csv");
+    std::string small = DataFile("small.csv", kHeader + kGoodRow + "\r\n");
     std::string rows;
     for (int i = 0; i < 20'000; ++i) {
         rows += kGoodRow + "\r\n";
     }
-    std::string large = DataFile(kHeader + rows, "large.csv");
-    std::string overflow =
-        DataFile(kHeader + kGoodRow + "\r\n0000001.000, 9" + std::string(400, '0') + ", 1\r\n",
-                 "overflow.csv");
-    std::string gone = DataFile("chosen, then removed", "gone.csv");
+    std::string large = DataFile("large.csv", kHeader + rows);
+    std::string overflow = DataFile("overflow.csv", kHeader + kGoodRow + "\r\n0000001.000, 9" +
+                                                        std::string(400, '0') + ", 1\r\n");
+    std::string gone = DataFile("gone.csv", "chosen, then removed");
     std::remove(gone.c_str());
     ASSERT_EQ(::mkdir(dir_.File("folder.csv").c_str(), 0755), 0);
 
@@ -148,7 +130,7 @@ TEST_F(FaultInjection, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
 TEST_F(FaultInjection, ADataFileReplacedAfterOpeningIsStillReadWhole) {
     // Between opening and reading, the name is given to another file and then removed: the
     // run reads the file that was opened, to its end, and changes none of it.
-    std::string data = DataFile(kHeader + kGoodRow + "\r\n");
+    std::string data = DataFile("Day1.csv", kHeader + kGoodRow + "\r\n");
     TextReader reader = TextReader::Open(data);
     WriteBytes(dir_.File("other.csv"), "Translated\r\n");
     ASSERT_EQ(::rename(dir_.File("other.csv").c_str(), data.c_str()), 0);
@@ -185,7 +167,7 @@ TEST_F(FaultInjection, FilesOfNothingButControlBytesRepairWithoutError) {
          kRepairedHeader + kZeroDataRow + "\r\n"},
     };
     for (const auto& c : cases) {
-        std::string data = DataFile(c.input);
+        std::string data = DataFile("Day1.csv", c.input);
         FileState before = FileState::Of(data);
         std::string output = dir_.File("out.csv");
         Ending ending = RepairAsAFrontEndDoes(data, output);
@@ -216,7 +198,7 @@ TEST_F(FaultInjection, ANumberedSectionThatNeverEndsBecomesZeroRowsToTheEnd) {
             expected += zero + "\r\n";
         }
         expected += "\r\n\r\n" + kZeroDataRow + "\r\n";
-        std::string data = DataFile(input + end);
+        std::string data = DataFile("Day1.csv", input + end);
         FileState before = FileState::Of(data);
         Ending ending = RepairAsAFrontEndDoes(data, dir_.File("out.csv"));
         EXPECT_TRUE(ending.completed) << ending.message;
@@ -324,7 +306,7 @@ TEST_F(FaultInjection, NumbersOfThousandsOfDigitsConvertByValueOrOverflow) {
         {"a Lead beyond the extended range", std::string(5000, '9') + ".5, 1, 2", ""},
     };
     for (const auto& c : cases) {
-        std::string data = DataFile(kHeader + kGoodRow + "\r\n" + c.row + "\r\n");
+        std::string data = DataFile("Day1.csv", kHeader + kGoodRow + "\r\n" + c.row + "\r\n");
         FileState before = FileState::Of(data);
         std::string output = dir_.File("out.csv");
         Ending ending = RepairAsAFrontEndDoes(data, output);

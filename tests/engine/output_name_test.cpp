@@ -2,25 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvex {
 namespace {
 
-TEST(ProposedOutputName, KeepsTheNameUpToTheFirstCsv) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/data/Logs/Day1.csv", "Day1"},
-        {"Day1.CSV.bak", "Day1"},
-        {"notes.txt", ""},
-        {"/data/a.csv/b.txt", ""},
-        {"run.Csv.csv", "run"},
-        {".csv", ""},
-        {"x.cs", ""},
-        {"day.csvx", "day"},
+TEST(NameBeforeCsv, KeepsTheNameUpToTheFirstCsv) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"/data/Logs/Day1.csv", "Day1"},  {"Day1.CSV.bak", "Day1"},
+        {"notes.txt", std::nullopt},      {"/data/a.csv/b.txt", std::nullopt},
+        {"run.Csv.csv", "run"},           {".csv", ""},
+        {"x.cs", std::nullopt},           {"day.csvx", "day"},
         {"/folder.csv/Day2.csv", "Day2"},
     };
     for (const auto& [path, name] : cases) {
-        EXPECT_EQ(ProposedOutputName(path), name) << path;
+        const std::optional<std::string_view> found = NameBeforeCsv(path);
+        EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, name) << path;
+    }
+}
+
+TEST(RepairedCopyName, AppendsTheRepairedExtensionToTheNameBeforeCsvOrToTheWholeName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/data/Logs/Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"a.b.csv.csv", "a.b.repaired.csv"},
+        {"/data/notes.txt", "notes.txt.repaired.csv"},
+        {"noname", "noname.repaired.csv"},
+        {".csv", ".repaired.csv"},
+        {"/folder.csv/Day2", "Day2.repaired.csv"},
+    };
+    for (const auto& [path, name] : cases) {
+        EXPECT_EQ(RepairedCopyName(path), name) << path;
     }
 }
 

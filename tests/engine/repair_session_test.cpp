@@ -262,6 +262,59 @@ TEST_F(RepairSessionTest, ACancelledRunKeepsNothing) {
     }
 }
 
+// The session keeps the tally of damage that every front end reports, in one pass and in
+// pieces alike, and still tells the caller each record as it happens.
+TEST_F(RepairSessionTest, TheSessionTalliesWhatItReplacedAndLeftUnread) {
+    std::string rows;
+    for (int i = 1; i <= 3'000; ++i) {
+        rows += (i % 1'000 == 0 ? std::string("broken row") : kGoodRow) + "\r\n";
+    }
+    const std::string data = dir_.File("data.csv");
+    WriteBytes(data, kHeader + rows + "\x1A" + "tail\r\n" + kGoodRow + "\r\n");
+    const std::string empty = dir_.File("empty.csv");
+    WriteBytes(empty, "");
+    class Told : public RepairProgress {
+      public:
+        void RowReplaced(std::int64_t line, std::string_view) override { lines.push_back(line); }
+        void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t>) override {
+            markLine = line;
+        }
+        void DataFileEmpty() override { emptyFile = true; }
+        std::vector<std::int64_t> lines;
+        std::optional<std::int64_t> markLine;
+        bool emptyFile = false;
+    };
+    const std::int64_t firstRowLine = 9;  // the header takes eight lines
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        RunOptions options;
+        options.threads = threads;
+        options.pieceBytes = 4096;
+        Told told;
+        RepairSession session = RepairSession::OpenDataFile(data);
+        session.CreateCopy(dir_.File("out.csv"), ExistingOutput::Replace);
+        ASSERT_EQ(session.Run(told, AfterError::KeepNothing, options), RepairOutcome::Completed);
+        const Damage& damage = session.DamageFound();
+        EXPECT_EQ(damage.rows, 3'000);
+        EXPECT_EQ(damage.replaced, 3);
+        const std::vector<std::int64_t> lines = {firstRowLine + 999, firstRowLine + 1'999,
+                                                 firstRowLine + 2'999};
+        EXPECT_EQ(damage.firstLines, lines);
+        EXPECT_EQ(told.lines, lines);
+        EXPECT_EQ(damage.markLine, firstRowLine + 3'000);
+        EXPECT_EQ(told.markLine, damage.markLine);
+        // From the mark itself to the end of the file.
+        EXPECT_EQ(damage.bytesNotRead, 1 + 6 + kGoodRow.size() + 2);
+        EXPECT_FALSE(damage.emptyFile);
+    }
+    Told told;
+    RepairSession session = RepairSession::OpenDataFile(empty);
+    session.CreateCopy(dir_.File("empty.repaired.csv"), ExistingOutput::Replace);
+    ASSERT_EQ(session.Run(told, AfterError::KeepNothing), RepairOutcome::Completed);
+    EXPECT_TRUE(session.DamageFound().emptyFile);
+    EXPECT_TRUE(told.emptyFile);
+}
+
 TEST_F(RepairSessionTest, TheDataFileIsNeverTheCopy) {
     const std::string data = dir_.File("Day1.csv");
     WriteBytes(data, kHeader + kGoodRow + "\r\n");

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace tolvex {
+namespace tolvex::platform {
 namespace {
 
 TEST(IoErrorMessage, NamesTheErrorsUsersCanActOn) {
@@ -75,4 +75,4 @@ TEST(CannotCreate, DetailSaysWhy) {
 }
 
 }  // namespace
-}  // namespace tolvex
+}  // namespace tolvex::platform

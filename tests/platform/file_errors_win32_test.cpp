@@ -6,7 +6,7 @@
 
 #include "platform/file_errors.h"
 
-namespace tolvex {
+namespace tolvex::platform {
 namespace {
 
 // Windows' own codes: the four errors users can act on get words, a full disk is its number.
@@ -40,4 +40,4 @@ TEST(IoFailure, DetailGivesTheSystemsWordsInLowerCaseWithoutAFullStop) {
 }
 
 }  // namespace
-}  // namespace tolvex
+}  // namespace tolvex::platform

@@ -72,19 +72,20 @@ class OutputFileTest : public ::testing::Test {
     int descriptors = 0;
 };
 
-TEST_F(OutputFileTest, RefusesTheDataFileUnderAnyName) {
+TEST_F(OutputFileTest, RefusesTheDataFileThroughSymbolicLinksAndOtherSpellings) {
     ASSERT_EQ(::symlink(data.c_str(), dir.File("link.csv").c_str()), 0);
     ASSERT_EQ(::symlink("link.csv", dir.File("link2.csv").c_str()), 0);
-    ASSERT_EQ(::link(data.c_str(), dir.File("hard.csv").c_str()), 0);
     for (auto existing : {ExistingFile::Replace, ExistingFile::Keep}) {
         // Refused as the data file even where an existing file would be kept anyway.
-        for (const std::string& name : {data, dir.File("link.csv"), dir.File("link2.csv"),
-                                        dir.File("hard.csv"), dir.path() + "/./Day1.csv"}) {
+        for (const std::string& name :
+             {dir.File("link.csv"), dir.File("link2.csv"), dir.path() + "/./Day1.csv"}) {
             ExpectRefused(name, existing, CreateProblem::IsDataFile, "it is the data file");
         }
     }
 }
 
+// The problems every system has are in the contract test; their words, and the problems
+// only POSIX paths and permissions make, are here.
 TEST_F(OutputFileTest, SaysWhyItCannotCreate) {
     ExpectRefused(dir.File("missing/out.csv"), ExistingFile::Replace, CreateProblem::NoSuchFolder,
                   "no such folder");
@@ -94,44 +95,11 @@ TEST_F(OutputFileTest, SaysWhyItCannotCreate) {
     WriteBytes(dir.File("out.csv"), "older");
     ExpectRefused(dir.File("out.csv"), ExistingFile::Keep, CreateProblem::Exists,
                   "the file exists");
-    EXPECT_EQ(ReadBytes(dir.File("out.csv")), "older");
     // Where permissions bind (not for the superuser), a folder that may not be written.
     ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0555), 0);
     if (::access(dir.File("locked").c_str(), W_OK) != 0) {
         ExpectRefused(dir.File("locked/out.csv"), ExistingFile::Replace,
                       CreateProblem::PermissionDenied, "permission denied");
-    }
-}
-
-TEST_F(OutputFileTest, TheNameKeepsWhatItHadUntilTheCopyIsCommitted) {
-    const std::string out = dir.File("out.csv");
-    WriteBytes(out, "earlier copy");
-    OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
-    WriteAll(file, "new copy");
-    EXPECT_EQ(ReadBytes(out), "earlier copy");
-    file.Commit();
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(ReadBytes(out), "new copy");
-    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
-}
-
-TEST_F(OutputFileTest, ADiscardedCopyLeavesNothing) {
-    const std::string out = dir.File("out.csv");
-    for (bool earlier : {false, true}) {
-        if (earlier) {
-            WriteBytes(out, "earlier copy");
-        }
-        {
-            OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
-            WriteAll(file, "partial");
-            if (earlier) {
-                file.Discard();
-            }  // else destroyed without a commit
-        }
-        EXPECT_EQ(NamesIn(dir.path()).size(), earlier ? 2u : 1u);
-        if (earlier) {
-            EXPECT_EQ(ReadBytes(out), "earlier copy");
-        }
     }
 }
 
@@ -144,28 +112,27 @@ TEST_F(OutputFileTest, AnUnnamedCopyHasNoNameUntilCommitted) {
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), "copy");
 }
 
-TEST_F(OutputFileTest, AFileThatAppearedMeanwhileIsKeptUnlessReplacing) {
-    for (bool named : {false, true}) {
-        const std::string out = dir.File(named ? "named.csv" : "unnamed.csv");
+// The contract test covers the unnamed copy; a hidden one is put in place another way.
+TEST_F(OutputFileTest, AFileThatAppearedMeanwhileIsKeptByAHiddenCopyToo) {
+    const std::string out = dir.File("named.csv");
+    std::optional<OutputFile> file;
+    {
         // EOPNOTSUPP on the first open: the filesystem has no unnamed temporary files.
         FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
-        std::optional<ScopedFaults> faults;
-        if (named) {
-            faults.emplace(noUnnamedFiles);
-        }
-        OutputFile file = OutputFile::Create(out, ExistingFile::Keep, nullptr);
-        faults.reset();
-        WriteAll(file, "copy");
-        WriteBytes(out, "another program's file");
-        try {
-            file.Commit();
-            ADD_FAILURE() << "replaced a file that appeared meanwhile";
-        } catch (const CannotCreate& e) {
-            EXPECT_EQ(e.problem(), CreateProblem::Exists);
-        }
-        EXPECT_EQ(ReadBytes(out), "another program's file");
+        ScopedFaults faults(noUnnamedFiles);
+        file.emplace(OutputFile::Create(out, ExistingFile::Keep, nullptr));
     }
-    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "named.csv", "unnamed.csv"}));
+    WriteAll(*file, "copy");
+    WriteBytes(out, "another program's file");
+    try {
+        file->Commit();
+        ADD_FAILURE() << "replaced a file that appeared meanwhile";
+    } catch (const CannotCreate& e) {
+        EXPECT_EQ(e.problem(), CreateProblem::Exists);
+    }
+    file.reset();
+    EXPECT_EQ(ReadBytes(out), "another program's file");
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "named.csv"}));
 }
 
 TEST_F(OutputFileTest, WithoutUnnamedFilesAHiddenOneIsUsedAndRemoved) {
@@ -372,17 +339,24 @@ TEST(InputFile, RetriesInterruptedAndShortReads) {
     }
 }
 
-TEST(InputFile, ReadsAtOffsets) {
+// A signal may interrupt an open of a slow file before anything happened: it is tried again.
+TEST(InputFile, RetriesAnInterruptedOpen) {
+    TempDir dir;
+    WriteBytes(dir.File("in"), "abcdef");
+    FaultSchedule interrupted(SystemCall::Open, 1, {EINTR});
+    interrupted.Fail(SystemCall::Open, 2, {EINTR});
+    ScopedFaults faults(interrupted);
+    InputFile file = InputFile::Open(dir.File("in"));
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 6u);
+}
+
+// Reading at offsets as such is in the contract test; here, its interruptions and failures.
+TEST(InputFile, ReadsAtOffsetsThroughInterruptionsAndFailures) {
     TempDir dir;
     WriteBytes(dir.File("in"), "0123456789");
     InputFile file = InputFile::Open(dir.File("in"));
-    EXPECT_TRUE(file.CanReadAt());
     char buffer[8];
-    EXPECT_EQ(file.ReadAt(buffer, 4, 6), 4u);
-    EXPECT_EQ(std::string(buffer, 4), "6789");
-    EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, 10), 0u);
-    EXPECT_EQ(file.ReadAt(buffer, 3, 0), 3u);
-    EXPECT_EQ(std::string(buffer, 3), "012");
     {
         FaultSchedule faults(SystemCall::Read, 1, {EINTR});
         faults.Fail(SystemCall::Read, 2, {0, 2});

@@ -57,34 +57,17 @@ TEST(WindowsFiles, OthersMayReadTheDataFileButNotWriteIt) {
     ::CloseHandle(reader);
 }
 
-TEST(WindowsFiles, ReadsAtOffsets) {
-    TempDir dir;
-    const std::string data = dir.File("Day1.csv");
-    WriteBytes(data, "0123456789");
-    InputFile input = InputFile::Open(data);
-    EXPECT_TRUE(input.CanReadAt());
-    EXPECT_FALSE(InputFile::StandardInput().CanReadAt());
-    char buffer[8];
-    EXPECT_EQ(input.ReadAt(buffer, 4, 6), 4u);
-    EXPECT_EQ(std::string(buffer, 4), "6789");
-    EXPECT_EQ(input.ReadAt(buffer, sizeof buffer, 10), 0u);
-    EXPECT_EQ(input.ReadAt(buffer, sizeof buffer, 100), 0u);
-    EXPECT_EQ(input.ReadAt(buffer, 3, 0), 3u);
-    EXPECT_EQ(std::string(buffer, 3), "012");
-}
-
-TEST(WindowsFiles, RefusesTheDataFileUnderAnyName) {
+// Its name and hard links are in the contract test; here, the spellings Windows allows.
+TEST(WindowsFiles, RefusesTheDataFileInAnyCaseAndWithBackslashes) {
     TempDir dir;
     const std::string data = dir.File("Day1.csv");
     WriteBytes(data, "original\r\n");
-    ASSERT_TRUE(::CreateHardLinkW(Wide(dir.File("hard.csv")).c_str(), Wide(data).c_str(), nullptr));
     InputFile input = InputFile::Open(data);
     std::string backslashes = data;
     for (char& c : backslashes) {
         c = c == '/' ? '\\' : c;
     }
-    for (const std::string& name :
-         {data, dir.File("DAY1.CSV"), dir.File("hard.csv"), backslashes}) {
+    for (const std::string& name : {dir.File("DAY1.CSV"), backslashes}) {
         for (auto existing : {ExistingFile::Replace, ExistingFile::Keep}) {
             try {
                 OutputFile::Create(name, existing, &input);
@@ -130,31 +113,6 @@ TEST(WindowsFiles, TheHiddenCopyCanBeRemovedWhileItIsWritten) {
     EXPECT_TRUE(NamesIn(dir.path()).empty());
 }
 
-TEST(WindowsFiles, ADiscardedCopyLeavesNothing) {
-    TempDir dir;
-    {
-        OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
-        WriteAll(file, "partial");
-    }
-    EXPECT_TRUE(NamesIn(dir.path()).empty());
-}
-
-TEST(WindowsFiles, AFileThatAppearedMeanwhileIsKept) {
-    TempDir dir;
-    const std::string out = dir.File("out.csv");
-    OutputFile file = OutputFile::Create(out, ExistingFile::Keep, nullptr);
-    WriteAll(file, "copy");
-    WriteBytes(out, "another program's file");
-    try {
-        file.Commit();
-        ADD_FAILURE() << "replaced a file that appeared meanwhile";
-    } catch (const CannotCreate& e) {
-        EXPECT_EQ(e.problem(), CreateProblem::Exists);
-    }
-    EXPECT_EQ(ReadBytes(out), "another program's file");
-    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"out.csv"}));
-}
-
 TEST(WindowsFiles, SaysWhyItCannotCreate) {
     TempDir dir;
     const std::string locked = dir.File("locked.csv");
@@ -165,7 +123,6 @@ TEST(WindowsFiles, SaysWhyItCannotCreate) {
         CreateProblem problem;
     } cases[] = {
         {dir.File("missing\\out.csv"), CreateProblem::NoSuchFolder},
-        {dir.path(), CreateProblem::IsFolder},
         {locked, CreateProblem::PermissionDenied},
     };
     for (const auto& c : cases) {

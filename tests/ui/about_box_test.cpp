@@ -39,8 +39,8 @@ TEST(AboutBox, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
         {"Panel1", &box, {8, 8, 369, 137}, {}},
         {"ProductName", box.Panel1, {10, 10, 207, 24}, "Tolvex Data Recovery app"},
         {"Version", box.Panel1, {10, 44, 82, 24}, "Build " TOLVEX_VERSION},
-        {"Copyright", box.Panel1, {8, 74, 313, 24}, box.Copyright->text()},
-        {"Comments", box.Panel1, {8, 104, 151, 24}, box.Comments->text()},
+        {"Copyright", box.Panel1, {8, 74, 313, 24}, "Copyright \u00A9 2026 Tolvex Instruments"},
+        {"Comments", box.Panel1, {8, 104, 151, 24}, "Bergen, Norway"},
         {"OKButton", &box, {160, 151, 65, 33}, "OK"},
     };
     for (const Component& c : components) {

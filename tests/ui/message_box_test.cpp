@@ -105,11 +105,6 @@ TEST(MessageBoxes, AQuestionAnswersNoByDefault) {
     }
 }
 
-TEST(MessageBoxes, TheApplicationTitleIsTheProgramName) {
-    EXPECT_EQ(ApplicationTitle(), QCoreApplication::applicationName());
-    EXPECT_FALSE(ApplicationTitle().isEmpty());
-}
-
 TEST(MessageBoxes, EnterAndEscPressOk) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);

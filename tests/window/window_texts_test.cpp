@@ -85,6 +85,7 @@ TEST(WindowTexts, TheProposalIsTheRepairedNameOfTheDataFile) {
         {"/data/Station2.Day1.csv", "Station2.Day1.repaired.csv"},
         {"/data/run.csv.csv", "run.repaired.csv"},
         {"/data/notes.txt", ""},
+        {"/data/.csv", ""},
     };
     for (const auto& [data, proposal] : cases) {
         EXPECT_EQ(ProposedCopyName(data), proposal) << data;

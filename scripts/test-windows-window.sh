@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Drives the real TolvexRecover.exe under Wine on a virtual X display (Xvfb), as a user would
+# with the keyboard, and checks what each step shows and writes. Builds the Windows program
+# first and installs what is missing. Prints one line per check and closes with
+# "N passed, N failed"; exits non-zero when any failed.
+#
+#   bash scripts/test-windows-window.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != "--on-display" ]; then
+    source scripts/packages.sh
+    bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" xdotool
+    [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
+    cmake --build --preset windows --target TolvexRecover window_text -j"$(nproc)" >/dev/null
+    # The data file a run is cancelled in, from the benchmarks' generator, built for this machine.
+    mkdir -p build/windows/native
+    g++ -O2 -std=c++20 bench/generate.cpp -o build/windows/native/tolvex-generate
+    bash scripts/wine-prefix.sh build/windows/window-prefix
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display
+fi
+
+program=$PWD/build/windows/src/app/TolvexRecover.exe
+reader=$PWD/build/windows/tests/win32/window_text.exe
+export WINEPREFIX=$PWD/build/windows/window-prefix WINEDEBUG=-all
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
+app=
+# Wine's own processes end with the display: they are stopped first.
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+# Wine's processes stay bound to the display they started on: none may be left from another.
+"$wineserver" -k 2>/dev/null || true
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+# What the screen showed at a failed check, for looking at afterwards.
+shots=$PWD/build/windows/window-failures
+rm -rf "$shots"
+fail() {
+    failed=$((failed + 1))
+    echo "FAILED: $1"
+    if command -v import >/dev/null; then
+        mkdir -p "$shots"
+        import -window root "$shots/$failed.png" 2>/dev/null && echo "  (the screen: $shots/$failed.png)"
+    fi
+}
+check() {  # check NAME COMMAND...: the command's success is the check's
+    local name=$1 began=$SECONDS
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+    [ $((SECONDS - began)) -lt 10 ] || echo "  (that took $((SECONDS - began)) s)"
+}
+
+# Every wait gives up after 30 s: far more than a step takes, even on a loaded machine.
+tries=300
+# The id of the shown window with this exact title, once it is there.
+window() {
+    local id=
+    for _ in $(seq $tries); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+shown() { window "$1" >/dev/null; }
+# Whether no window with this title is shown any more.
+gone() {
+    for _ in $(seq $tries); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Whether the program has ended.
+ended() {
+    for _ in $(seq $tries); do
+        kill -0 "$app" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+start() {
+    "$wine" "$program" "$@" 2>>"$work/wine.log" &
+    app=$!
+}
+# Whether the shown window with this title says this text: its title or a control's, whole, or
+# a line of a control's text (tests/win32/window_text.cpp reads them).
+says() {
+    local title=$1 text=$2
+    window "$title" >/dev/null || return 1
+    "$wine" "$reader" "$title" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g' | grep -qxF -- "$text"
+}
+# Whether the shown window with this title has a line that begins with this text.
+says_start() {
+    local title=$1 text=$2
+    window "$title" >/dev/null || return 1
+    "$wine" "$reader" "$title" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g' |
+        TEXT=$text awk 'index($0, ENVIRON["TEXT"]) == 1 { found = 1 } END { exit !found }'
+}
+# Waits until the shown window with this title has a line beginning with this text.
+comes_to_say_start() {
+    for _ in $(seq 60); do
+        says_start "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+# Waits until the shown window with this title says this text, as a run's end does.
+comes_to_say() {
+    for _ in $(seq 60); do
+        says "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+# How many shown windows have this exact title.
+windows_titled() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+# Waits until a file is there: a copy appears whole or not at all.
+appears() {
+    for _ in $(seq $tries); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The path as the program sees it under Wine, on its drive Z:.
+winpath() { echo "Z:${1//\//\\}"; }
+# Ctrl+O, then the name typed into the open dialog and Enter.
+open_file() {
+    key MainForm ctrl+o
+    shown "Select a file to be repaired" || return 0
+    key "Select a file to be repaired" ctrl+a
+    xdotool type --delay 10 "$(winpath "$1")"
+    key "Select a file to be repaired" Return
+}
+
+# Whether the window with this title has the keyboard.
+focused() {
+    for _ in $(seq $tries); do
+        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Whether the window with this title has the keyboard within a second.
+soon_focused() {
+    local tries=10
+    focused "$1"
+}
+# Types keys into the window with this title once it has the keyboard, as a user waits for a
+# window before typing; a window that never gets it fails the checks that follow. On a display
+# without a window manager Wine sometimes leaves the X keyboard focus on the window a dialog
+# came from (every open dialog after the first in a run), so a window that has not taken it
+# within a second is given it, as a click on it would: the newest shown window with the title,
+# which is the question a dialog asks under its own title when there are two.
+key() {
+    local title=$1 id
+    shift
+    if ! soon_focused "$title"; then
+        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | sort -n | tail -n 1)
+        [ -n "$id" ] && xdotool windowfocus "$id" 2>/dev/null
+        focused "$title" || echo "  ($title never had the keyboard)"
+    fi
+    xdotool key "$@"
+}
+
+started=$(date +%s%N)
+# Start-up: the About box first, before the main window.
+start
+check "the About box shows first" shown About
+check "the main window waits behind it" gone MainForm
+check "the About box names the tool" says About "Tolvex Data Recovery app"
+check "the About box shows the build number" says About "Build 1.0.0.4"
+key About Return
+check "Enter closes the About box" gone About
+check "then MainForm shows" shown MainForm
+check "with the keyboard" focused MainForm
+
+# F1 shows the About box again; Esc and Alt+F4 close it like OK.
+key MainForm F1
+check "F1 shows the About box" shown About
+key About Escape
+check "Esc closes the About box" gone About
+key MainForm F1
+shown About || true
+key About alt+F4
+check "Alt+F4 closes the About box" gone About
+check "MainForm stays" shown MainForm
+
+# A repair from the open dialog, the copy named as proposed.
+cp examples/Day1.csv "$work/Day1.csv"
+open_file "$work/Day1.csv"
+check "the save dialog comes after the open dialog" shown "Save Repaired File to"
+key "Save Repaired File to" Return
+check "the proposed copy is written" appears "$work/Day1.repaired.csv"
+check "the copy is the repaired file" cmp -s "$work/Day1.repaired.csv" examples/Day1.repaired.csv
+check "the window names the copy" comes_to_say MainForm "Saved to $(winpath "$work/Day1.repaired.csv")"
+check "the data file is untouched" cmp -s "$work/Day1.csv" examples/Day1.csv
+
+# A repaired file is refused, with a warning.
+mkdir "$work/again"
+cp examples/Day1.repaired.csv "$work/again/Day1.repaired.csv"
+open_file "$work/again/Day1.repaired.csv"
+shown "Save Repaired File to" && key "Save Repaired File to" Return
+check "a repaired file gives its warning" comes_to_say Warning "Can not repair a repaired file"
+key Warning Return
+check "Enter closes the warning" gone Warning
+check "nothing is written for it" test ! -e "$work/again/Day1.repaired.repaired.csv"
+
+# The data file chosen as the copy: the dialog asks before replacing it, the window refuses.
+open_file "$work/Day1.csv"
+shown "Save Repaired File to" || true
+key "Save Repaired File to" ctrl+a
+xdotool type --delay 10 "$(winpath "$work/Day1.csv")"
+key "Save Repaired File to" Return
+# The dialog's question before replacing a file, under the dialog's own title.
+for _ in $(seq $tries); do
+    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
+    sleep 0.1
+done
+key "Save Repaired File to" y
+check "the data file as the copy gives \"Cannot create ...\"" \
+    comes_to_say_start Warning "Cannot create $(winpath "$work/Day1.csv")"
+key Warning Return
+check "and leaves the data file unchanged" cmp -s "$work/Day1.csv" examples/Day1.csv
+
+# Esc cancels a run: a data file large enough for the run to last a few seconds.
+build/windows/native/tolvex-generate --rows 6000000 --seed 1 -o "$work/Large.csv"
+open_file "$work/Large.csv"
+shown "Save Repaired File to" && key "Save Repaired File to" Return
+check "a run shows Cancel" comes_to_say MainForm Cancel
+key MainForm Escape
+check "Esc cancels the run" comes_to_say MainForm "Cancelled: nothing was written"
+check "and no copy is left" test ! -e "$work/Large.repaired.csv"
+rm -f "$work/Large.csv"
+
+key MainForm alt+F4
+check "Alt+F4 closes MainForm and ends the program" ended
+app=
+
+# A data file named on the command line: after the About box, the save dialog offers its copy.
+start "$(winpath "$work/Day1.csv")"
+shown About && key About Return
+check "a file on the command line opens the save dialog" shown "Save Repaired File to"
+key "Save Repaired File to" Escape
+check "Esc cancels the save dialog" gone "Save Repaired File to"
+key MainForm alt+F4
+check "and the program ends with Alt+F4" ended
+app=
+
+echo "drove the window in $((($(date +%s%N) - started) / 1000000)) ms"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,189 @@
+#include "windows_face.h"
+
+#include <utility>
+#include <vector>
+
+#include "file_dialog.h"
+#include "message_boxes.h"
+#include "platform/text_conversion_win32.h"
+#include "shell_places.h"
+
+namespace tolvex::win32 {
+
+namespace {
+
+using platform::Utf8FromWide;
+using platform::WideFromUtf8;
+
+FormControl FormControlOf(window::Control control) {
+    switch (control) {
+        case window::Control::StartButton:
+            return FormControl::StartButton;
+        case window::Control::CancelButton:
+            return FormControl::CancelButton;
+        case window::Control::Commands:
+            return FormControl::Commands;
+        case window::Control::Count:
+            return FormControl::Count;
+        case window::Control::ProgressBar:
+            return FormControl::ProgressBar;
+        case window::Control::OpenFolder:
+            return FormControl::OpenFolder;
+    }
+    return FormControl::StartButton;
+}
+
+BoxIcon IconOf(window::BoxKind kind) {
+    switch (kind) {
+        case window::BoxKind::Warning:
+            return BoxIcon::Warning;
+        case window::BoxKind::Information:
+            return BoxIcon::Information;
+        case window::BoxKind::Error:
+            return BoxIcon::Stop;
+    }
+    return BoxIcon::Warning;
+}
+
+}  // namespace
+
+std::string RegistryStore::DataFolder() {
+    return Utf8FromWide(settings_.DataFolder());
+}
+
+void RegistryStore::SetDataFolder(const std::string& folder) {
+    settings_.SetDataFolder(WideFromUtf8(folder));
+}
+
+WindowsFace::WindowsFace(TMainForm& form, RegistrySettings& settings,
+                         const std::wstring& applicationTitle)
+    : folderShower([](const std::wstring& path) { win32::ShowInFolder(path); }),
+      form_(form),
+      store_(settings),
+      logic_(*this, store_, Utf8FromWide(applicationTitle)) {
+    form_.SetCommands(this);
+}
+
+WindowsFace::~WindowsFace() {
+    form_.SetCommands(nullptr);
+}
+
+void WindowsFace::Shown() {
+    logic_.Shown();
+}
+
+void WindowsFace::RepairFile(const std::wstring& path) {
+    logic_.RepairDataFile(Utf8FromWide(path));
+}
+
+void WindowsFace::Open() {
+    logic_.RepairCommand();
+}
+
+void WindowsFace::Cancel() {
+    logic_.CancelRun();
+}
+
+void WindowsFace::OpenFolder() {
+    logic_.OpenFolder();
+}
+
+void WindowsFace::DroppedFile(const std::wstring& path) {
+    if (logic_.Busy()) {
+        return;
+    }
+    // The command runs once the drop is over: its dialogs must not keep the program the file
+    // came from waiting for the drop to end.
+    form_.Mailbox().Post([this, path] { RepairFile(path); });
+}
+
+bool WindowsFace::CloseRequested() {
+    return logic_.CloseRequested();
+}
+
+std::optional<std::string> WindowsFace::ChooseFile(const window::FileDialogRequest& request) {
+    FileDialogOptions options;
+    options.kind = request.kind == window::FileDialogRequest::Kind::Open
+                       ? FileDialogOptions::Kind::Open
+                       : FileDialogOptions::Kind::Save;
+    options.title = WideFromUtf8(request.title);
+    options.folder = WideFromUtf8(request.folder);
+    options.proposal = WideFromUtf8(request.proposal);
+    options.filterName = WideFromUtf8(request.filterName);
+    options.filterPattern = WideFromUtf8(request.filterPattern);
+    options.defaultExtension = WideFromUtf8(request.defaultExtension);
+    const std::optional<std::wstring> chosen = ShowFileDialog(form_.Handle(), options);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return Utf8FromWide(*chosen);
+}
+
+void WindowsFace::ShowBox(window::BoxKind kind, const std::string& caption,
+                          const std::string& text) {
+    ShowMessage(form_.Handle(), IconOf(kind), WideFromUtf8(caption), WideFromUtf8(text));
+}
+
+bool WindowsFace::AskYesNo(const std::string& caption, const std::string& text) {
+    return win32::AskYesNo(form_.Handle(), WideFromUtf8(caption), WideFromUtf8(text));
+}
+
+void WindowsFace::SetCount(const std::string& caption) {
+    form_.SetCount(WideFromUtf8(caption));
+}
+
+void WindowsFace::SetStatus(const window::PathLine& line) {
+    form_.SetStatus(WideFromUtf8(line.before), WideFromUtf8(line.path), WideFromUtf8(line.after));
+}
+
+void WindowsFace::SetDetails(const std::string& text) {
+    form_.SetDetails(WideFromUtf8(text));
+}
+
+void WindowsFace::SetProgress(std::optional<int> thousandths) {
+    form_.SetProgress(thousandths);
+}
+
+void WindowsFace::SetVisible(window::Control control, bool visible) {
+    form_.SetVisible(FormControlOf(control), visible);
+}
+
+void WindowsFace::SetEnabled(window::Control control, bool enabled) {
+    form_.SetEnabled(FormControlOf(control), enabled);
+}
+
+void WindowsFace::Focus(window::Control control) {
+    form_.Focus(FormControlOf(control));
+}
+
+void WindowsFace::Post(std::function<void()> work) {
+    form_.Mailbox().Post(std::move(work));
+}
+
+void WindowsFace::ShowInFolder(const std::string& path) {
+    if (folderShower) {
+        folderShower(WideFromUtf8(path));
+    }
+}
+
+void WindowsFace::CloseWindow() {
+    ::DestroyWindow(form_.Handle());
+}
+
+std::string WindowsFace::DocumentsFolder() {
+    return Utf8FromWide(win32::DocumentsFolder());
+}
+
+std::wstring ApplicationTitle() {
+    std::vector<wchar_t> path(32768, L'\0');
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::wstring name(path.data(), length);
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    if (const std::size_t dot = name.find_last_of(L'.'); dot != std::wstring::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+}  // namespace tolvex::win32

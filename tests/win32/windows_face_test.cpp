@@ -1,0 +1,157 @@
+// The window logic's face on Windows: a whole command through the real form and the system's
+// save dialog, what the logic says shown in the form's controls, and the settings in the
+// registry as the logic names folders.
+
+#include "windows_face.h"
+
+#include <windows.h>
+// After windows.h:
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "form_probe.h"
+#include "platform/text_conversion_win32.h"
+#include "resource_ids.h"
+#include "temp_dir.h"
+
+namespace tolvex::win32 {
+namespace {
+
+using platform::WideFromUtf8;
+using testing::TextOf;
+using testing::WithModalBox;
+
+// The name field of an Explorer-style dialog: an edit box, or a combo box holding one.
+HWND NameField(HWND dialog) {
+    HWND field = ::GetDlgItem(dialog, cmb13);
+    return field != nullptr ? field : ::GetDlgItem(dialog, edt1);
+}
+
+bool Visible(HWND control) {
+    return (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+class WindowsFaceTest : public ::testing::Test {
+  protected:
+    const std::wstring key =
+        L"Software\\Tolvex\\TolvexRecover face tests " + std::to_wstring(::GetCurrentProcessId());
+    RegistrySettings settings{key};
+    TMainForm form{::GetModuleHandleW(nullptr)};
+    WindowsFace face{form, settings, L"TolvexRecover"};
+    tolvex::testing::TempDir folder;
+
+    void TearDown() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str()); }
+
+    // Serves the window's messages, as the program's loop would, until the command has ended.
+    bool CommandEnds() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (face.Logic().Busy()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            MSG message{};
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+};
+
+TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
+    const std::string data = folder.File("Day1.csv");
+    tolvex::testing::WriteBytes(data, tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.csv"));
+    form.Show(SW_SHOWNORMAL);
+    face.Shown();
+    const bool seen =
+        WithModalBox([&] { face.RepairFile(WideFromUtf8(data)); },
+                     [&](HWND dialog) {
+                         EXPECT_EQ(TextOf(dialog), L"Save Repaired File to");
+                         EXPECT_EQ(TextOf(NameField(dialog)), L"Day1.repaired.csv");
+                     },
+                     [&](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
+    ASSERT_TRUE(seen);
+    ASSERT_TRUE(CommandEnds());
+
+    EXPECT_EQ(tolvex::testing::ReadBytes(folder.File("Day1.repaired.csv")),
+              tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.repaired.csv"));
+    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Saved to ", 0), 0u) << TextOf(form.CopyPathLabel);
+    EXPECT_NE(TextOf(form.Label1).find(L" Points repaired"), std::wstring::npos);
+    EXPECT_TRUE(Visible(form.StartButton));
+    EXPECT_FALSE(Visible(form.CancelButton));
+    EXPECT_TRUE(Visible(form.OpenFolderButton));
+    // The data file's folder is remembered for the open dialog, in the registry.
+    EXPECT_FALSE(settings.DataFolder().empty());
+}
+
+TEST_F(WindowsFaceTest, ShowsTheLogicsTextsInTheFormsControls) {
+    const std::string path = "Z:\\data\\Pr\u00F8ve \u03A9\\Day1.repaired.csv";
+    face.SetStatus({"Saved to ", path, ""});
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Saved to " + WideFromUtf8(path));
+    face.SetCount("     7 Points repaired");
+    EXPECT_EQ(TextOf(form.Label1), L"     7 Points repaired");
+    face.SetDetails("1 of 36 data rows replaced\nline 44");
+    EXPECT_EQ(TextOf(form.Details), L"1 of 36 data rows replaced\r\nline 44");
+
+    const struct {
+        window::Control control;
+        HWND shown;
+    } controls[] = {
+        {window::Control::StartButton, form.StartButton},
+        {window::Control::CancelButton, form.CancelButton},
+        {window::Control::Count, form.Label1},
+        {window::Control::ProgressBar, form.ProgressBar},
+        {window::Control::OpenFolder, form.OpenFolderButton},
+    };
+    for (const auto& c : controls) {
+        face.SetVisible(c.control, true);
+        EXPECT_TRUE(Visible(c.shown));
+        face.SetVisible(c.control, false);
+        EXPECT_FALSE(Visible(c.shown));
+        face.SetEnabled(c.control, false);
+        EXPECT_FALSE(::IsWindowEnabled(c.shown));
+        face.SetEnabled(c.control, true);
+        EXPECT_TRUE(::IsWindowEnabled(c.shown));
+    }
+
+    // The commands are the menu's items, with their keys.
+    face.SetEnabled(window::Control::Commands, false);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_STATE;
+    ASSERT_TRUE(::GetMenuItemInfoW(::GetMenu(form.Handle()), IDM_OPEN1, FALSE, &item));
+    EXPECT_TRUE(item.fState & MFS_GRAYED);
+    face.SetEnabled(window::Control::Commands, true);
+    ASSERT_TRUE(::GetMenuItemInfoW(::GetMenu(form.Handle()), IDM_OPEN1, FALSE, &item));
+    EXPECT_FALSE(item.fState & MFS_GRAYED);
+}
+
+TEST_F(WindowsFaceTest, ShowsTheCopyInItsFolderByItsWideName) {
+    std::wstring shown;
+    face.folderShower = [&](const std::wstring& path) { shown = path; };
+    face.ShowInFolder("Z:\\data\\\u8A66\u9A13.repaired.csv");
+    EXPECT_EQ(shown, L"Z:\\data\\\u8A66\u9A13.repaired.csv");
+}
+
+TEST_F(WindowsFaceTest, KeepsTheDataFolderInTheRegistryInUtf8) {
+    RegistryStore store(settings);
+    EXPECT_EQ(store.DataFolder(), "");
+    const std::string folderName = "Z:\\data\\Pr\u00F8ve \u03A9 \u8A66\u9A13";
+    store.SetDataFolder(folderName);
+    EXPECT_EQ(settings.DataFolder(), WideFromUtf8(folderName));
+    EXPECT_EQ(store.DataFolder(), folderName);
+}
+
+TEST(ApplicationTitle, IsTheProgramFilesNameWithoutItsExtension) {
+    EXPECT_EQ(ApplicationTitle(), L"win32_window_tests");
+}
+
+}  // namespace
+}  // namespace tolvex::win32
