@@ -9,9 +9,10 @@
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
-// that most inputs are numbers. The values printed are the ones a repair run prints: the
-// extended values that reading gives, the same rounded to double, and raw doubles and
-// extended values taken from the bytes.
+// that most inputs are numbers, and once more as the recipe for a long number next to a
+// rounding boundary, where the long-number shortcuts decide or give up. The values printed are the
+// ones a repair run prints: the extended values that reading gives, the same rounded to double, and
+// raw doubles and extended values taken from the bytes.
 
 #include <cmath>
 #include <cstddef>
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "decimal_texts.h"
 #include "engine/errors.h"
 #include "engine/strops.h"
 #include "field_rules.h"
@@ -231,12 +233,22 @@ void CompareScanning(std::string_view input, int width, int decimals) {
     std::string_view line(copy.get(), input.size());
     std::string_view slow = line;
     std::string_view passed = line;
+    std::string_view inLine = line;
     while (!slow.empty()) {
         std::string_view token = tolvex::rules::NumberToken(slow);
         tolvex::ScannedReal number = tolvex::ScanReal(line);
         if (line.data() != slow.data() || number.text.data() != token.data() ||
             number.text.size() != token.size()) {
             Mismatch("ScanReal", input, Extended{}, width, decimals, number.text, token);
+        }
+        // The scan that may read the line's bytes before the number, near its end.
+        tolvex::ScannedReal atEnd = tolvex::ScanReal(inLine, copy.get());
+        if (inLine.data() != slow.data() || atEnd.text.data() != token.data() ||
+            atEnd.text.size() != token.size() || atEnd.simple != number.simple ||
+            atEnd.digits != number.digits || atEnd.decimals != number.decimals ||
+            atEnd.negative != number.negative) {
+            Mismatch("ScanReal near the line's end", input, Extended{}, width, decimals, atEnd.text,
+                     token);
         }
         std::string_view passedText = tolvex::CutRealText(passed);
         if (passed.data() != slow.data() || passedText.data() != token.data() ||
@@ -276,6 +288,27 @@ bool StoredAsTheCastDoes(std::string_view text, const Extended& value, double& s
     return fits;
 }
 
+// A long number next to a rounding boundary, from 13 bytes: the boundary between two extended
+// values (2m + 1) * 2^(k-1), or between two doubles, taken from m (8 bytes) and k (2 bytes);
+// which side of it (1 byte); and how many characters, up to 11,520 (2 bytes).
+std::string NearABoundary(const unsigned char bytes[13]) {
+    std::uint64_t m;
+    std::memcpy(&m, bytes, 8);
+    const int k = static_cast<int>((bytes[8] | bytes[9] << 8) % 320) - 163;
+    const bool betweenDoubles = (bytes[10] & 4) != 0;
+    const int side = bytes[10] % 3 - 1;
+    const std::size_t length = 20 + (bytes[11] | bytes[12] << 8) % 11'501;
+    std::string boundary;
+    if (betweenDoubles) {
+        // A double's significand with the bit below its last: the midpoint of two doubles.
+        boundary = tolvex::test::ExactDecimalOf(((m | 1ULL << 63) >> 11 << 1) | 1, k - 11, false);
+    } else {
+        boundary = tolvex::test::HalfwayText(m | 1ULL << 63, k);
+    }
+    std::string text = tolvex::test::NextToBoundary(boundary, side, length);
+    return (bytes[10] & 8) != 0 ? "-" + text : text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -294,7 +327,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kNumberCharacters[static_cast<unsigned char>(raw[i]) % (sizeof kNumberCharacters - 1)];
     }
 
-    for (std::string_view text : {raw, std::string_view(mapped)}) {
+    std::string nearABoundary;
+    if (raw.size() >= 13) {
+        unsigned char bytes[13];
+        std::memcpy(bytes, raw.data(), 13);
+        nearABoundary = NearABoundary(bytes);
+    }
+
+    for (std::string_view text : {raw, std::string_view(mapped), std::string_view(nearABoundary)}) {
         CompareScanning(text, width, decimals);
         Extended value;
         bool converted = false;

@@ -6,8 +6,9 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli
 DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-# Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark and awk.
-BENCH_PACKAGES=(cmake g++ make libbenchmark-dev libcli11-dev mawk)
+# Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark, awk, and
+# valgrind to count instructions.
+BENCH_PACKAGES=(cmake g++ make libbenchmark-dev libcli11-dev mawk valgrind)
 # Only for the builds for other systems (scripts/test-cross.sh, CI): MinGW-w64 for Windows with
 # Wine to run it (with Wine's fonts, and a virtual X display for the window's tests), the 64-bit
 # ARM cross compiler with qemu, and GoogleTest's sources to build the tests with each.

@@ -295,8 +295,10 @@ char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     bool f1 = false;
     bool f2 = false;
     if (!rest.empty()) {
-        x1 = ScanReal(rest);
-        x2 = ScanReal(rest);
+        // The last numbers of the row, which only the flags follow: the row's earlier bytes
+        // let them be read by one load too.
+        x1 = ScanReal(rest, row.data());
+        x2 = ScanReal(rest, row.data());
         CutFlags(rest, f1, f2);
     }
     // A Lead that is not simple is converted now, so that a value beyond the range ends the run

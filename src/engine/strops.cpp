@@ -74,23 +74,12 @@ bool IntegerCutter::Take(std::string_view piece) {
     return !ended_;
 }
 
-namespace {
-
-// A number as CutReal collects it: read by the number core as far as it keeps the plain form,
-// then, when a second point or an inner "-" breaks the form, on through every digit, "." and "-"
-// (which makes it read as zero). The usual short number is read from one sixteen-byte load.
-inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, const char* limit) {
+// A number that the sixteen-byte read leaves: read by the number core as far as it keeps the
+// plain form, then, when a second point or an inner "-" breaks the form, on through every
+// digit, "." and "-" (which makes it read as zero).
+ScannedReal detail::ScanLongerNumber(const char* p, const char* limit) {
     ScannedReal number;
-    DecimalPrefix read;
-    if (ReadShortDecimal(p, limit, read)) {
-        number.text = std::string_view(p, static_cast<std::size_t>(read.end - p));
-        number.digits = read.digits;
-        number.decimals = read.decimals;
-        number.negative = read.parts.negative;
-        number.simple = true;  // at most 7 + 7 digits, and nothing after it to break the form
-        return number;
-    }
-    read = ReadDecimalPrefix(p, limit);
+    const DecimalPrefix read = ReadDecimalPrefix(p, limit);
     const char* end = read.end;
     bool plain = true;
     if (end != limit && (*end == '.' || *end == '-')) {
@@ -107,39 +96,11 @@ inline __attribute__((always_inline)) ScannedReal ScanNumber(const char* p, cons
     return number;
 }
 
-}  // namespace
-
 // A simple number is w / 10^q with w < 2^64 and q <= 19, converted from those; every other
 // number from its text.
 Extended ValueOf(const ScannedReal& number) {
     return number.simple ? ScaledDigitsValue(number.digits, -number.decimals, number.negative)
                          : ConvertReal(number.text);
-}
-
-namespace {
-
-// Where CutReal's next number starts: past every byte that is neither a digit nor "-". Plain
-// loops rather than the helpers above, and the usual separator of a data row's fields passed
-// in one step: this runs eleven times per data row.
-inline __attribute__((always_inline)) const char* NumberStart(const char* p, const char* end) {
-    if (end - p >= 2 && p[0] == ',' && p[1] == ' ') {
-        p += 2;
-    }
-    while (p != end && !IsDigit(*p) && *p != '-') {
-        ++p;
-    }
-    return p;
-}
-
-}  // namespace
-
-ScannedReal ScanReal(std::string_view& line) {
-    const char* end = line.data() + line.size();
-    const char* p = NumberStart(line.data(), end);
-    ScannedReal number = ScanNumber(p, end);
-    const char* stop = number.text.data() + number.text.size();
-    line = std::string_view(stop, static_cast<std::size_t>(end - stop));
-    return number;
 }
 
 namespace {
@@ -174,7 +135,7 @@ const char* NumberTextEnd(const char* p, const char* end) {
 
 std::string_view CutRealText(std::string_view& line) {
     const char* end = line.data() + line.size();
-    const char* p = NumberStart(line.data(), end);
+    const char* p = detail::NumberStart(line.data(), end);
     const char* stop = NumberTextEnd(p, end);
     line = std::string_view(stop, static_cast<std::size_t>(end - stop));
     return std::string_view(p, static_cast<std::size_t>(stop - p));

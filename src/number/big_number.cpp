@@ -81,14 +81,6 @@ void BigNumber::ShiftLeft(int bits) {
     limbs_.insert(limbs_.begin(), static_cast<std::size_t>(whole), 0);
 }
 
-void BigNumber::ShiftRightOne() {
-    for (std::size_t i = 0; i < limbs_.size(); ++i) {
-        const std::uint64_t above = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
-        limbs_[i] = (limbs_[i] >> 1) | (above << 63);
-    }
-    Trim();
-}
-
 void BigNumber::Subtract(const BigNumber& other) {
     std::uint64_t borrow = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
@@ -100,19 +92,49 @@ void BigNumber::Subtract(const BigNumber& other) {
     Trim();
 }
 
-std::uint64_t BigNumber::DivideWithSmallQuotient(const BigNumber& divisor) {
-    // Restoring division, one quotient bit at a time from the highest: 64 comparisons and
-    // subtractions of numbers of the divisor's size, which only the rare numbers come to.
-    BigNumber shifted = divisor;
-    int top = std::min(63, std::max(0, BitLength() - divisor.BitLength()));
-    shifted.ShiftLeft(top);
-    std::uint64_t quotient = 0;
-    for (int bit = top; bit >= 0; --bit) {
-        if (Compare(*this, shifted) >= 0) {
-            Subtract(shifted);
-            quotient |= 1ULL << bit;
+unsigned __int128 BigNumber::BitsFrom(int from) const {
+    const auto first = static_cast<std::size_t>(from / 64);
+    const int offset = from % 64;
+    auto limb = [&](std::size_t i) -> unsigned __int128 {
+        return i < limbs_.size() ? limbs_[i] : 0;
+    };
+    const unsigned __int128 low = limb(first) | limb(first + 1) << 64;
+    return offset == 0 ? low : low >> offset | limb(first + 2) << (128 - offset);
+}
+
+bool BigNumber::AnyBitBelow(int bit) const {
+    const auto whole = std::min(static_cast<std::size_t>(bit / 64), limbs_.size());
+    for (std::size_t i = 0; i < whole; ++i) {
+        if (limbs_[i] != 0) {
+            return true;
         }
-        shifted.ShiftRightOne();
+    }
+    const int part = bit % 64;
+    return part != 0 && whole < limbs_.size() && (limbs_[whole] << (64 - part)) != 0;
+}
+
+// The quotient is estimated from the top bits and then corrected, as in long division by hand.
+// With s = bits(D) - 64 (0 for a divisor of one limb), D' = D / 2^s lies in [2^63, 2^64), and
+// N' = floor(N / 2^s) < 2^64 * D' < 2^128 since N < 2^64 * D. The estimate floor(N' / ceil(D'))
+// divides less by more, so it is at most q = floor(N / D), and it falls short of q by at most
+// 3: with x = N / 2^s, N' > x - 1 and ceil(D') < D' + 1, so
+//   q - estimate < x / D' - (x - 1) / (D' + 1) + 1 = (x + D') / (D' (D' + 1)) + 1
+//                < x / D'^2 + 1 / D' + 1 < 2^64 / 2^63 + 2^-63 + 1,
+// as x / D' = N / D < 2^64 and D' >= 2^63. A divisor of one limb gives the exact quotient at
+// once. So N - estimate * D is brought below D by at most three subtractions of D.
+std::uint64_t BigNumber::DivideWithSmallQuotient(const BigNumber& divisor) {
+    const int s = std::max(0, divisor.BitLength() - 64);
+    unsigned __int128 top = divisor.BitsFrom(s);
+    if (divisor.AnyBitBelow(s)) {
+        ++top;
+    }
+    auto quotient = static_cast<std::uint64_t>(BitsFrom(s) / top);
+    BigNumber product = divisor;
+    product.MultiplyAdd(quotient, 0);
+    Subtract(product);
+    while (Compare(*this, divisor) >= 0) {
+        Subtract(divisor);
+        ++quotient;
     }
     return quotient;
 }

@@ -36,7 +36,10 @@ class BigNumber {
     friend int Compare(const BigNumber& a, const BigNumber& b);
 
   private:
-    void ShiftRightOne();
+    // The 128 bits from bit `from` up, (*this >> from) mod 2^128.
+    unsigned __int128 BitsFrom(int from) const;
+    // Whether any bit below bit `bit` is set.
+    bool AnyBitBelow(int bit) const;
     // *this -= other, for other <= *this.
     void Subtract(const BigNumber& other);
     void Trim();

@@ -201,9 +201,85 @@ inline __attribute__((always_inline)) bool ReadShortDecimal(const char* p, const
     number.decimals = fractionDigits;
     return true;
 }
+
+// Eight bytes from `at`, of which only those before `limit` are wanted, where the eight before
+// `limit` may be read: loaded from there when fewer remain, and moved down so that the byte at
+// `at` comes first (the bytes moved in from above are zeros). `at` lies within 8 bytes before
+// `limit`, or further from it.
+inline std::uint64_t WordBefore(const char* at, const char* limit) {
+    std::uint64_t word;
+    if (limit - at >= 8) {
+        std::memcpy(&word, at, 8);
+        return word;
+    }
+    std::memcpy(&word, limit - 8, 8);
+    // A move of 8 to 64 bits, in two steps so that 64 does not overflow the shift.
+    const int bits = 8 * static_cast<int>(at - (limit - 8));
+    return (word >> (bits - 1)) >> 1;
+}
+
+// ReadShortDecimal for a number that fewer than 17 bytes follow before `limit`, where the 16
+// bytes before `limit` may be read (the number stands at the end of a longer line): those 16
+// bytes are loaded, and their masks moved down by the bytes before `p`, so that the number's
+// first byte comes first and every place past `limit` is neither a digit, nor a "." or a "-":
+// a byte that ends the number, as the line's end does. The rest is ReadShortDecimal's own
+// reading, with the digits loaded by WordBefore.
+inline __attribute__((always_inline)) bool ReadShortDecimalBeforeEnd(const char* p,
+                                                                     const char* limit,
+                                                                     DecimalPrefix& number) {
+    const char* window = limit - 16;
+    const int skip = static_cast<int>(p - window);  // 0 to 16
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+    const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(digits)) >> skip;
+    const auto pointBits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) >> skip;
+    const auto minusBits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')))) >> skip;
+    const unsigned negative = minusBits & 1;
+    const unsigned others = ~digitBits >> negative;
+    const int integerDigits = __builtin_ctz(others);
+    if (integerDigits > 7) {
+        return false;
+    }
+    int end = static_cast<int>(negative) + integerDigits;
+    int fractionDigits = 0;
+    const bool point = ((pointBits >> end) & 1) != 0;
+    if (point) {
+        fractionDigits = __builtin_ctz(others >> (integerDigits + 1));
+        if (fractionDigits > 7) {
+            return false;
+        }
+        end += 1 + fractionDigits;
+    }
+    if (integerDigits + fractionDigits == 0 || (((pointBits | minusBits) >> end) & 1) != 0) {
+        return false;
+    }
+    const char* first = p + negative;
+    const std::uint64_t integer =
+        LeadingDigitsValue(WordBefore(first, limit) ^ 0x3030303030303030ULL, integerDigits);
+    std::uint64_t decimals = 0;
+    if (fractionDigits > 0) {
+        decimals = LeadingDigitsValue(
+            WordBefore(first + integerDigits + 1, limit) ^ 0x3030303030303030ULL, fractionDigits);
+    }
+    number.parts.negative = negative != 0;
+    number.parts.integer = std::string_view(first, static_cast<std::size_t>(integerDigits));
+    number.parts.fraction = std::string_view(first + integerDigits + (point ? 1 : 0),
+                                             static_cast<std::size_t>(fractionDigits));
+    number.end = p + end;
+    number.digits = integer * kPowersOfTen[fractionDigits] + decimals;
+    number.count = integerDigits + fractionDigits;
+    number.decimals = fractionDigits;
+    return true;
+}
 #else
 // Without SSE2 every number is read by ReadDecimalPrefix, which gives the same result.
 inline bool ReadShortDecimal(const char*, const char*, DecimalPrefix&) {
+    return false;
+}
+inline bool ReadShortDecimalBeforeEnd(const char*, const char*, DecimalPrefix&) {
     return false;
 }
 #endif

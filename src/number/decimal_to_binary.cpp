@@ -245,6 +245,120 @@ bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading) {
 
 namespace {
 
+constexpr int kMaxWideDigits = 38;  // 10^38 - 1 < 2^127
+
+int LeadingZeros128(u128 w) {
+    const auto high = static_cast<std::uint64_t>(w >> 64);
+    return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(w));
+}
+
+// The integer p2 * 2^128 + p1 * 2^64 + p0, plus a fraction of its lowest bit that is nonzero
+// when `sticky`, times 2^lowExponent, rounded to the nearest extended value, ties to even. The
+// integer is moved up until its top bit is bit 191: the top word is then the significand cut
+// off, and the two below it, against their half 2^127, decide the rounding. A fraction below
+// the lowest bit can only matter where those words are exactly the half, a tie it breaks
+// upwards; below the half they stay below it, since the half is a whole number of lowest bits.
+Extended Rounded192(std::uint64_t p2, std::uint64_t p1, std::uint64_t p0, bool sticky,
+                    int lowExponent, bool negative) {
+    int shifted = 0;
+    while (p2 == 0) {  // the integer is never 0: at most two steps
+        p2 = p1;
+        p1 = p0;
+        p0 = 0;
+        shifted += 64;
+    }
+    const int s = __builtin_clzll(p2);
+    if (s > 0) {
+        p2 = (p2 << s) | (p1 >> (64 - s));
+        p1 = (p1 << s) | (p0 >> (64 - s));
+        p0 <<= s;
+        shifted += s;
+    }
+    int topExponent = lowExponent - shifted + 191;
+    constexpr std::uint64_t kHalf = 1ULL << 63;
+    const bool aboveHalf = p1 > kHalf || (p1 == kHalf && (p0 != 0 || sticky));
+    const bool atHalf = p1 == kHalf && p0 == 0 && !sticky;
+    if (aboveHalf || (atHalf && (p2 & 1) != 0)) {
+        if (++p2 == 0) {
+            p2 = kIntegerBit;
+            ++topExponent;
+        }
+    }
+    return FromTopBit(p2, topExponent, negative);
+}
+
+}  // namespace
+
+Extended WideScaledDigitsToExtended(u128 w, int exponent, bool negative) {
+    if (w == 0) {
+        return Extended{0, 0, negative};
+    }
+    if (exponent >= 0) {
+        // w * 5^e * 2^e, with w * 5^e exact in three words.
+        const std::uint64_t five = kPowersOfFive[exponent];
+        const u128 low = static_cast<u128>(static_cast<std::uint64_t>(w)) * five;
+        const u128 high = static_cast<u128>(static_cast<std::uint64_t>(w >> 64)) * five;
+        const u128 middle = (low >> 64) + static_cast<std::uint64_t>(high);
+        return Rounded192(
+            static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64),
+            static_cast<std::uint64_t>(middle), static_cast<std::uint64_t>(low), false, exponent,
+            negative);
+    }
+    // w / 10^q = (w * 2^z / 5^q) * 2^(-z-q), with w * 2^z from 2^127 up: divided by 5^q < 2^63,
+    // the quotient has 65 bits or more, so all 64 bits kept are the quotient's, and the
+    // remainder only says whether anything lies below them.
+    const int q = -exponent;
+    const int z = LeadingZeros128(w);
+    const u128 numerator = w << z;
+    const std::uint64_t five = kPowersOfFive[q];
+    const u128 quotient = numerator / five;
+    const bool inexact = numerator - quotient * five != 0;
+    return Rounded192(0, static_cast<std::uint64_t>(quotient >> 64),
+                      static_cast<std::uint64_t>(quotient), inexact, -z - q, negative);
+}
+
+bool FindWideLeadingDigits(const DecimalParts& number, WideLeadingDigits& leading) {
+    SignificantRuns runs;
+    if (!FindSignificantRuns(number, runs)) {
+        return false;
+    }
+    // No more digits than keep the exponent, firstPower + 1 - taken, from -27 up.
+    const std::int64_t allowed =
+        std::min<std::int64_t>(kMaxWideDigits, runs.firstPower + 1 + kMaxScaleExponent);
+    if (allowed < 1) {
+        return false;
+    }
+    const auto limit = static_cast<std::size_t>(allowed);
+    const std::size_t fromFirst = std::min(runs.first.size(), limit);
+    const std::size_t fromSecond = std::min(runs.second.size(), limit - fromFirst);
+    const std::size_t taken = fromFirst + fromSecond;
+    // The digits as two halves of at most 19, each gathered in 64 bits.
+    const std::string_view first = runs.first.substr(0, fromFirst);
+    const std::string_view second = runs.second.substr(0, fromSecond);
+    const std::size_t highCount = std::min<std::size_t>(taken, kMaxLeadingDigits);
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if (highCount <= first.size()) {
+        high = WithDigits(0, first.substr(0, highCount));
+        low = WithDigits(WithDigits(0, first.substr(highCount)), second);
+    } else {
+        high = WithDigits(WithDigits(0, first), second.substr(0, highCount - first.size()));
+        low = WithDigits(0, second.substr(highCount - first.size()));
+    }
+    const std::size_t lowCount = taken - highCount;
+    const std::int64_t exponent = runs.firstPower + 1 - static_cast<std::int64_t>(taken);
+    if (exponent > kMaxScaleExponent) {
+        return false;
+    }
+    leading.w = static_cast<u128>(high) * kPowersOfTen[lowCount] + low;
+    leading.exponent = static_cast<int>(exponent);
+    leading.more =
+        AnyNonZero(runs.first.substr(fromFirst)) || AnyNonZero(runs.second.substr(fromSecond));
+    return true;
+}
+
+namespace {
+
 // numerator / denominator rounded to the nearest extended value. The value's bits are found by
 // an exact division scaled so that its quotient is the significand: its lowest bit is worth
 // 2^(e-63) for a value in [2^e, 2^(e+1)), or 2^-16445 for a subnormal; the remainder then

@@ -80,6 +80,22 @@ struct LeadingDigits {
 };
 bool FindLeadingDigits(const DecimalParts& number, LeadingDigits& leading);
 
+// The same with up to 38 significant digits (10^38 - 1 < 2^127), as many as keep the exponent
+// from -27 up: w is at most 38 digits, and the number is (w + f) * 10^exponent with 0 <= f < 1,
+// f nonzero only when `more`. False when the number has no significant digit, or when its
+// digits cannot be scaled within -27 to 27 (a number below 10^-27, or from 10^65 up).
+struct WideLeadingDigits {
+    unsigned __int128 w = 0;
+    int exponent = 0;
+    bool more = false;
+};
+bool FindWideLeadingDigits(const DecimalParts& number, WideLeadingDigits& leading);
+
+// w * 10^exponent rounded to the nearest extended value, ties to even, for any w below 2^128
+// and |exponent| <= 27: exact, in 128-bit arithmetic (w * 5^e has at most 128 + 63 bits, and
+// w / 5^q is one division of a 128-bit number by one below 2^63 with its remainder).
+Extended WideScaledDigitsToExtended(unsigned __int128 w, int exponent, bool negative);
+
 // The limits the exact conversion relies on (tests/number/decimal_to_binary_test.cpp
 // works each one out with big numbers).
 //

@@ -38,6 +38,12 @@ Extended ConvertReal(std::string_view text);
 // The reference conversion: correctly rounded for any number of digits, with no shortcut.
 Extended ConvertRealExact(std::string_view text);
 
+// ConvertReal's value for a number of more than 19 digits, proved from its first 38 significant
+// digits whenever the digits after them cannot change it, which is nearly always. False, with
+// `value` unset, when it cannot prove it (or the text is not a number, or lies below 10^-27 or
+// from 10^65 up); ConvertReal then takes the exact conversion.
+bool LongNumberAsExtended(std::string_view text, Extended& value);
+
 // ConvertReal's value rounded once more, to double, for a number of more than 19 digits: proved
 // from its first 19 significant digits whenever the digits after them cannot change that
 // double, which is nearly always. False, with `stored` unset, when it cannot prove it (or the

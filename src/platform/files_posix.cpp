@@ -640,6 +640,7 @@ std::optional<FileIdentity> OutputFile::Identity() const {
 }
 
 void OutputFile::Write(const char* data, std::size_t size) {
+    const std::uint64_t before = written_;
     // A named temporary file is not removed on a signal while it is being written.
     std::optional<TemporaryWrite> writing;
     if (kind_ == Kind::Named) {
@@ -657,6 +658,18 @@ void OutputFile::Write(const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(put);
         written_ += static_cast<std::uint64_t>(put);
     }
+#ifdef __linux__
+    // A copy that Commit syncs is handed to the disk as it grows, every few megabytes, so that
+    // the disk writes while the rows are still being repaired and the sync at the end waits for
+    // the last megabytes only, not the whole copy. It only starts the writing, without waiting
+    // for it, and is a hint: where it fails (a file system that has no use for it), the sync
+    // still writes everything and reports any failure.
+    constexpr std::uint64_t kHandedOnEvery = 2 << 20;
+    if ((kind_ == Kind::Unnamed || kind_ == Kind::Named) &&
+        written_ / kHandedOnEvery != before / kHandedOnEvery) {
+        ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+#endif
 }
 
 void OutputFile::CloseQuietly() noexcept {

@@ -60,6 +60,7 @@ void ExpectSameScan(const std::string& text) {
     std::string_view cut = line;
     std::string_view scanned = line;
     std::string_view passed = line;
+    std::string_view inLine = line;
     while (!slow.empty()) {
         std::string_view token = rules::NumberToken(slow);
         const Extended expected = ConvertRealExact(token);
@@ -70,6 +71,16 @@ void ExpectSameScan(const std::string& text) {
         ASSERT_EQ(number.text.data(), token.data()) << '"' << text << '"';
         ASSERT_EQ(number.text.size(), token.size()) << '"' << text << '"';
         ASSERT_EQ(ValueOf(number), expected) << '"' << text << '"';
+        // The scan that may read the line's bytes before the number, near its end.
+        ScannedReal atEnd = ScanReal(inLine, copy.get());
+        ASSERT_EQ(inLine.data(), slow.data()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.text.data(), token.data()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.text.size(), token.size()) << '"' << text << '"';
+        ASSERT_EQ(atEnd.simple, number.simple) << '"' << text << '"';
+        ASSERT_EQ(ValueOf(atEnd), expected) << '"' << text << '"';
+        if (atEnd.simple) {
+            ExpectSimpleNumberHolds(token, atEnd);
+        }
         const std::string_view passedText = CutRealText(passed);
         ASSERT_EQ(passed.data(), slow.data()) << '"' << text << '"';
         ASSERT_EQ(passedText.data(), token.data()) << '"' << text << '"';
@@ -156,8 +167,20 @@ void ExpectSameRepair(const std::string& row, const Extended& lead) {
 
 // A field as damaged files hold them: usual measurements mostly, then long, tied, signed,
 // malformed, empty and out-of-range ones.
+// Two numbers run together where a separator was lost: 20 to 45 digits, a point among them
+// after at least `integerDigits` of them.
+std::string MergedNumber(std::mt19937_64& random, int integerDigits) {
+    const int count = 20 + static_cast<int>(random() % 26);
+    const std::string digits = RandomDigits(random, count);
+    const auto point = static_cast<std::size_t>(integerDigits + random() % (count - integerDigits));
+    std::string number = random() % 8 == 0 ? "-" : "";
+    return number.append(InsertAt(digits, point, "."));
+}
+
 std::string RandomField(std::mt19937_64& random) {
-    switch (random() % 12) {
+    switch (random() % 13) {
+        case 12:
+            return MergedNumber(random, 1);
         case 0:
             return RandomDigits(random, 1 + static_cast<int>(random() % 25));
         case 1:
@@ -186,7 +209,9 @@ std::string RandomField(std::mt19937_64& random) {
 std::string RandomRow(std::mt19937_64& random) {
     static const char* const kSeparators[] = {", ", ", ", ", ", ",", " ; ", ", x"};
     std::string row = random() % 8 == 0 ? RandomField(random)
-                                        : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
+                      : random() % 16 == 0
+                          ? MergedNumber(random, 7)
+                          : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
     const int fields = random() % 8 == 0 ? static_cast<int>(random() % 12) : 10;
     for (int i = 0; i < fields; ++i) {
         row += kSeparators[random() % std::size(kSeparators)];

@@ -175,25 +175,6 @@ TEST(X87Reading, MatchesNearValuesOfEveryMagnitude) {
     }
 }
 
-// The exact decimal text of (2m + 1) * 2^(k-1), halfway between the extended values m * 2^k
-// and (m + 1) * 2^k, for -27 <= k - 1 <= 62: an integer below 2^128 times a power of two, or
-// (2m + 1) * 5^j / 10^j with (2m + 1) * 5^27 < 2^128.
-std::string MidpointText(std::uint64_t m, int k) {
-    using u128 = unsigned __int128;
-    const int e = k - 1;
-    u128 n = (static_cast<u128>(m) << 1) | 1;
-    int decimals = 0;
-    if (e >= 0) {
-        n <<= e;
-    } else {
-        for (int j = 0; j < -e; ++j) {
-            n *= 5;
-        }
-        decimals = -e;
-    }
-    return test::WithPoint(test::DecimalText(n), decimals);
-}
-
 // A text right at a tie, a hair above or below it, or cut short.
 std::string NearTie(std::mt19937_64& random, std::string text) {
     switch (random() % 4) {
@@ -225,8 +206,34 @@ TEST(X87Reading, MatchesNextToTiesBetweenExtendedValues) {
     for (int i = Checks(1'000'000); i > 0 && !HasFailure(); --i) {
         const std::uint64_t m = random() | kIntegerBit;
         const int k = static_cast<int>(random() % 90) - 26;
-        ExpectSameReading(Signed(random() % 3 == 0, NearTie(random, MidpointText(m, k))),
+        ExpectSameReading(Signed(random() % 3 == 0, NearTie(random, test::HalfwayText(m, k))),
                           i % 4 == 0 ? Ways::kAll : Ways::kFast);
+    }
+}
+
+TEST(X87Reading, MatchesNextToBoundariesWithTailsOfEveryLength) {
+    // Long numbers whose first 19 or 38 digits straddle a rounding boundary or just miss it:
+    // the boundaries between neighbouring extended values from 2^-100 to 2^220, and between
+    // neighbouring doubles across the usual magnitudes, each itself or a hair above or below
+    // it, written with 20 to 11,520 digits; the extended value and the double it is stored as
+    // both come from the x87 build's reading.
+    std::mt19937_64 random(17);
+    for (int i = Checks(60'000); i > 0 && !HasFailure(); --i) {
+        std::string boundary;
+        if (i % 2 == 0) {
+            boundary =
+                test::HalfwayText(random() | kIntegerBit, static_cast<int>(random() % 320) - 163);
+        } else {
+            const std::uint64_t bits = (random() >> 12) | ((1023ULL - 100 + random() % 300) << 52);
+            Extended midpoint = ExtendedFromDouble(std::bit_cast<double>(bits));
+            midpoint.significand |= 1ULL << 10;
+            boundary = test::ExactDecimal(midpoint);
+        }
+        const std::size_t length = test::LongTextLength(random);
+        const std::string text =
+            test::NextToBoundary(boundary, static_cast<int>(random() % 3) - 1, length);
+        ExpectSameReading(Signed(random() % 3 == 0, text),
+                          length < 1000 || i % 16 == 0 ? Ways::kAll : Ways::kFast);
     }
 }
 
@@ -487,8 +494,19 @@ TEST(X87Printing, FromTheDigitsOfATextMatches) {
     }
 }
 
+// Two numbers run together where a separator was lost: 20 to 45 digits, a point among them
+// after at least `integerDigits` of them.
+std::string MergedNumber(std::mt19937_64& random, int integerDigits) {
+    const int count = 20 + static_cast<int>(random() % 26);
+    const std::string digits = RandomDigits(random, count);
+    const auto point = static_cast<std::size_t>(integerDigits + random() % (count - integerDigits));
+    return Signed(random() % 8 == 0, test::InsertAt(digits, point, "."));
+}
+
 std::string RandomField(std::mt19937_64& random) {
-    switch (random() % 10) {
+    switch (random() % 11) {
+        case 10:
+            return MergedNumber(random, 1);
         case 0:
             return RandomNumberText(random, 1 + static_cast<int>(random() % 30));
         case 1:
@@ -514,8 +532,9 @@ TEST(X87DataRows, RepairAsTheX87BuildDid) {
     long double referenceLead = 0;
     Extended lead;
     for (int i = Checks(500'000); i > 0 && !HasFailure(); --i) {
-        std::string row = random() % 8 == 0
-                              ? RandomField(random)
+        std::string row = random() % 8 == 0 ? RandomField(random)
+                          : random() % 16 == 0
+                              ? MergedNumber(random, 7)
                               : RandomDigits(random, 7) + "." + RandomDigits(random, 3);
         const int fields = random() % 8 == 0 ? static_cast<int>(random() % 12) : 10;
         for (int f = 0; f < fields; ++f) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -90,6 +91,25 @@ TEST(BigNumber, DividesWithAQuotientOf64Bits) {
         number.MultiplyAdd(quotient, rest);
         ASSERT_EQ(number.DivideWithSmallQuotient(divisor), quotient);
         ASSERT_EQ(Compare(number, BigNumber(rest)), 0);
+    }
+    // The largest remainder, d - 1, where an estimate of the quotient from the top bits falls
+    // furthest short: n = (e + 1) * q + e for e of every size, its top limb full or nearly
+    // empty, and quotients of every size up to 2^64 - 2.
+    for (int i = Checks(20'000); i > 0; --i) {
+        BigNumber e(random() >> (random() % 64));
+        for (int limbs = static_cast<int>(random() % 12); limbs > 0; --limbs) {
+            e.ShiftLeft(64);
+            e.MultiplyAdd(1, random() >> (random() % 4 == 0 ? 60 : 0));
+        }
+        e.ShiftLeft(static_cast<int>(random() % 64));
+        const std::uint64_t quotient =
+            std::min<std::uint64_t>(random() >> (random() % 64), ~0ULL - 1);
+        BigNumber divisor = e;
+        divisor.MultiplyAdd(1, 1);
+        BigNumber number = e;
+        number.MultiplyAdd(quotient + 1, quotient);
+        ASSERT_EQ(number.DivideWithSmallQuotient(divisor), quotient);
+        ASSERT_EQ(Compare(number, e), 0);
     }
     // The largest quotient, and a remainder of a whole limb.
     BigNumber divisor = PowerOfTen(300);

@@ -247,6 +247,112 @@ TEST(FindLeadingDigits, TakesTheFirst19SignificantDigits) {
     EXPECT_FALSE(FindLeadingDigits(Parts("-000.000"), leading));
 }
 
+using u128 = unsigned __int128;
+
+// The text of w * 10^exponent, signed.
+std::string ScaledText(u128 w, int exponent, bool negative) {
+    std::string digits = test::DecimalText(w);
+    const std::string text = exponent >= 0 ? digits.append(static_cast<std::size_t>(exponent), '0')
+                                           : test::WithPoint(digits, -exponent);
+    return negative ? std::string("-").append(text) : text;
+}
+
+void ExpectWideAgreesWithTheExactConversion(u128 w, int exponent, bool negative) {
+    const std::string text = ScaledText(w, exponent, negative);
+    ASSERT_EQ(WideScaledDigitsToExtended(w, exponent, negative), Exactly(text)) << text;
+}
+
+TEST(WideScaledDigitsToExtended, AgreesWithTheExactConversion) {
+    std::mt19937_64 random(38);
+    for (int i = Checks(300'000); i > 0 && !HasFailure(); --i) {
+        // Any w below 2^128, of any bit length, the 38 digits a long number gives mostly.
+        u128 w = (static_cast<u128>(random()) << 64 | random()) >> (random() % 128);
+        if (i % 2 == 0) {
+            w = w %
+                (static_cast<u128>(10'000'000'000'000'000'000ULL) * 10'000'000'000'000'000'000ULL);
+        }
+        const int exponent = static_cast<int>(random() % 55) - 27;
+        ExpectWideAgreesWithTheExactConversion(w, exponent, random() % 2 == 0);
+    }
+}
+
+TEST(WideScaledDigitsToExtended, RoundsTiesToEvenAndTheirNeighboursAway) {
+    // w * 10^exponent exactly halfway between two extended values, (2m + 1) * 2^j with 2m + 1
+    // of 65 bits: w = (2m + 1) * 2^s for a positive exponent of 0, or (2m + 1) * 5^q * 2^s for
+    // 10^-q (5^q < 2^63 keeps it below 2^128 for q up to 27 with s = 0); then w - 1 and w + 1.
+    std::mt19937_64 random(39);
+    for (int i = Checks(100'000); i > 0 && !HasFailure(); --i) {
+        const u128 odd = static_cast<u128>(random() | kIntegerBit) << 1 | 1;
+        int exponent = 0;
+        u128 w = odd << (random() % 63);
+        if (random() % 2 == 0) {
+            exponent = -static_cast<int>(random() % 28);
+            w = odd * kPowersOfFive[-exponent];
+        }
+        const bool negative = random() % 2 == 0;
+        ExpectWideAgreesWithTheExactConversion(w, exponent, negative);
+        ExpectWideAgreesWithTheExactConversion(w - 1, exponent, negative);
+        if (w + 1 != 0) {
+            ExpectWideAgreesWithTheExactConversion(w + 1, exponent, negative);
+        }
+    }
+    // The ends: the largest w, the powers of two around 2^64 and 2^127, the largest 38 digits.
+    const u128 largest = ~static_cast<u128>(0);
+    const u128 nines =
+        static_cast<u128>(10'000'000'000'000'000'000ULL) * 10'000'000'000'000'000'000ULL - 1;
+    for (u128 w : {largest, largest >> 1, (largest >> 1) + 1, static_cast<u128>(1) << 64,
+                   (static_cast<u128>(1) << 64) - 1, (static_cast<u128>(1) << 64) + 1, nines,
+                   static_cast<u128>(1), static_cast<u128>(0)}) {
+        for (int exponent = -27; exponent <= 27; ++exponent) {
+            ExpectWideAgreesWithTheExactConversion(w, exponent, false);
+            ExpectWideAgreesWithTheExactConversion(w, exponent, true);
+        }
+    }
+}
+
+TEST(FindWideLeadingDigits, TakesUpTo38SignificantDigitsWithinTheExponentsItScales) {
+    const u128 tenTo19 = 10'000'000'000'000'000'000ULL;
+    const struct {
+        std::string text;
+        u128 w;
+        int exponent;
+        bool more;
+    } cases[] = {
+        {"12.5", 125, -1, false},
+        {"-000.00012", 12, -5, false},
+        {"12345678901234567890", tenTo19 + 2345678901234567890ULL, 0, false},
+        {"1234567890123456789012345678901234567800",
+         1234567890123456789ULL * tenTo19 + 123456789012345678ULL, 2, false},
+        {"1234567890123456789012345678901234567801",
+         1234567890123456789ULL * tenTo19 + 123456789012345678ULL, 2, true},
+        // From 10^-27 up only as many digits as keep the exponent at -27 or above.
+        {"123456789.0123456789012345678901234567890001",
+         1234567890123456789ULL * static_cast<u128>(100'000'000'000'000'000ULL) +
+             1234567890123456ULL,
+         -27, true},
+        {"0.0000000000000000000001234567890123456789", 123456, -27, true},
+        {std::string("0.000").append(40, '9'),
+         static_cast<u128>(999'999ULL) * 1'000'000'000'000'000'000ULL + 999999999999999999ULL, -27,
+         true},
+        // Up to 10^65, with its 38 digits scaled by 10^27.
+        {std::string("1").append(64, '0'), static_cast<u128>(1000000000000000000ULL) * tenTo19, 27,
+         false},
+    };
+    for (const auto& c : cases) {
+        WideLeadingDigits leading;
+        const std::string shown = c.text.substr(0, 50);
+        ASSERT_TRUE(FindWideLeadingDigits(Parts(c.text), leading)) << shown;
+        EXPECT_TRUE(leading.w == c.w) << shown << ": " << test::DecimalText(leading.w);
+        EXPECT_EQ(leading.exponent, c.exponent) << shown;
+        EXPECT_EQ(leading.more, c.more) << shown;
+    }
+    WideLeadingDigits leading;
+    EXPECT_FALSE(FindWideLeadingDigits(Parts("-000.000"), leading));
+    EXPECT_FALSE(FindWideLeadingDigits(Parts(std::string("1").append(65, '0')), leading));
+    EXPECT_FALSE(
+        FindWideLeadingDigits(Parts(std::string("0.").append(27, '0').append("1")), leading));
+}
+
 BigNumber PowerOfTen(int exponent) {
     BigNumber number(1);
     number.MultiplyByPowerOfTen(exponent);

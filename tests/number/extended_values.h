@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decimal_texts.h"
 #include "number/extended.h"
 #include "number/reading.h"
 
@@ -119,43 +120,6 @@ inline std::string PowerText(int digit, int exponent) {
     return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + first;
 }
 
-inline std::string DecimalText(unsigned __int128 n) {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
-// digits / 10^decimals as a plain decimal text, with at least one digit before the point. Built
-// by appending: GCC 12 takes std::string::insert here for an overlapping copy and warns.
-inline std::string WithPoint(const std::string& digits, int decimals) {
-    if (decimals <= 0) {
-        return digits;
-    }
-    const auto count = static_cast<std::size_t>(decimals);
-    std::string text;
-    if (digits.size() <= count) {
-        text.append("0.").append(count - digits.size(), '0').append(digits);
-    } else {
-        text.append(digits, 0, digits.size() - count)
-            .append(".")
-            .append(digits, digits.size() - count);
-    }
-    return text;
-}
-
-// `text` with `insert` put in at `at`; built by appending, which GCC 12 does not misread as an
-// overlapping copy the way it does std::string::insert.
-inline std::string InsertAt(const std::string& text, std::size_t at, const std::string& insert) {
-    std::string result;
-    result.append(text, 0, at);
-    result += insert;
-    result.append(text, at, std::string::npos);
-    return result;
-}
-
 inline std::string RandomDigits(std::mt19937_64& random, int count) {
     std::string digits;
     for (int i = 0; i < count; ++i) {
@@ -181,53 +145,6 @@ inline std::string HexOf(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%a", value);
     return text;
-}
-
-// The exact decimal text of a value, its point left out when it is an integer: the significand
-// times 2^k for k >= 0, or times 5^-k with the point -k places from the right, worked out in
-// base 10^9 limbs, the lowest first.
-inline std::string ExactDecimal(const Extended& value) {
-    constexpr std::uint32_t kBase = 1'000'000'000;
-    std::vector<std::uint32_t> limbs;
-    for (std::uint64_t s = value.significand; s != 0; s /= kBase) {
-        limbs.push_back(static_cast<std::uint32_t>(s % kBase));
-    }
-    auto multiply = [&](std::uint32_t factor) {
-        std::uint64_t carry = 0;
-        for (std::uint32_t& limb : limbs) {
-            const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-            limb = static_cast<std::uint32_t>(product % kBase);
-            carry = product / kBase;
-        }
-        for (; carry != 0; carry /= kBase) {
-            limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
-        }
-    };
-    const int exponent = LowBitExponent(value);
-    const int factor = exponent >= 0 ? 2 : 5;
-    // 2^29 and 5^13 both fit 32 bits, and times 10^9 fit 64.
-    const int perStep = exponent >= 0 ? 29 : 13;
-    for (int left = exponent >= 0 ? exponent : -exponent; left > 0; left -= perStep) {
-        std::uint32_t power = 1;
-        for (int i = 0; i < std::min(left, perStep); ++i) {
-            power *= static_cast<std::uint32_t>(factor);
-        }
-        multiply(power);
-    }
-    std::string digits = limbs.empty() ? "0" : std::to_string(limbs.back());
-    for (std::size_t i = limbs.size(); i-- > 1;) {
-        char part[16];
-        std::snprintf(part, sizeof part, "%09u", limbs[i - 1]);
-        digits += part;
-    }
-    if (exponent < 0) {
-        digits = WithPoint(digits, -exponent);
-        digits.erase(digits.find_last_not_of('0') + 1);
-        if (digits.back() == '.') {
-            digits.pop_back();
-        }
-    }
-    return value.negative ? std::string("-").append(digits) : digits;
 }
 
 }  // namespace test

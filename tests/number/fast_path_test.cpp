@@ -26,6 +26,7 @@ namespace {
 using test::DecimalText;
 using test::HexOf;
 using test::InsertAt;
+using test::OneLessInTheLastPlace;
 using test::PowerText;
 using test::RandomDigits;
 using test::Read;
@@ -73,55 +74,32 @@ TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
     }
 }
 
-// The text one unit in its last place below `text` (a plain decimal number with a point).
-std::string OneLessInTheLastPlace(std::string text) {
-    for (std::size_t i = text.size(); i-- > 0;) {
-        if (text[i] == '.') {
-            continue;
-        }
-        if (text[i] != '0') {
-            --text[i];
-            break;
-        }
-        text[i] = '9';
-    }
-    return text;
-}
-
 TEST(LongNumberAsDouble, MatchesTheExactPathNextToEveryRoundingBoundary) {
     // A double's rounding boundaries are the midpoints between neighbouring doubles; a long
-    // number right at one, or a digit away on either side, is where a proof from its first 19
+    // number right at one, or a hair away on either side, is where a proof from its first 19
     // digits could go wrong. Doubles from 2^-17 to 2^60, whose midpoints have at most 70
-    // decimals. A midpoint is the double with one more bit, worth half its last place, which
-    // an extended value holds.
+    // decimals, written with up to 11,520 digits. A midpoint is the double with one more bit,
+    // worth half its last place, which an extended value holds.
     std::mt19937_64 random(4242);
     for (int i = Checks(200'000); i > 0; --i) {
         const std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
         Extended midpoint = ExtendedFromDouble(std::bit_cast<double>(bits));
         midpoint.significand |= 1ULL << 10;
         std::string text = test::ExactDecimal(midpoint);
-        if (text.find('.') == std::string::npos) {
-            text += '.';
-        }
-        switch (random() % 4) {
-            case 0:
-                break;  // the midpoint itself, a tie to even
-            case 1:
-                text += "0000000001";  // a hair above
-                break;
-            case 2:
-                // A hair below: one less in the last place, then nines.
-                text = OneLessInTheLastPlace(text) + "9999999999";
-                break;
-            default:
-                // Cut after a random count of digits: any long number nearby.
-                text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
-                break;
+        if (random() % 4 == 0) {
+            // Cut after a random count of digits: any long number nearby.
+            text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
+        } else {
+            const std::size_t length = i % 64 == 0 ? test::LongTextLength(random) : 20;
+            text = test::NextToBoundary(text, static_cast<int>(random() % 3) - 1, length);
         }
         if (random() % 2 == 0) {
             text = InsertAt(text, 0, "-");
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameStoredDouble(text));
+        if (i % 64 == 0) {
+            ASSERT_NO_FATAL_FAILURE(ExpectSameConversion(text));
+        }
     }
 }
 
@@ -166,6 +144,106 @@ TEST(LongNumberAsDouble, LeavesWhatItCannotProveToTheExactPath) {
     for (const std::string& text : unproved) {
         double stored = 0;
         EXPECT_FALSE(LongNumberAsDouble(text, stored)) << '"' << text << '"';
+    }
+}
+
+// Whether the extended value of a long number was proved from its first digits; when it was, it
+// must be the exact value.
+bool ExpectSameLongValue(const std::string& text) {
+    Extended value;
+    if (!LongNumberAsExtended(text, value)) {
+        return false;
+    }
+    EXPECT_EQ(value, ConvertRealExact(text)) << '"' << text << '"';
+    return true;
+}
+
+TEST(LongNumberAsExtended, MatchesTheExactPathNextToEveryRoundingBoundary) {
+    // The boundaries between neighbouring extended values, (2m + 1) * 2^(k-1), from 2^-100 to
+    // 2^220, a little beyond the 10^-27 to 10^65 the shortcut takes either way: each itself, or
+    // a hair above or below it, written with 20 to 11,520 digits, so that its first 38 digits
+    // and the next 38 up straddle the boundary or just miss it.
+    std::mt19937_64 random(3838);
+    int proved = 0;
+    const int count = Checks(100'000);
+    for (int i = count; i > 0 && !HasFailure(); --i) {
+        const std::uint64_t m = random() | kIntegerBit;
+        const int k = static_cast<int>(random() % 320) - 163;
+        const std::string boundary = test::HalfwayText(m, k, random() % 4 == 0);
+        const int side = static_cast<int>(random() % 3) - 1;
+        const bool negative = boundary.front() == '-';
+        std::string text = test::NextToBoundary(boundary.substr(negative ? 1 : 0), side,
+                                                test::LongTextLength(random));
+        if (negative) {
+            text = InsertAt(text, 0, "-");
+        }
+        proved += ExpectSameLongValue(text) ? 1 : 0;
+        ASSERT_EQ(ConvertReal(text), ConvertRealExact(text)) << '"' << text << '"';
+    }
+    // Right at a boundary the interval always straddles it; a hair away, once the digits
+    // after the 38th matter, too. Texts from 10^-27 up whose 38 digits hold the whole
+    // boundary are decided, so a shortcut that never decides would show.
+    EXPECT_GT(proved, count / 10);
+}
+
+TEST(LongNumberAsExtended, ProvesNearlyEveryLongNumber) {
+    // Numbers of 20 to 60 digits placed anywhere from 10^-3 to 10^40. Near 10^-27 fewer digits
+    // keep the exponent from -27 up; from 10^-3 there are 25 of them, which still leave an
+    // interval of a millionth of a unit.
+    std::mt19937_64 random(3939);
+    int proved = 0;
+    const int count = 10'000;
+    for (int i = 0; i < count; ++i) {
+        std::string text = RandomDigits(random, 20 + static_cast<int>(random() % 41));
+        text[0] = static_cast<char>('1' + random() % 9);
+        const int integerDigits = static_cast<int>(random() % 41);
+        if (integerDigits == 0) {
+            text = InsertAt(text, 0, std::string("0.").append(random() % 3, '0'));
+        } else if (static_cast<std::size_t>(integerDigits) < text.size()) {
+            text = InsertAt(text, static_cast<std::size_t>(integerDigits), ".");
+        }
+        if (random() % 4 == 0) {
+            text = InsertAt(text, 0, "-");
+        }
+        proved += ExpectSameLongValue(text) ? 1 : 0;
+    }
+    EXPECT_GT(proved, count * 999 / 1000);
+}
+
+TEST(LongNumberAsExtended, LeavesWhatItCannotProveToTheExactPath) {
+    const std::string unproved[] = {
+        // Not a plain decimal number, or without a significant digit.
+        "",
+        "-",
+        ".",
+        "1.2.3",
+        "1-2",
+        "0.000",
+        "-0",
+        std::string(40, '0'),
+        // Below 10^-27, or from 10^65 up, where its digits cannot be scaled exactly.
+        std::string("0.").append(27, '0').append("123456789012345678901234567890"),
+        std::string("1").append(65, '0'),
+        // Halfway between 2^64 and the next extended value up, 2^64 + 2, with a tail that only
+        // its 60th digit tells from the tie.
+        "18446744073709551617." + std::string(40, '0') + "1",
+    };
+    for (const std::string& text : unproved) {
+        Extended value;
+        EXPECT_FALSE(LongNumberAsExtended(text, value)) << '"' << text << '"';
+    }
+    // The same numbers a little closer in are proved, to the very value the exact path gives.
+    const std::string proved[] = {
+        "0.000001234567890123456789012345678901234567890",
+        std::string("1").append(64, '0'),
+        std::string("9").append(64, '9'),
+        "18446744073709551617." + std::string(20, '0'),
+        "18446744073709551617.000000000000000001",
+        "18446744073709551616.99999999999999999",
+        "-12345678901234567890.123456789012345678",
+    };
+    for (const std::string& text : proved) {
+        EXPECT_TRUE(ExpectSameLongValue(text)) << '"' << text << '"';
     }
 }
 

@@ -75,6 +75,31 @@ TEST(ReadDecimalPrefix, ReadsThePlainFormAndStopsWhereItEnds) {
                 EXPECT_EQ(usual.decimals, number.decimals) << '"' << text << '"';
             }
         }
+        // At the end of a longer line, the reader that loads the sixteen bytes before the line's
+        // end takes what the sixteen-byte reader takes with room after the number, and reads
+        // the same. It is asked only for a number that at most 16 bytes follow (ScanReal gives
+        // the longer ones to the sixteen-byte reader), and moving its masks down by a negative
+        // count would be undefined.
+        if (c.text.size() > 16) {
+            continue;
+        }
+        const std::string line = std::string(16, 'x') + c.text;
+        const char* end = line.data() + line.size();
+        DecimalPrefix atEnd;
+        DecimalPrefix withRoom;
+        const bool took = ReadShortDecimalBeforeEnd(line.data() + 16, end, atEnd);
+#ifdef __SSE2__
+        EXPECT_EQ(took, ReadShortDecimal(padded.data(), padded.data() + padded.size(), withRoom))
+            << '"' << c.text << '"';
+#endif
+        if (took) {
+            EXPECT_EQ(atEnd.end, line.data() + 16 + c.read) << '"' << c.text << '"';
+            EXPECT_EQ(atEnd.parts.negative, c.negative) << '"' << c.text << '"';
+            EXPECT_EQ(atEnd.parts.integer, c.integer) << '"' << c.text << '"';
+            EXPECT_EQ(atEnd.parts.fraction, c.fraction) << '"' << c.text << '"';
+            EXPECT_EQ(atEnd.digits, c.digits) << '"' << c.text << '"';
+            EXPECT_EQ(atEnd.decimals, static_cast<int>(c.fraction.size())) << '"' << c.text << '"';
+        }
     }
 }
 

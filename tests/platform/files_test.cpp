@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -269,6 +271,37 @@ TEST_F(OutputFileTest, CreatingAndFailingClosesEverything) {
             EXPECT_EQ(e.code(), EIO);
         }
         EXPECT_EQ(ReadBytes(out), "earlier");
+        EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+    }
+}
+
+TEST_F(OutputFileTest, ACopyHandedToTheDiskAsItGrowsIsStillWholeOrNothing) {
+    // Megabytes written in the writer's pieces: the disk is asked to start writing them several
+    // times before the commit, whose sync still decides.
+    std::string text;
+    for (int line = 0; text.size() < 9u << 20; ++line) {
+        text += std::to_string(line) + ", 0.0, 0.0\r\n";
+    }
+    const std::string out = dir.File("out.csv");
+    for (bool syncFails : {false, true}) {
+        WriteBytes(out, "earlier");
+        FaultSchedule failure(SystemCall::Sync, 1, {EIO});
+        std::optional<ScopedFaults> faults;
+        if (syncFails) {
+            faults.emplace(failure);
+        }
+        try {
+            OutputFile file = OutputFile::Create(out, ExistingFile::Replace, nullptr);
+            for (std::size_t at = 0; at < text.size(); at += 256 * 1024) {
+                file.Write(text.data() + at, std::min<std::size_t>(256 * 1024, text.size() - at));
+            }
+            file.Commit();
+            EXPECT_FALSE(syncFails) << "no failure";
+        } catch (const IoFailure& e) {
+            EXPECT_TRUE(syncFails) << e.what();
+            EXPECT_EQ(e.code(), EIO);
+        }
+        EXPECT_TRUE(ReadBytes(out) == (syncFails ? "earlier" : text));
         EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
     }
 }
