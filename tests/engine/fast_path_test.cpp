@@ -183,9 +183,15 @@ std::string RandomField(std::mt19937_64& random) {
             return MergedNumber(random, 1);
         case 0:
             return RandomDigits(random, 1 + static_cast<int>(random() % 25));
-        case 1:
-            return "-" + RandomDigits(random, static_cast<int>(random() % 4)) + "." +
-                   RandomDigits(random, static_cast<int>(random() % 6));
+        case 1: {
+            // Built a step at a time: the draws keep one order on every compiler, and GCC 12
+            // warns falsely (-Wrestrict) on a literal added in front of a temporary string.
+            std::string field = "-";
+            field += RandomDigits(random, static_cast<int>(random() % 4));
+            field += '.';
+            field += RandomDigits(random, static_cast<int>(random() % 6));
+            return field;
+        }
         case 2:
             return RandomDigits(random, 1 + static_cast<int>(random() % 3)) + ".5";
         case 3:
