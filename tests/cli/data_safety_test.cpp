@@ -30,6 +30,7 @@ using testing::kGoodRepaired;
 using testing::kGoodRow;
 using testing::kHeader;
 using testing::kRepairedHeader;
+using testing::NamesIn;
 using testing::ProgramRun;
 using testing::ProgramSetup;
 using testing::ReadBytes;
@@ -41,14 +42,6 @@ const std::string kProgram = TOLVEX_REPAIR_PROGRAM;
 const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
 const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
 const std::string kEarlier = "an earlier good copy\r\n";
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // The environment that preloads the system-call faults into the program. AddressSanitizer
 // wants its own library first, and is told that another one comes first here on purpose.

@@ -23,6 +23,7 @@ namespace tolvex {
 namespace {
 
 using testing::DiskFormat;
+using testing::NamesIn;
 using testing::ProgramRun;
 using testing::ProgramSetup;
 using testing::ReadBytes;
@@ -34,14 +35,6 @@ const std::string kProgram = TOLVEX_REPAIR_PROGRAM;
 const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
 const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
 const std::string kEarlier = "an earlier good copy\r\n";
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // The temporary files a run may have left in `folder`.
 std::vector<std::string> TemporariesIn(const std::string& folder) {

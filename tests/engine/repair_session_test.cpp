@@ -31,6 +31,7 @@ using testing::kGoodRepaired;
 using testing::kGoodRow;
 using testing::kHeader;
 using testing::kRepairedHeader;
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::ScopedFaults;
 using testing::TempDir;
@@ -77,14 +78,6 @@ Ending RunSession(const std::string& input, const std::string& output, AfterErro
         *line = session->LineNumber();
     }
     return ending;
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 const std::string kAbsent = "(no file)";

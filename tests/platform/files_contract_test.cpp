@@ -17,18 +17,10 @@
 namespace tolvex::platform {
 namespace {
 
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// The names in a folder, hidden ones included.
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(NativePath(folder))) {
-        names.insert(Utf8Path(entry.path().filename()));
-    }
-    return names;
-}
 
 void WriteAll(OutputFile& file, const std::string& text) {
     file.Write(text.data(), text.size());

@@ -24,19 +24,11 @@ namespace tolvex::platform {
 namespace {
 
 using testing::FaultSchedule;
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::ScopedFaults;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// The names in a folder, hidden ones included.
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 void WriteAll(OutputFile& file, const std::string& text) {
     file.Write(text.data(), text.size());

@@ -11,7 +11,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/paths.h"
+
 namespace tolvex::testing {
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder))) {
+        names.insert(platform::Utf8Path(entry.path().filename()));
+    }
+    return names;
+}
 
 TempDir::TempDir() {
     std::random_device seed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace tolvex::testing {
@@ -24,6 +25,8 @@ class TempDir {
 std::string ReadBytes(const std::string& path);
 // Writes `bytes` as the whole content of `path`.
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The names in a folder, hidden ones included, in UTF-8.
+std::set<std::string> NamesIn(const std::string& folder);
 // The number of descriptors (on Windows, handles) this process has open, to show that nothing
 // leaks. Wine counts no handles: there it is always 0, and only FileIsOpen tells.
 int OpenDescriptorCount();

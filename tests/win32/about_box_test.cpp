@@ -20,10 +20,6 @@ using testing::PlaceOf;
 using testing::TextOf;
 using testing::WithModalBox;
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 TEST(AboutBox, ShowsItsLinesInOneFontAndTheBuildNumber) {
     TAboutBox about(::GetModuleHandleW(nullptr));
     // This test program's version resource has no 040904E4 block.

@@ -17,14 +17,9 @@ namespace tolvex::win32 {
 namespace {
 
 using platform::WideFromUtf8;
+using testing::NameField;
 using testing::TextOf;
 using testing::WithModalBox;
-
-// The name field of an Explorer-style dialog: an edit box, or a combo box holding one.
-HWND NameField(HWND dialog) {
-    HWND field = ::GetDlgItem(dialog, cmb13);
-    return field != nullptr ? field : ::GetDlgItem(dialog, edt1);
-}
 
 // Answers the dialog with `name` as if typed, then OK.
 void Answer(HWND dialog, const std::wstring& name) {

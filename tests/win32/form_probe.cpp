@@ -1,5 +1,7 @@
 #include "form_probe.h"
 
+#include <dlgs.h>
+
 #include "dpi.h"
 
 namespace tolvex::win32::testing {
@@ -79,6 +81,11 @@ bool WithModalBox(const std::function<void()>& open, const std::function<void(HW
     ::KillTimer(nullptr, timer);
     script = nullptr;
     return run.seen;
+}
+
+HWND NameField(HWND dialog) {
+    HWND field = ::GetDlgItem(dialog, cmb13);
+    return field != nullptr ? field : ::GetDlgItem(dialog, edt1);
 }
 
 }  // namespace tolvex::win32::testing

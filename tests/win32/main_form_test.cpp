@@ -21,10 +21,6 @@ using testing::FontHeightOf;
 using testing::PlaceOf;
 using testing::TextOf;
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 class MainFormTest : public ::testing::Test {
   protected:
     TMainForm form{::GetModuleHandleW(nullptr)};

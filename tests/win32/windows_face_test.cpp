@@ -5,8 +5,6 @@
 #include "windows_face.h"
 
 #include <windows.h>
-// After windows.h:
-#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -23,14 +21,9 @@ namespace tolvex::win32 {
 namespace {
 
 using platform::WideFromUtf8;
+using testing::NameField;
 using testing::TextOf;
 using testing::WithModalBox;
-
-// The name field of an Explorer-style dialog: an edit box, or a combo box holding one.
-HWND NameField(HWND dialog) {
-    HWND field = ::GetDlgItem(dialog, cmb13);
-    return field != nullptr ? field : ::GetDlgItem(dialog, edt1);
-}
 
 bool Visible(HWND control) {
     return (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;

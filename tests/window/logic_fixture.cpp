@@ -61,14 +61,6 @@ std::int64_t WindowLogicTest::LinesBeforeDataRows() const {
     return std::count(heading.begin(), heading.end(), '\n');
 }
 
-std::set<std::string> WindowLogicTest::NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 std::string WindowLogicTest::Held(const std::string& path) {
     return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
 }

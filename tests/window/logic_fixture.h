@@ -12,6 +12,9 @@
 #include "window_logic.h"
 
 namespace tolvex::window {
+
+using tolvex::testing::NamesIn;
+
 namespace testing {
 
 // What the file dialogs answer, in order; nothing cancels one.
@@ -49,7 +52,6 @@ class WindowLogicTest : public ::testing::Test {
     std::string DataFile(int rows, const std::string& row) const;
     // How many lines the sample has before its data rows.
     std::int64_t LinesBeforeDataRows() const;
-    static std::set<std::string> NamesIn(const std::string& folder);
     // A file's bytes, or kAbsent.
     static std::string Held(const std::string& path);
     static std::string Capitalised(std::string text);
