@@ -134,6 +134,79 @@ inline __attribute__((always_inline)) DecimalPrefix ReadDecimalPrefix(const char
     return number;
 }
 
+#ifdef __SSE2__
+// Where a short number's parts lie, told from bit masks of 16 bytes: a bit for each byte that
+// is a digit, a ".", a "-", the number's first byte being bit 0.
+struct ShortDecimalShape {
+    unsigned negative = 0;
+    int integerDigits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    int end = 0;  // the byte after the number
+};
+
+// Shapes the number whose first byte is bit 0 of the masks: false when either run of digits is
+// longer than 7, when there is no digit, or when the number goes on with a second point or a
+// "-". A bit past the 16 bytes reads as neither a digit, a point nor a minus: a byte that ends
+// the number.
+inline __attribute__((always_inline)) bool ShapeShortDecimal(unsigned digitBits, unsigned pointBits,
+                                                             unsigned minusBits,
+                                                             ShortDecimalShape& shape) {
+    shape.negative = minusBits & 1;
+    // A bit for every byte from the first digit's place on that is not a digit; the bits past
+    // the window are all set, so a run of digits always ends, at the window's end at the latest.
+    const unsigned others = ~digitBits >> shape.negative;
+    shape.integerDigits = __builtin_ctz(others);
+    if (shape.integerDigits > 7) {
+        return false;
+    }
+    shape.end = static_cast<int>(shape.negative) + shape.integerDigits;
+    shape.point = ((pointBits >> shape.end) & 1) != 0;
+    if (shape.point) {
+        shape.fractionDigits = __builtin_ctz(others >> (shape.integerDigits + 1));
+        if (shape.fractionDigits > 7) {
+            return false;
+        }
+        shape.end += 1 + shape.fractionDigits;
+    }
+    return shape.integerDigits + shape.fractionDigits != 0 &&
+           (((pointBits | minusBits) >> shape.end) & 1) == 0;
+}
+
+// The masks of 16 bytes: which are digits, which points, which minus signs.
+struct ByteMasks {
+    unsigned digits;
+    unsigned points;
+    unsigned minuses;
+};
+
+inline __attribute__((always_inline)) ByteMasks MasksOf(__m128i bytes) {
+    // Signed comparisons: bytes from 128 up are negative, so never digits.
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
+    return {static_cast<unsigned>(_mm_movemask_epi8(digits)),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))))};
+}
+
+// Fills `number` for the shaped number at `p`, given the values of its integer digits and of
+// its decimals.
+inline __attribute__((always_inline)) void StoreShortDecimal(const char* p,
+                                                             const ShortDecimalShape& shape,
+                                                             std::uint64_t integer,
+                                                             std::uint64_t decimals,
+                                                             DecimalPrefix& number) {
+    const char* first = p + shape.negative;
+    number.parts.negative = shape.negative != 0;
+    number.parts.integer = std::string_view(first, static_cast<std::size_t>(shape.integerDigits));
+    number.parts.fraction = std::string_view(first + shape.integerDigits + (shape.point ? 1 : 0),
+                                             static_cast<std::size_t>(shape.fractionDigits));
+    number.end = p + shape.end;
+    number.digits = integer * kPowersOfTen[shape.fractionDigits] + decimals;
+    number.count = shape.integerDigits + shape.fractionDigits;
+    number.decimals = shape.fractionDigits;
+}
+
 // ReadDecimalPrefix for the usual number, at most 7 integer digits and, after a point, at most
 // 7 decimals, followed within the 16 bytes at `p` by a byte that ends it (neither a digit, nor
 // a "." or a "-"). One 16-byte load tells the digits, points and minus signs apart, so that
@@ -143,62 +216,29 @@ inline __attribute__((always_inline)) DecimalPrefix ReadDecimalPrefix(const char
 // bytes, which may reach the 17th), when either run of digits is longer, when there is no
 // digit, when the number or the byte that ends it lies beyond the 16 bytes, or when the number
 // goes on with a second point or a "-"; the caller then reads it with ReadDecimalPrefix.
-#ifdef __SSE2__
 inline __attribute__((always_inline)) bool ReadShortDecimal(const char* p, const char* limit,
                                                             DecimalPrefix& number) {
     if (limit - p < 17) {
         return false;
     }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Signed comparisons: bytes from 128 up are negative, so never digits.
-    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
-    const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(digits));
-    const auto pointBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-    const auto minusBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
-    const unsigned negative = minusBits & 1;
-    // A bit for every byte from the first digit's place on that is not a digit; the bits past
-    // the window are all set, so a run of digits always ends, at the window's end at the latest.
-    const unsigned others = ~digitBits >> negative;
-    const int integerDigits = __builtin_ctz(others);
-    if (integerDigits > 7) {
-        return false;
-    }
-    int end = static_cast<int>(negative) + integerDigits;
-    int fractionDigits = 0;
-    const bool point = ((pointBits >> end) & 1) != 0;
-    if (point) {
-        fractionDigits = __builtin_ctz(others >> (integerDigits + 1));
-        if (fractionDigits > 7) {
-            return false;
-        }
-        end += 1 + fractionDigits;
-    }
-    if (end > 15 || integerDigits + fractionDigits == 0 ||
-        (((pointBits | minusBits) >> end) & 1) != 0) {
+    const ByteMasks masks = MasksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    ShortDecimalShape shape;
+    if (!ShapeShortDecimal(masks.digits, masks.points, masks.minuses, shape) || shape.end > 15) {
         return false;
     }
     // Within the 17 bytes: the integer digits' word starts at most 1 byte in, and the decimals'
     // word at most 1 + 7 + 1.
-    const char* first = p + negative;
+    const char* first = p + shape.negative;
     std::uint64_t word;
     std::memcpy(&word, first, 8);
-    const std::uint64_t integer = LeadingDigitsValue(word ^ 0x3030303030303030ULL, integerDigits);
+    const std::uint64_t integer =
+        LeadingDigitsValue(word ^ 0x3030303030303030ULL, shape.integerDigits);
     std::uint64_t decimals = 0;
-    if (fractionDigits > 0) {
-        std::memcpy(&word, first + integerDigits + 1, 8);
-        decimals = LeadingDigitsValue(word ^ 0x3030303030303030ULL, fractionDigits);
+    if (shape.fractionDigits > 0) {
+        std::memcpy(&word, first + shape.integerDigits + 1, 8);
+        decimals = LeadingDigitsValue(word ^ 0x3030303030303030ULL, shape.fractionDigits);
     }
-    number.parts.negative = negative != 0;
-    number.parts.integer = std::string_view(first, static_cast<std::size_t>(integerDigits));
-    number.parts.fraction = std::string_view(first + integerDigits + (point ? 1 : 0),
-                                             static_cast<std::size_t>(fractionDigits));
-    number.end = p + end;
-    number.digits = integer * kPowersOfTen[fractionDigits] + decimals;
-    number.count = integerDigits + fractionDigits;
-    number.decimals = fractionDigits;
+    StoreShortDecimal(p, shape, integer, decimals, number);
     return true;
 }
 
@@ -229,49 +269,22 @@ inline __attribute__((always_inline)) bool ReadShortDecimalBeforeEnd(const char*
                                                                      DecimalPrefix& number) {
     const char* window = limit - 16;
     const int skip = static_cast<int>(p - window);  // 0 to 16
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
-    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                         _mm_cmpgt_epi8(_mm_set1_epi8('9' + 1), bytes));
-    const auto digitBits = static_cast<unsigned>(_mm_movemask_epi8(digits)) >> skip;
-    const auto pointBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) >> skip;
-    const auto minusBits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')))) >> skip;
-    const unsigned negative = minusBits & 1;
-    const unsigned others = ~digitBits >> negative;
-    const int integerDigits = __builtin_ctz(others);
-    if (integerDigits > 7) {
+    const ByteMasks masks = MasksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)));
+    ShortDecimalShape shape;
+    if (!ShapeShortDecimal(masks.digits >> skip, masks.points >> skip, masks.minuses >> skip,
+                           shape)) {
         return false;
     }
-    int end = static_cast<int>(negative) + integerDigits;
-    int fractionDigits = 0;
-    const bool point = ((pointBits >> end) & 1) != 0;
-    if (point) {
-        fractionDigits = __builtin_ctz(others >> (integerDigits + 1));
-        if (fractionDigits > 7) {
-            return false;
-        }
-        end += 1 + fractionDigits;
-    }
-    if (integerDigits + fractionDigits == 0 || (((pointBits | minusBits) >> end) & 1) != 0) {
-        return false;
-    }
-    const char* first = p + negative;
+    const char* first = p + shape.negative;
     const std::uint64_t integer =
-        LeadingDigitsValue(WordBefore(first, limit) ^ 0x3030303030303030ULL, integerDigits);
+        LeadingDigitsValue(WordBefore(first, limit) ^ 0x3030303030303030ULL, shape.integerDigits);
     std::uint64_t decimals = 0;
-    if (fractionDigits > 0) {
+    if (shape.fractionDigits > 0) {
         decimals = LeadingDigitsValue(
-            WordBefore(first + integerDigits + 1, limit) ^ 0x3030303030303030ULL, fractionDigits);
+            WordBefore(first + shape.integerDigits + 1, limit) ^ 0x3030303030303030ULL,
+            shape.fractionDigits);
     }
-    number.parts.negative = negative != 0;
-    number.parts.integer = std::string_view(first, static_cast<std::size_t>(integerDigits));
-    number.parts.fraction = std::string_view(first + integerDigits + (point ? 1 : 0),
-                                             static_cast<std::size_t>(fractionDigits));
-    number.end = p + end;
-    number.digits = integer * kPowersOfTen[fractionDigits] + decimals;
-    number.count = integerDigits + fractionDigits;
-    number.decimals = fractionDigits;
+    StoreShortDecimal(p, shape, integer, decimals, number);
     return true;
 }
 #else
