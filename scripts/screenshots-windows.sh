@@ -6,12 +6,16 @@
 # finished run with its details, the warning for a repaired file and the one for the data file
 # chosen as its own copy. Builds the program first.
 # Usage: bash scripts/screenshots-windows.sh [FOLDER] (default build/windows/screenshots).
-# Needs xvfb, xdotool and imagemagick; scripts/screenshots.sh runs it too.
+# Installs what is missing (Wine, MinGW-w64, xvfb, xdotool, imagemagick); scripts/screenshots.sh
+# runs it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--on-display" ]; then
     out=$(realpath -m "${1:-build/windows/screenshots}")
+    source scripts/packages.sh
+    bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" \
+        "${SCREENSHOT_PACKAGES[@]}"
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
     cmake --build --preset windows --target TolvexRecover -j"$(nproc)" >/dev/null
     mkdir -p build/windows/native

@@ -12,14 +12,17 @@
 #   at 800x600, and at 1024x768 with the scale factor 2: the About box, the main window, both
 #   file dialogs and a warning box, with the window after it;
 #   and the Windows window's under Wine (scripts/screenshots-windows.sh, as windows-*.png).
-# Usage: bash scripts/screenshots.sh [FOLDER] (default build/ui/screenshots). Needs xvfb,
-# openbox, xdotool and imagemagick.
+# Usage: bash scripts/screenshots.sh [FOLDER] (default build/ui/screenshots). Installs what is
+# missing (xvfb, openbox, xdotool, imagemagick and the build's packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != "--on-display" ]; then
     build=build/ui
     out=$(realpath -m "${1:-$build/screenshots}")
+    # Without a window manager the walk would go on with no frames, no focus and no Alt+F4.
+    source scripts/packages.sh
+    bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build" --target TolvexRecover -j"$(nproc)" >/dev/null
     mkdir -p "$out"
