@@ -73,7 +73,8 @@ window_round() {
     app=$!
     local ms
     # A round that fails leaves the window open: the Wine server's end closes it.
-    ms=$("$wine" "$timer" window "Save Repaired File to" | tr -d '\r') ||
+    ms=$("$wine" "$timer" window "Save Repaired File to" "$(winpath "$window_copy")" |
+        tr -d '\r') ||
         { echo "the window's repair failed" >&2; exit 1; }
     wait "$app"
     app=

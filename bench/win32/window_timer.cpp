@@ -2,10 +2,11 @@
 // from inside Wine, on the system's own clock, keeps the X display's tools and Wine's start-up of
 // a helper out of the figures.
 //
-//   window_timer.exe window SAVE_DIALOG_TITLE
+//   window_timer.exe window SAVE_DIALOG_TITLE COPY
 //       With TolvexRecover.exe started on a data file: closes the About box, accepts the save
-//       dialog's proposal, waits until the main window says "Saved to ...", closes the window,
-//       and prints the milliseconds from the acceptance to that line.
+//       dialog's proposal (COPY, a name where nothing is yet), waits until the main window says
+//       "Saved to ...", closes the window, and prints the milliseconds from the acceptance to
+//       that line.
 //   window_timer.exe run PROGRAM [ARGS...]
 //       Runs a program, waits for it to end and prints the milliseconds it took, process start
 //       included; exits 1 when it fails.
@@ -22,9 +23,11 @@
 namespace {
 
 constexpr DWORD kGiveUpMs = 120000;
-// How often the main window is read while a run lasts: often enough for a 1% reading of a
-// repair of a second or more, rarely enough not to slow the window down.
+// How often a window or the copy is looked for. Reading the main window's texts takes its
+// thread's time (each is a message it must answer), so they are read only once the copy is in
+// place; until then only its name is looked for, which asks nothing of the window.
 constexpr DWORD kPollMs = 5;
+constexpr DWORD kCopyPollMs = 1;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -114,7 +117,20 @@ void Press(HWND dialog, int button) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
 }
 
-int TimeWindowRepair(const wchar_t* saveTitle) {
+// Waits until a file of this name is there.
+bool WaitForFile(const wchar_t* path) {
+    const ULONGLONG giveUp = ::GetTickCount64() + kGiveUpMs;
+    while (::GetTickCount64() < giveUp) {
+        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
+            return true;
+        }
+        ::Sleep(kCopyPollMs);
+    }
+    std::fwprintf(stderr, L"window_timer: no copy \"%ls\" came\n", path);
+    return false;
+}
+
+int TimeWindowRepair(const wchar_t* saveTitle, const wchar_t* copy) {
     HWND about = WaitForWindow(L"About");
     if (about == nullptr) {
         return 1;
@@ -130,7 +146,7 @@ int TimeWindowRepair(const wchar_t* saveTitle) {
     }
     const LARGE_INTEGER accepted = Now();
     Press(save, IDOK);
-    if (!WaitForLine(form, L"Saved to ")) {
+    if (!WaitForFile(copy) || !WaitForLine(form, L"Saved to ")) {
         return 1;
     }
     const LARGE_INTEGER saved = Now();
@@ -189,14 +205,14 @@ int TimeCommand() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3 && std::wcscmp(argv[1], L"window") == 0) {
-        return TimeWindowRepair(argv[2]);
+    if (argc == 4 && std::wcscmp(argv[1], L"window") == 0) {
+        return TimeWindowRepair(argv[2], argv[3]);
     }
     if (argc >= 3 && std::wcscmp(argv[1], L"run") == 0) {
         return TimeCommand();
     }
     std::fprintf(stderr,
-                 "usage: window_timer window SAVE_DIALOG_TITLE\n"
+                 "usage: window_timer window SAVE_DIALOG_TITLE COPY\n"
                  "       window_timer run PROGRAM [ARGS...]\n");
     return 2;
 }
