@@ -39,7 +39,10 @@ struct RunNews {
 class BackgroundRun {
   public:
     using Tell = std::function<void(const RunNews&)>;
-    static constexpr std::chrono::milliseconds kProgressInterval{1000 / 60};
+    // Ten times a second reads as a live count, and each update costs the window's thread (and,
+    // under Wine, the Wine server and the X server) a redraw taken from the cores that repair:
+    // at sixty a second those redraws made a 0.4 s repair about 12% slower on two cores.
+    static constexpr std::chrono::milliseconds kProgressInterval{100};
 
     BackgroundRun(RepairSession session, Tell tell);
     // Cancels a run still going and waits for it: the session closes its files on the thread
