@@ -23,11 +23,11 @@
 namespace {
 
 constexpr DWORD kGiveUpMs = 120000;
-// How often a window or the copy is looked for. Reading the main window's texts takes its
-// thread's time (each is a message it must answer), so they are read only once the copy is in
-// place; until then only its name is looked for, which asks nothing of the window.
+// How often a window is looked for. Reading the main window's texts takes its thread's time
+// (each is a message it must answer), so they are read only once the copy is in place; until
+// then the timer sleeps on its folder's changes, which asks nothing of the window and takes no
+// core from the repair.
 constexpr DWORD kPollMs = 5;
-constexpr DWORD kCopyPollMs = 1;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -117,17 +117,32 @@ void Press(HWND dialog, int button) {
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
 }
 
-// Waits until a file of this name is there.
+// Waits until a file of this name is there, woken by each name created, removed or renamed in
+// its folder rather than looking again and again.
 bool WaitForFile(const wchar_t* path) {
-    const ULONGLONG giveUp = ::GetTickCount64() + kGiveUpMs;
-    while (::GetTickCount64() < giveUp) {
-        if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
-            return true;
-        }
-        ::Sleep(kCopyPollMs);
+    std::wstring folder(path);
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    HANDLE changes =
+        ::FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    if (changes == INVALID_HANDLE_VALUE) {
+        std::fwprintf(stderr, L"window_timer: cannot watch \"%ls\"\n", folder.c_str());
+        return false;
     }
-    std::fwprintf(stderr, L"window_timer: no copy \"%ls\" came\n", path);
-    return false;
+    const ULONGLONG giveUp = ::GetTickCount64() + kGiveUpMs;
+    bool there = false;
+    while (!there && ::GetTickCount64() < giveUp) {
+        there = ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+        if (!there) {
+            // Bounded, so that the give-up is still kept if a change were missed.
+            ::WaitForSingleObject(changes, 100);
+            ::FindNextChangeNotification(changes);
+        }
+    }
+    ::FindCloseChangeNotification(changes);
+    if (!there) {
+        std::fwprintf(stderr, L"window_timer: no copy \"%ls\" came\n", path);
+    }
+    return there;
 }
 
 int TimeWindowRepair(const wchar_t* saveTitle, const wchar_t* copy) {
