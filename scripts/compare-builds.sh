@@ -16,14 +16,16 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
       -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$(nproc)" --target tolvex-generate >/dev/null
 
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 declare -A programs=(
     [linux-x86_64]="$PWD/build/release/src/cli/tolvex-repair"
     [windows]="$PWD/build/windows/src/cli/tolvex-repair.exe"
     [linux-aarch64]="$PWD/build/aarch64/src/cli/tolvex-repair"
 )
-declare -A runners=([linux-x86_64]="" [windows]="$wine" [linux-aarch64]="qemu-aarch64")
-export WINEDEBUG=-all WINEPREFIX="$PWD/build/windows/wine-prefix"
+declare -A runners=(
+    [linux-x86_64]=""
+    [windows]="$PWD/scripts/run-under-wine.sh $PWD/build/windows/wine-prefix"
+    [linux-aarch64]="qemu-aarch64"
+)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -14,9 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # The tests run under Wine (Debian's wine64 installs it outside the PATH), in a Wine folder of
-# the build's own and without Wine's debugging chatter.
+# the build's own, with one lasting Wine server for the whole run.
 find_program(TOLVEX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(TOLVEX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
-                                      ${TOLVEX_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/run-under-wine.sh
+                                      ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()
