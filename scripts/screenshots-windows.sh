@@ -34,6 +34,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-shots-XXXXXX")
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 # Wine's processes stay bound to the display they started on: none may be left from another.
 "$wineserver" -k 2>/dev/null || true
+# One Wine server for the whole run: Debian's would end each time the window closes, and a
+# program started while it ends fails to start. Apart from this script's output, which the
+# caller reads to its end.
+"$wineserver" -p </dev/null >/dev/null 2>&1
 
 window() {
     local id=
