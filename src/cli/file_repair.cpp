@@ -141,7 +141,8 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     } catch (const std::exception& error) {
-        return Failed(FailureDetail(error), session->LineNumber());
+        return Failed(FailureDetail(error),
+                      FailedOnceTheCopyWasWhole(error) ? 0 : session->LineNumber());
     }
     if (outcome != RepairOutcome::Completed) {
         return Refused(std::string(RefusalMessage(outcome)));

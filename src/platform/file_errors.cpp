@@ -47,6 +47,12 @@ std::string ReasonOf(CreateProblem problem, int code) {
 
 }  // namespace
 
+std::string HeldFileText(const std::string& path) {
+    return (path.empty() ? std::string("The file") : path) +
+           " is open in another program (it is being written, or a spreadsheet holds it): close "
+           "it and try again";
+}
+
 IoFailure::IoFailure(int code) : std::runtime_error(IoErrorMessage(code)), code_(code) {}
 
 IoFailure::IoFailure(int code, FileOperation operation, std::string path)
@@ -56,6 +62,9 @@ IoFailure::IoFailure(int code, FileOperation operation, std::string path)
       path_(std::move(path)) {}
 
 std::string IoFailure::Detail() const {
+    if (Held()) {
+        return HeldFileText(path_);
+    }
     std::string text = what();
     std::string words = SystemErrorText(code_);
     if (!words.empty()) {
@@ -69,12 +78,15 @@ std::string IoFailure::Detail() const {
 }
 
 std::string IoFailure::Reason() const {
+    if (Held()) {
+        return HeldFileText(path_);
+    }
     std::string words = SystemErrorText(code_);
     return words.empty() ? std::string(what()) : words;
 }
 
 std::string IoFailure::Where() const {
-    return path_.empty() ? std::string() : std::string(VerbOf(operation_)) + " " + path_;
+    return path_.empty() || Held() ? std::string() : std::string(VerbOf(operation_)) + " " + path_;
 }
 
 CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code)

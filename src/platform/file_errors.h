@@ -8,6 +8,15 @@ namespace tolvex::platform {
 // What the system was asked to do when it failed, so that a message can say so.
 enum class FileOperation { Open, Read, Write, Sync, Replace, Close };
 
+// Whether an error code says that another program holds the file: a sharing violation or a
+// lock (Windows). Such a file is not broken, and closing the other program lets a repair
+// through. No POSIX code says so: there, other programs hold no file against this one.
+bool HeldByAnotherProgram(int code);
+
+// What users read when another program holds `path`: "Day1.csv is open in another program (it
+// is being written, or a spreadsheet holds it): close it and try again".
+std::string HeldFileText(const std::string& path);
+
 // A failed open, read, write, sync, rename or close. It ends the current run at once and is
 // never handled inside the engine: the front ends turn it into the user's error report.
 class IoFailure : public std::runtime_error {
@@ -21,13 +30,18 @@ class IoFailure : public std::runtime_error {
     // The file the operation was on; empty when not known.
     const std::string& path() const noexcept { return path_; }
     // The message with the system's own words and the file, for a command line:
-    // "I/O error 28 (no space left on device) writing out.csv".
+    // "I/O error 28 (no space left on device) writing out.csv"; for a file another program
+    // holds, HeldFileText.
     std::string Detail() const;
     // Why, in the system's own words ("no space left on device"), or the message when the
-    // system has none for the code.
+    // system has none for the code; for a file another program holds, HeldFileText.
     std::string Reason() const;
-    // What was being done to which file: "writing out.csv"; empty when the file is not known.
+    // What was being done to which file: "writing out.csv"; empty when the file is not known,
+    // and for a file another program holds, whose words name it already.
     std::string Where() const;
+    // Whether another program holds the file open so that it may not be opened or replaced
+    // (HeldByAnotherProgram).
+    bool Held() const noexcept { return HeldByAnotherProgram(code_); }
 
   private:
     int code_;

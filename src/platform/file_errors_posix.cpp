@@ -23,6 +23,10 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool HeldByAnotherProgram(int) {
+    return false;
+}
+
 std::string SystemErrorText(int code) {
     char buffer[256] = {};
     // The GNU strerror_r, which may return a static text instead of filling the buffer.

@@ -20,6 +20,10 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool HeldByAnotherProgram(int code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 std::string SystemErrorText(int code) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(

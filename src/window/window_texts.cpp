@@ -121,9 +121,12 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
     const std::string reason = FailureReason(failure);
+    // A data file another program holds is a warning: closing that program lets it through.
+    const bool held = HeldByAnotherProgram(failure);
     return {{"Cannot open ", dataPath, ": " + reason},
             "",
-            BoxText{BoxKind::Information, std::string(kInformationCaption),
+            BoxText{held ? BoxKind::Warning : BoxKind::Information,
+                    std::string(held ? kWarningCaption : kInformationCaption),
                     "Cannot open " + dataPath + "\n" + Capitalised(reason) + "."}};
 }
 
@@ -156,7 +159,15 @@ EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception
                        const std::string& dataPath, std::int64_t line, const std::string& copyPath,
                        std::optional<std::int64_t> keptThrough) {
     std::string where = Capitalised(ReasonWhere(error)) + ".";
-    if (line > 0) {
+    if (HeldByAnotherProgram(error) && !keptThrough) {
+        // Not an error in the data file or the program: a warning to close the other program.
+        return {{"Nothing was written to ", copyPath, ": " + FailureReason(error)},
+                "",
+                BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                        "Nothing was written to " + copyPath + "\n" + where}};
+    }
+    // A copy that failed only to be put in place was whole: no line is to blame.
+    if (line > 0 && !FailedOnceTheCopyWasWhole(error)) {
         where = "At line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) + ": " +
                 ReasonWhere(error) + ".";
     }

@@ -2,6 +2,10 @@
 
 #include "window_texts.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -217,6 +221,45 @@ TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
         }
     }
 }
+
+// A copy that was whole and only failed to be put in place names no line of the data file.
+TEST(WindowTexts, ACopyThatFailedOnlyToBePutInPlaceBlamesNoLine) {
+    const std::string copy = "/data/Day1.repaired.csv";
+    const IoFailure failure(tolvex::testing::kDeviceFailure, FileOperation::Replace, copy);
+    const EndingTexts texts = ErrorTexts("T", failure, "/data/Day1.csv", 49, copy, std::nullopt);
+    const std::string reason = FailureReason(failure);
+    EXPECT_EQ(texts.status, (PathLine{"Nothing was written to ", copy, ": " + reason}));
+    EXPECT_EQ(texts.details.find("line"), std::string::npos) << texts.details;
+    EXPECT_TRUE(texts.details.ends_with("putting in place " + copy + ".")) << texts.details;
+}
+
+#ifdef _WIN32
+// Another program holding the data file or the copy's name (a sharing violation or a lock) is a
+// warning that says what to do, never the error report, and blames no line.
+TEST(WindowTexts, AFileHeldByAnotherProgramIsAWarningToCloseIt) {
+    const std::string data = "C:\\data\\Day1.csv";
+    const std::string copy = "C:\\data\\out.csv";
+    const std::string held =
+        " is open in another program (it is being written, or a spreadsheet holds it): close it "
+        "and try again";
+    const EndingTexts open =
+        CannotOpenTexts(data, IoFailure(ERROR_SHARING_VIOLATION, FileOperation::Open, data));
+    EXPECT_EQ(open.status, (PathLine{"Cannot open ", data, ": " + data + held}));
+    ASSERT_TRUE(open.box);
+    EXPECT_EQ(*open.box, (BoxText{BoxKind::Warning, "Warning",
+                                  "Cannot open " + data + "\n" + data + held + "."}));
+    for (int code : {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}) {
+        const EndingTexts put =
+            ErrorTexts("TolvexRecover", IoFailure(code, FileOperation::Replace, copy), data, 49,
+                       copy, std::nullopt);
+        EXPECT_EQ(put.status, (PathLine{"Nothing was written to ", copy, ": " + copy + held}));
+        EXPECT_EQ(put.details, "");
+        ASSERT_TRUE(put.box);
+        EXPECT_EQ(*put.box, (BoxText{BoxKind::Warning, "Warning",
+                                     "Nothing was written to " + copy + "\n" + copy + held + "."}));
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tolvex::window
