@@ -231,7 +231,6 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     std::atomic<int> repaired{0};
     std::atomic<int> refused{0};
     std::atomic<int> failed{0};
-    std::atomic<bool> existedOnly{true};
     std::atomic<bool> resultLost{false};
     auto work = [&] {
         for (std::size_t i = next++; i < plan.size(); i = next++) {
@@ -253,7 +252,6 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
                     break;
                 case FileOutcome::Refused:
                     ++refused;
-                    existedOnly = existedOnly && result.outputExists;
                     break;
                 case FileOutcome::Failed:
                     ++failed;
@@ -312,8 +310,7 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         return kFailed;
     }
     if (refused > 0) {
-        // The single form has always treated an output it must keep as an error.
-        return !batch && existedOnly ? kFailed : kRefused;
+        return kRefused;
     }
     return kCompleted;
 }
