@@ -34,6 +34,18 @@ int WorkerCount(const Options& options, std::size_t files) {
 
 }  // namespace
 
+std::string RefusedLinks(const Options& options) {
+    for (const std::string* path : {&options.outDir, &options.report}) {
+        if (path->empty()) {
+            continue;
+        }
+        if (std::optional<platform::RefusedLink> link = platform::LinkNotToFollow(*path)) {
+            return CannotCreate(*path, link->problem, 0, link->link).Reason();
+        }
+    }
+    return {};
+}
+
 bool MakeOutDir(const std::string& outDir, std::string& problem) {
     std::error_code error;
     const std::filesystem::path folder = platform::NativePath(outDir);

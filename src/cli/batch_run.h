@@ -23,6 +23,10 @@ std::string BatchOutputPath(const std::string& input, const std::string& outDir)
 // write the same output or an output would be one of the inputs; `problem` then says which.
 bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::string& problem);
 
+// Why the --out-dir folder or the report may not be reached through a link on its way
+// (platform::LinkNotToFollow); empty when they may.
+std::string RefusedLinks(const Options& options);
+
 // Creates the --out-dir folder, with its parents, when it does not exist yet.
 bool MakeOutDir(const std::string& outDir, std::string& problem);
 

@@ -68,10 +68,14 @@ FileResult Failed(std::string message, std::int64_t line = 0) {
 }
 
 // An output that is there and to be kept is a refusal, not a failure: the next run with
-// --force replaces it.
+// --force replaces it. A link that is not followed is a refusal too, which --force does not
+// change, so its message names no option.
 FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
         return Refused(output + ": the file exists (--force replaces it)", true);
+    }
+    if (platform::IsRefusedLink(problem.problem())) {
+        return Refused(problem.Reason());
     }
     return Failed(FailureDetail(problem));
 }

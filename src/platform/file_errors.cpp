@@ -23,7 +23,7 @@ const char* VerbOf(FileOperation operation) {
     return "using";
 }
 
-std::string ReasonOf(CreateProblem problem, int code) {
+std::string ReasonOf(CreateProblem problem, int code, const std::string& link) {
     switch (problem) {
         case CreateProblem::IsDataFile:
             return "it is the data file";
@@ -37,6 +37,12 @@ std::string ReasonOf(CreateProblem problem, int code) {
             return "it is a folder";
         case CreateProblem::FolderNotReadable:
             return "the folder cannot be read, so the copy could not be synced to the disk";
+        case CreateProblem::ReadOnly:
+            return "it is read-only";
+        case CreateProblem::LinkInSharedFolder:
+            return link + " is a link owned by another user in a shared folder; not followed";
+        case CreateProblem::DanglingLink:
+            return link + " is a link to a path that does not exist; not followed";
         case CreateProblem::Other:
             break;
     }
@@ -89,18 +95,19 @@ std::string IoFailure::Where() const {
     return path_.empty() || Held() ? std::string() : std::string(VerbOf(operation_)) + " " + path_;
 }
 
-CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code)
+CannotCreate::CannotCreate(std::string path, CreateProblem problem, int code, std::string link)
     : std::runtime_error("Cannot create " + path),
       path_(std::move(path)),
       problem_(problem),
-      code_(code) {}
+      code_(code),
+      link_(link.empty() ? path_ : std::move(link)) {}
 
 std::string CannotCreate::Detail() const {
     return std::string(what()) + ": " + Reason();
 }
 
 std::string CannotCreate::Reason() const {
-    return ReasonOf(problem_, code_);
+    return ReasonOf(problem_, code_, link_);
 }
 
 }  // namespace tolvex::platform

@@ -59,19 +59,29 @@ std::string SystemErrorText(int code);
 
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {
-    IsDataFile,         // the chosen file is the data file being read, under some name
-    NoSuchFolder,       // the folder it would go into does not exist
-    PermissionDenied,   // the folder, or the file to be replaced, may not be written
-    Exists,             // a file is there and is to be kept
-    IsFolder,           // the name is a folder's
-    FolderNotReadable,  // the folder may be written but not read, so the copy cannot be synced
-    Other,              // anything else the system reported, with its code
+    IsDataFile,          // the chosen file is the data file being read, under some name
+    NoSuchFolder,        // the folder it would go into does not exist
+    PermissionDenied,    // the folder, or the file to be replaced, may not be written
+    Exists,              // a file is there and is to be kept
+    IsFolder,            // the name is a folder's
+    FolderNotReadable,   // the folder may be written but not read, so the copy cannot be synced
+    ReadOnly,            // the file to be replaced is read-only
+    LinkInSharedFolder,  // a link on the way belongs to another user in a shared folder
+    DanglingLink,        // the name is a link to nothing, through which a file would be created
+    Other,               // anything else the system reported, with its code
 };
+
+// Whether the copy was not created because a link on the way may not be followed: a refusal,
+// which no option overrides.
+inline bool IsRefusedLink(CreateProblem problem) {
+    return problem == CreateProblem::LinkInSharedFolder || problem == CreateProblem::DanglingLink;
+}
 
 // The repaired copy could not be created. what() is "Cannot create " and the path.
 class CannotCreate : public std::runtime_error {
   public:
-    CannotCreate(std::string path, CreateProblem problem, int code = 0);
+    // `link`: for a link that is not followed, the link itself as reached from `path`.
+    CannotCreate(std::string path, CreateProblem problem, int code = 0, std::string link = {});
     CreateProblem problem() const noexcept { return problem_; }
     // The system's error code behind CreateProblem::Other (and any other problem it came from).
     int code() const noexcept { return code_; }
@@ -79,13 +89,14 @@ class CannotCreate : public std::runtime_error {
     // what() with the reason: "Cannot create X: it is the data file".
     std::string Detail() const;
     // The reason alone: "it is the data file", "no such folder", "I/O error 30 (read-only file
-    // system)".
+    // system)", "out.csv is a link owned by another user in a shared folder; not followed".
     std::string Reason() const;
 
   private:
     std::string path_;
     CreateProblem problem_;
     int code_;
+    std::string link_;
 };
 
 }  // namespace tolvex::platform

@@ -248,6 +248,12 @@ std::string FollowLinks(const std::string& path) {
     return WithoutLongPathPrefix(Utf8FromWide(final));
 }
 
+// Links are followed as the system follows them: making a symbolic link on Windows takes a
+// privilege that ordinary users do not hold.
+std::optional<RefusedLink> LinkNotToFollow(const std::string&) {
+    return std::nullopt;
+}
+
 EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
