@@ -39,6 +39,11 @@ std::string ReasonOf(CreateProblem problem, int code, const std::string& link) {
             return "the folder cannot be read, so the copy could not be synced to the disk";
         case CreateProblem::ReadOnly:
             return "it is read-only";
+        case CreateProblem::Device: {
+            const std::string words = SystemErrorText(code);
+            return "it is a device that cannot be written (" +
+                   (words.empty() ? IoErrorMessage(code) : words) + ")";
+        }
         case CreateProblem::LinkInSharedFolder:
             return link + " is a link owned by another user in a shared folder; not followed";
         case CreateProblem::DanglingLink:

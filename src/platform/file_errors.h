@@ -66,6 +66,7 @@ enum class CreateProblem {
     IsFolder,            // the name is a folder's
     FolderNotReadable,   // the folder may be written but not read, so the copy cannot be synced
     ReadOnly,            // the file to be replaced is read-only
+    Device,              // the name is a device's (Windows), which the system would not open
     LinkInSharedFolder,  // a link on the way belongs to another user in a shared folder
     DanglingLink,        // the name is a link to nothing, through which a file would be created
     Other,               // anything else the system reported, with its code

@@ -173,6 +173,9 @@ class OutputFile {
     OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target);
     void CommitUnnamed();
     void CommitNamed();
+#ifdef _WIN32
+    static OutputFile InPlace(const std::string& path, const std::string& target, bool device);
+#endif
     void CloseQuietly() noexcept;
 #ifndef _WIN32
     void FinishInPlace() noexcept;

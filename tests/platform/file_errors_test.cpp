@@ -65,6 +65,8 @@ TEST(CannotCreate, DetailSaysWhy) {
         {CannotCreate("x", CreateProblem::Exists, EEXIST), "Cannot create x: the file exists"},
         {CannotCreate("x", CreateProblem::IsFolder, EISDIR), "Cannot create x: it is a folder"},
         {CannotCreate("x", CreateProblem::ReadOnly, EACCES), "Cannot create x: it is read-only"},
+        {CannotCreate("x", CreateProblem::Device, EIO),
+         "Cannot create x: it is a device that cannot be written (input/output error)"},
         // The link named is the one refused, which may be a folder on the way.
         {CannotCreate("x", CreateProblem::LinkInSharedFolder),
          "Cannot create x: x is a link owned by another user in a shared folder; not followed"},
