@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "about_box.h"
@@ -12,6 +13,7 @@
 #include "path_line.h"
 #include "registry_settings.h"
 #include "resource_ids.h"
+#include "window_placement.h"
 
 namespace tolvex::win32 {
 
@@ -65,9 +67,21 @@ bool Pressable(HWND control) {
            ::IsWindowEnabled(control);
 }
 
-// Whether a stored place still lies on one of the monitors: a monitor may have gone since.
-bool OnAMonitor(const RECT& place) {
-    return ::MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
+// A place as GetWindowPlacement gives it is in workspace coordinates, which start at the top
+// left of the primary monitor's work area: where that lies on the screen.
+POINT WorkspaceOrigin() {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return POINT{info.rcWork.left, info.rcWork.top};
+}
+
+// How a window shown as `showCommand` is shown when it was maximised: maximised again, unless it
+// is asked to start minimised or hidden.
+int ShownAsSaved(int showCommand, const WINDOWPLACEMENT& saved) {
+    const bool plain =
+        showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW;
+    return saved.showCmd == SW_SHOWMAXIMIZED && plain ? SW_SHOWMAXIMIZED : showCommand;
 }
 
 }  // namespace
@@ -92,12 +106,9 @@ TMainForm::~TMainForm() {
 
 void TMainForm::Show(int showCommand) {
     if (settings_ != nullptr) {
-        if (auto placement = settings_->MainFormPlacement();
-            placement && OnAMonitor(placement->rcNormalPosition)) {
-            placement->showCmd =
-                placement->showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : showCommand;
-            placement->flags = 0;
-            ::SetWindowPlacement(window_, &*placement);
+        if (std::optional<WINDOWPLACEMENT> placement = settings_->MainFormPlacement()) {
+            showCommand = ShownAsSaved(showCommand, *placement);
+            RestorePlace(*placement);
         }
     }
     ::ShowWindow(window_, showCommand);
@@ -529,6 +540,26 @@ void TMainForm::OnDropFiles(HANDLE dropped) {
         !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         commands_->DroppedFile(path);
     }
+}
+
+void TMainForm::RestorePlace(WINDOWPLACEMENT placement) {
+    const POINT origin = WorkspaceOrigin();
+    RECT saved = placement.rcNormalPosition;
+    ::OffsetRect(&saved, origin.x, origin.y);
+    // The title bar: the frame's top edge and the caption below it.
+    const LONG titleHeight = ::GetSystemMetricsForDpi(SM_CYFRAME, dpi_) +
+                             ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi_) +
+                             ::GetSystemMetricsForDpi(SM_CYCAPTION, dpi_);
+    std::optional<RECT> place = RestoredPlace(saved, titleHeight, WorkAreas());
+    if (!place) {
+        CentreOnOwnerOrScreen(window_, nullptr);
+        return;
+    }
+    ::OffsetRect(&*place, -origin.x, -origin.y);
+    placement.rcNormalPosition = *place;
+    placement.flags = 0;
+    placement.showCmd = SW_HIDE;  // Show shows it, as it was left
+    ::SetWindowPlacement(window_, &placement);
 }
 
 void TMainForm::RememberPlacement() {
