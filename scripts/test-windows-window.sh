@@ -12,7 +12,8 @@ if [ "${1:-}" != "--on-display" ]; then
     source scripts/packages.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" xdotool
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
-    cmake --build --preset windows --target TolvexRecover window_text -j"$(nproc)" >/dev/null
+    cmake --build --preset windows --target TolvexRecover window_text hold_file -j"$(nproc)" \
+        >/dev/null
     # The data file a run is cancelled in, from the benchmarks' generator, built for this machine.
     mkdir -p build/windows/native
     g++ -O2 -std=c++20 bench/generate.cpp -o build/windows/native/tolvex-generate
@@ -22,13 +23,16 @@ fi
 
 program=$PWD/build/windows/src/app/TolvexRecover.exe
 reader=$PWD/build/windows/tests/win32/window_text.exe
+holder=$PWD/build/windows/tests/win32/hold_file.exe
 export WINEPREFIX=$PWD/build/windows/window-prefix WINEDEBUG=-all
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
+feeder=
 # Wine's own processes end with the display: they are stopped first.
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$feeder" ] && kill "$feeder" 2>/dev/null
+      "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 # Wine's processes stay bound to the display they started on: none may be left from another.
 "$wineserver" -k 2>/dev/null || true
 # One Wine server for the whole run: Debian's would end each time the window closes, and a
@@ -232,6 +236,77 @@ check "the data file as the copy gives \"Cannot create ...\"" \
     comes_to_say_start Warning "Cannot create $(winpath "$work/Day1.csv")"
 key Warning Return
 check "and leaves the data file unchanged" cmp -s "$work/Day1.csv" examples/Day1.csv
+
+# Another program holds a file, as hold_file.exe does: HOW (writer, exclusive) and the file,
+# until its input ends at release. It holds it once it has said so. The input's writer is a
+# sleep of its own: Wine's processes started meanwhile must not inherit it.
+hold() {
+    rm -f "$work/hold-input"
+    mkfifo "$work/hold-input"
+    "$wine" "$holder" "$1" "$(winpath "$2")" <"$work/hold-input" >"$work/held" 2>&1 &
+    holding=$!
+    sleep 600 >"$work/hold-input" &
+    feeder=$!
+    for _ in $(seq $tries); do
+        grep -q held "$work/held" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+release() {
+    kill "$feeder"
+    feeder=
+    wait "$holding"
+}
+held_words=" is open in another program (it is being written, or a spreadsheet holds it): close it and try again."
+
+# A data file that a logger is writing: a warning that says so, before the save dialog.
+hold writer "$work/Day1.csv"
+open_file "$work/Day1.csv"
+check "a data file another program writes gives a warning" \
+    comes_to_say_start Warning "Cannot open $(winpath "$work/Day1.csv")"
+check "which says it is open in another program" \
+    says Warning "$(winpath "$work/Day1.csv")$held_words"
+key Warning Return
+release
+
+# An earlier copy that a spreadsheet holds: the run's copy cannot replace it, which is said as
+# a warning with no line number, and the earlier copy stays.
+cp examples/Day1.repaired.csv "$work/held.csv"
+hold exclusive "$work/held.csv"
+open_file "$work/Day1.csv"
+shown "Save Repaired File to" || true
+key "Save Repaired File to" ctrl+a
+xdotool type --delay 10 "$(winpath "$work/held.csv")"
+key "Save Repaired File to" Return
+for _ in $(seq $tries); do
+    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
+    sleep 0.1
+done
+key "Save Repaired File to" y
+check "a copy another program holds gives a warning" \
+    comes_to_say_start Warning "Nothing was written to $(winpath "$work/held.csv")"
+check "which says it is open in another program" \
+    says Warning "$(winpath "$work/held.csv")$held_words"
+key Warning Return
+release
+check "and the earlier copy stays" cmp -s "$work/held.csv" examples/Day1.repaired.csv
+check "with nothing beside it" test "$(ls -A "$work" | grep -c '^\.tolvex')" = 0
+
+# NUL typed as the copy's name is the null device, written in place. The dialog asks before
+# replacing it, as it is there.
+open_file "$work/Day1.csv"
+shown "Save Repaired File to" || true
+key "Save Repaired File to" ctrl+a
+xdotool type --delay 10 "NUL"
+key "Save Repaired File to" Return
+for _ in $(seq $tries); do
+    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
+    sleep 0.1
+done
+key "Save Repaired File to" y
+check "NUL as the copy is written in place" comes_to_say_start MainForm "Saved to "
+check "and nothing named NUL appears" test ! -e "$work/NUL"
 
 # Esc cancels a run: a data file large enough for the run to last a few seconds.
 build/windows/native/tolvex-generate --rows 6000000 --seed 1 -o "$work/Large.csv"
