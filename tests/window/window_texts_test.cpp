@@ -222,6 +222,33 @@ TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
     }
 }
 
+// A copy's name the file layer will not write through, or a read-only copy, is said in the
+// file layer's words, under the window's usual first line, with no option to offer.
+TEST(WindowTexts, ALinkNotFollowedAndAReadOnlyCopyAreSaidAsTheyAre) {
+    const std::string copy = "/tmp/shared/Day1.repaired.csv";
+    const std::string planted = " is a link owned by another user in a shared folder; not followed";
+    const std::string toNothing = " is a link to a path that does not exist; not followed";
+    const struct {
+        CannotCreate problem;
+        std::string reason;  // on the line below the controls
+        std::string why;     // the box's second line
+    } cases[] = {
+        {CannotCreate(copy, CreateProblem::LinkInSharedFolder), copy + planted,
+         copy + planted + "."},
+        {CannotCreate(copy, CreateProblem::LinkInSharedFolder, 0, "/tmp/shared"),
+         "/tmp/shared" + planted, "/tmp/shared" + planted + "."},
+        {CannotCreate(copy, CreateProblem::DanglingLink), copy + toNothing, copy + toNothing + "."},
+        {CannotCreate(copy, CreateProblem::ReadOnly), "it is read-only", "It is read-only."},
+    };
+    for (const auto& c : cases) {
+        const EndingTexts texts = CannotCreateTexts(c.problem);
+        EXPECT_EQ(texts.status, (PathLine{"Cannot create ", copy, ": " + c.reason}));
+        ASSERT_TRUE(texts.box);
+        EXPECT_EQ(*texts.box,
+                  (BoxText{BoxKind::Warning, "Warning", "Cannot create " + copy + "\n" + c.why}));
+    }
+}
+
 // A copy that was whole and only failed to be put in place names no line of the data file.
 TEST(WindowTexts, ACopyThatFailedOnlyToBePutInPlaceBlamesNoLine) {
     const std::string copy = "/data/Day1.repaired.csv";
