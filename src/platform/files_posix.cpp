@@ -727,8 +727,6 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
         if (existing == ExistingFile::Keep) {
             throw CannotCreate(path, CreateProblem::Exists, EEXIST);
         }
-    }
-    if (exists) {
         // A file the user may not write is not replaced behind their back either.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
             const int code = errno;
