@@ -4,6 +4,10 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli
 # For the tests of the real program on FAT and exFAT disks (scripts/test.sh, CI): the image
 # makers and the FUSE drivers that mount them.
 DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
+# For the test that the system's error words stay English under a German or Norwegian locale
+# (scripts/test.sh, CI): the locales' sources, which the test builds, and the C library's
+# translations, which it must not use.
+LOCALE_TEST_PACKAGES=(locales libc-l10n)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark, awk, and
