@@ -30,6 +30,11 @@ PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
 # windows, unzip and strings, and ImageMagick to compare the icons with fresh renders.
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth unzip binutils
                         imagemagick)
+# Only for the check of what screen readers are told (scripts/test-accessibility.sh, CI): a
+# virtual display with a window manager and the keyboard driver, a D-Bus session, the
+# accessibility bus and its Python client. (The system's Python: the check needs its gi.)
+ACCESSIBILITY_PACKAGES=(xvfb xauth openbox xdotool dbus-daemon dbus-bin at-spi2-core
+                        python3-pyatspi)
 # Only for the screenshots (scripts/screenshots.sh, scripts/screenshots-windows.sh): a virtual
 # display with a window manager, the keyboard driver, and ImageMagick's import to photograph.
 SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
