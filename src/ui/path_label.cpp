@@ -42,7 +42,11 @@ void TPathLabel::Elide(int room) {
     const QString path = metrics.horizontalAdvance(path_) <= room
                              ? path_
                              : metrics.elidedText(path_, Qt::ElideMiddle, room);
-    const QString line = before_ + path + after_;
+    // A path that does not fit behind the words before it starts a line of its own, rather
+    // than be broken where the toolkit may break a line (after "-", "…" or a space).
+    const bool ownLine =
+        !before_.isEmpty() && !path.isEmpty() && metrics.horizontalAdvance(before_ + path) > room;
+    const QString line = before_ + (ownLine ? QStringLiteral("\n") : QString()) + path + after_;
     if (line != text()) {
         setText(line);
     }

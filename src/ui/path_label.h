@@ -6,10 +6,11 @@
 namespace tolvex::ui {
 
 // A label that shows a text around a path ("Repaired: saved to PATH", "Cannot create PATH: no
-// such folder"), wrapped onto as many lines as it needs, never cut. The path is shortened, in
-// its middle so that where it starts and the file's name stay readable, only when no line can
-// hold it whole. The whole line is the tool tip and the name a screen reader reads, and the
-// text can be selected and copied.
+// such folder"), wrapped onto as many lines as it needs, never cut; a path that does not fit
+// behind the words before it starts a line of its own. The path is shortened, in its middle so
+// that where it starts and the file's name stay readable, only when no line can hold it whole. The
+// whole line is the tool tip and the name a screen reader reads, and the text can be selected and
+// copied.
 class TPathLabel : public QLabel {
     Q_OBJECT
 

@@ -43,7 +43,11 @@ std::wstring ElideMiddle(const std::wstring& text, int room, const TextWidth& wi
 
 std::wstring WrappedPathLine(const std::wstring& before, const std::wstring& path,
                              const std::wstring& after, int room, const TextWidth& width) {
-    return before + ElideMiddle(path, room, width) + after;
+    const std::wstring shown = ElideMiddle(path, room, width);
+    // A path that does not fit behind the words before it starts a line of its own, rather than
+    // be broken at a space in it.
+    const bool ownLine = !before.empty() && !shown.empty() && width(before + shown) > room;
+    return before + (ownLine ? L"\r\n" : L"") + shown + after;
 }
 
 }  // namespace tolvex::win32

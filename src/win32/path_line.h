@@ -11,7 +11,8 @@ using TextWidth = std::function<int(const std::wstring&)>;
 // A line around a path ("Repaired: saved to PATH", "Cannot create PATH: no such folder") for a
 // control that wraps it at word boundaries onto as many lines as it needs, so that nothing of it
 // is cut: whole, but for a path wider than `room` pixels, a whole line, which gives up its
-// middle so that where it starts and the file's name stay readable.
+// middle so that where it starts and the file's name stay readable. A path that does not fit
+// behind the words before it starts a line of its own (after CR LF).
 std::wstring WrappedPathLine(const std::wstring& before, const std::wstring& path,
                              const std::wstring& after, int room, const TextWidth& width);
 

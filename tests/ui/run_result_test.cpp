@@ -68,11 +68,14 @@ TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWentAndWhatWasReplaced) {
         EXPECT_EQ(line.toolTip(), line.WholeText());
         EXPECT_EQ(line.accessibleName(), line.WholeText());
         const QString text = line.text();
-        EXPECT_EQ(text != line.WholeText(), c.shortened) << text.toStdString();
+        // A path that does not fit behind the words starts a line of its own, whole or shortened.
+        const QString shownPath = text.mid(text.indexOf('/'));
+        EXPECT_EQ(text.startsWith("Repaired: saved to \n/"), c.lines > 1) << text.toStdString();
+        EXPECT_EQ(shownPath != Q(output), c.shortened) << text.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shownPath), room) << text.toStdString();
         if (c.shortened) {
-            EXPECT_TRUE(text.startsWith("Repaired: saved to /")) << text.toStdString();
-            EXPECT_TRUE(text.endsWith("Day1.repaired.csv")) << text.toStdString();
-            EXPECT_NE(text.indexOf(QChar(0x2026)), -1) << "the path gives up its middle";
+            EXPECT_TRUE(shownPath.endsWith("Day1.repaired.csv")) << text.toStdString();
+            EXPECT_NE(shownPath.indexOf(QChar(0x2026)), -1) << "the path gives up its middle";
         }
         // Every line of it shows, whole.
         const QRect needed =
@@ -261,6 +264,11 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
         " of overflow.csv: the copy holds the whole rows up to line "))
         << form_.StatusLabel->WholeText().toStdString();
     EXPECT_EQ(form_.DetailsLabel->text(), "The copy is " + Q(dir_.File("o.repaired.csv")) + ".");
+    // A line without a path wraps as it comes, the details right below its last line.
+    EXPECT_EQ(form_.StatusLabel->text(), form_.StatusLabel->WholeText());
+    EXPECT_EQ(form_.DetailsLabel->y(),
+              form_.StatusLabel->y() +
+                  std::max(17, form_.StatusLabel->heightForWidth(form_.StatusLabel->width())));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(MainFormTest, WrapsTheStatusAndGrowsForItAndForDetails) {
     EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to C:\\Lab\\Day1.repaired.csv");
     EXPECT_EQ(lines(), 1);
 
-    // Whole on a second line of its own, the details below it, the window taller.
+    // Whole, starting a second line of its own, the details below it, the window taller.
     RECT before{};
     ::GetClientRect(form.Handle(), &before);
     // A path that a line holds alone, but not behind the words before it.
@@ -196,7 +196,7 @@ TEST_F(MainFormTest, WrapsTheStatusAndGrowsForItAndForDetails) {
     }
     fits += L"\\Day1.repaired.csv";
     form.SetStatus(L"Repaired: saved to ", fits, L"");
-    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to " + fits);
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to \r\n" + fits);
     EXPECT_EQ(lines(), 2);
     const RECT twoLines = PlaceOf(form.CopyPathLabel);
     // Both lines show whole, in the font's height each.
@@ -217,7 +217,7 @@ TEST_F(MainFormTest, WrapsTheStatusAndGrowsForItAndForDetails) {
     const std::wstring path = L"C:\\" + std::wstring(200, L'x') + L"\\Day1.repaired.csv";
     form.SetStatus(L"Repaired: saved to ", path, L"");
     const std::wstring shown = TextOf(form.CopyPathLabel);
-    EXPECT_EQ(shown.substr(0, 22), L"Repaired: saved to C:\\");
+    EXPECT_EQ(shown.substr(0, 24), L"Repaired: saved to \r\nC:\\");
     EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos);
     EXPECT_EQ(shown.substr(shown.size() - 4), L".csv");
     EXPECT_LE(lines(), 2);

@@ -21,17 +21,24 @@ TEST(WrappedPathLine, ShortensThePathOnlyWhenNoLineCanHoldIt) {
     } cases[] = {
         // The whole line fits one line.
         {60, L"Repaired: saved to C:\\Lab\\Results\\Day1.repaired.csv: ok"},
-        // It wraps onto two, the path whole on the second.
-        {32, L"Repaired: saved to C:\\Lab\\Results\\Day1.repaired.csv: ok"},
+        // It wraps onto two, the path whole at the start of the second.
+        {32, L"Repaired: saved to \r\nC:\\Lab\\Results\\Day1.repaired.csv: ok"},
         // No line holds the path: it gives up its middle, the words around it stay whole.
-        {31, L"Repaired: saved to C:\\Lab\\Results\\\u2026y1.repaired.csv: ok"},
-        {9, L"Repaired: saved to C:\\L\u2026.csv: ok"},
+        {31, L"Repaired: saved to \r\nC:\\Lab\\Results\\\u2026y1.repaired.csv: ok"},
+        {9, L"Repaired: saved to \r\nC:\\L\u2026.csv: ok"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WrappedPathLine(L"Repaired: saved to ", path, L": ok", c.room, Characters),
                   c.line)
             << c.room;
     }
+}
+
+// Without a path, the words wrap as they come.
+TEST(WrappedPathLine, StartsNoLineWithoutAPath) {
+    EXPECT_EQ(WrappedPathLine(L"Disk full at line 22,071 of Mid.csv: the copy holds the whole rows",
+                              L"", L"", 20, Characters),
+              L"Disk full at line 22,071 of Mid.csv: the copy holds the whole rows");
 }
 
 TEST(ElideMiddle, KeepsBothEnds) {
