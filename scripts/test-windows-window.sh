@@ -29,7 +29,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
 # Wine's own processes end with the display: they are stopped first.
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null
-      umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+      umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
 # Wine's processes stay bound to the display they started on: none may be left from another.
 "$wineserver" -k 2>/dev/null || true
 # One Wine server for the whole run: Debian's would end each time the window closes, and a
