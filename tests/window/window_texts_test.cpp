@@ -112,8 +112,11 @@ TEST(WindowTexts, EachEndingSaysFirstHowItEnded) {
     const std::string deviceWords = SystemErrorText(tolvex::testing::kDeviceFailure);
     ASSERT_FALSE(noSpace.empty());
     ASSERT_FALSE(deviceWords.empty());
+    // The first letter in upper case; words the system begins in upper case ("CRC") keep it.
     const auto capitalised = [](std::string text) {
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        if (text[0] >= 'a' && text[0] <= 'z') {
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        }
         return text;
     };
     const std::string data = "/data/Day1.csv";
