@@ -26,7 +26,7 @@ struct RunOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// The processor's cores, at least 1 when the system does not say.
+// The cores the process may run on (its CPU affinity), at least 1.
 unsigned ProcessorCores();
 
 // The threads (RunOptions::threads) for each of `runsAtOnce` runs going at the same time: the
