@@ -16,8 +16,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "injected_faults.h"
+#include "platform/temporary_cleanup.h"
 #include "temp_dir.h"
 
 namespace tolvex::platform {
@@ -175,6 +177,39 @@ TEST_F(OutputFileTest, ASignalRemovesTheHiddenFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv"})) << signal;
     }
+}
+
+// Where the last words of the test below put their copy.
+std::string lastWordsPath;
+
+void SayLastWords(int signal) {
+    OutputFile file = OutputFile::Create(lastWordsPath, ExistingFile::Keep, nullptr);
+    WriteAll(file, "ended by " + std::to_string(signal));
+    file.Commit();
+}
+
+TEST_F(OutputFileTest, LastWordsArePutInPlaceBeforeASignalEndsTheProgram) {
+#ifdef TOLVEX_TESTS_UNDER_EMULATOR
+    GTEST_SKIP() << "qemu-user cannot start a thread in a forked child of a threaded process";
+#endif
+    lastWordsPath = dir.File("last.csv");
+    pid_t child = ::fork();
+    if (child == 0) {
+        OnTermination(SayLastWords);
+        FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+        ScopedFaults faults(noUnnamedFiles);
+        OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
+        WriteAll(file, "partial");
+        ::raise(SIGTERM);
+        for (;;) {
+            ::pause();  // the signal's thread ends the child
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ReadBytes(lastWordsPath), "ended by " + std::to_string(SIGTERM));
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "last.csv"}));
 }
 
 TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionBits) {
