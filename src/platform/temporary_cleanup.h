@@ -44,6 +44,10 @@ class TemporaryHold {
 // does can keep the program from ending by the signal once it returns. Until it is given, a
 // signal removes the files and ends the program at once.
 void OnTermination(void (*lastWords)(int signal));
+// Once a signal that ends the program has come, waits for that end, so that a program whose
+// work ended meanwhile does not end with a status of its own; returns at once otherwise. For
+// the program that asked for last words, before it ends.
+void AwaitTermination();
 
 #ifndef _WIN32
 // Held around each write to a registered file, so that the removal on a signal waits for it.

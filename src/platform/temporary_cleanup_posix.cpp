@@ -36,6 +36,8 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<bool> stopping{false};
 // What the program asked to do before it ends by a signal (OnTermination), if anything.
 std::atomic<void (*)(int)> lastWords{nullptr};
+// A signal came that ends the program.
+std::atomic<bool> terminating{false};
 // Whether this thread holds the registry or is writing a registered file: a thread that does
 // must let go before it waits for the end, or the removal would wait for it forever.
 thread_local int holding = 0;
@@ -54,6 +56,7 @@ thread_local bool watcher = false;
 
 extern "C" void PassSignalOn(int signal) {
     const int saved = errno;
+    terminating.store(true);
     const char number = static_cast<char>(signal);
     // Last words run while the threads go on: they stop once the removal begins.
     const bool goOn = lastWords.load() != nullptr;
@@ -176,6 +179,12 @@ void WatchOnce() {
 void OnTermination(void (*last)(int signal)) {
     lastWords.store(last);
     WatchOnce();
+}
+
+void AwaitTermination() {
+    if (terminating.load() && !watcher) {
+        WaitForTheEnd();
+    }
 }
 
 TemporaryHold::TemporaryHold() {

@@ -42,6 +42,9 @@ void OnTermination(void (*last)(int signal)) {
     InstallHandler();
 }
 
+// The console's handler ends the program itself once it returns.
+void AwaitTermination() {}
+
 TemporaryHold::TemporaryHold() {
     InstallHandler();
     registryLock.lock();
