@@ -4,6 +4,10 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli
 # For the tests of the real program on FAT and exFAT disks (scripts/test.sh, CI): the image
 # makers and the FUSE drivers that mount them.
 DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
+# For the test of the job array (tests/slurm, scripts/test.sh, CI): a one-node Slurm cluster that
+# the test starts under a folder of its own, and munge, which Slurm's nodes and commands
+# authenticate each other with.
+SLURM_TEST_PACKAGES=(slurm-wlm munge)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark, awk, and
