@@ -24,7 +24,6 @@ bool ErrorMayPass(int code) {
     switch (code) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
         case ERROR_CRC:
         case ERROR_IO_DEVICE:
         case ERROR_NOT_READY:
