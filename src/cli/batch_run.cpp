@@ -58,30 +58,32 @@ struct ResultLine {
     std::string text;
 };
 
+// One shape for one file and for many: "repaired IN -> OUT", "skipped IN: reason", "refused
+// IN: reason", "failed IN at line N: message".
 ResultLine ResultLineOf(const Options& options, const std::string& input, const std::string& output,
                         const FileResult& result, bool toStandardOutput) {
-    const bool batch = options.output.empty();
     const std::string name = DisplayName(input, true);
     switch (result.outcome) {
         case FileOutcome::Repaired:
             if (options.quiet || toStandardOutput) {
                 return {};
             }
-            return {stdout, batch ? "repaired " + name + " -> " + DisplayName(output, false)
-                                  : "Repaired copy written to " + output};
+            return {stdout, "repaired " + name + " -> " + DisplayName(output, false)};
         case FileOutcome::Skipped:
             if (options.quiet || toStandardOutput) {
                 return {};
             }
             return {stdout, "skipped " + name + ": " + result.message};
         case FileOutcome::Refused:
-            return {stderr, batch ? "refused " + name + ": " + result.message : result.message};
+            return {stderr, "refused " + name + ": " + result.message};
         case FileOutcome::Stopped:
             return {};
         case FileOutcome::Failed:
             break;
     }
-    const std::string where = result.line > 0 ? " at line " + std::to_string(result.line) : "";
+    const std::string where =
+        result.line > 0 ? " at line " + GroupedThousands(static_cast<std::uint64_t>(result.line))
+                        : "";
     return {stderr, "failed " + name + where + ": " + result.message};
 }
 
