@@ -93,7 +93,9 @@ class ChunkOutlet {
 // Repairs the rows of a piece, reading `file` at offsets with a window of `lineWindow`, as the
 // one-pass run would repair them, handing them on in chunks; the last chunk says how the piece
 // ended. An error (an I/O failure, an overflow) ends the piece and is handed on, not thrown.
+// It reads through `buffer` (TextReader::kBufferSize bytes, allocated when empty), which it
+// leaves there for the thread's next piece.
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet);
+                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer);
 
 }  // namespace tolvex

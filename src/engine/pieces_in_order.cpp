@@ -16,6 +16,7 @@
 #include "errors.h"
 #include "file_piece.h"
 #include "platform/file_errors.h"
+#include "platform/process_limits.h"
 #include "zero_rows.h"
 
 namespace tolvex {
@@ -163,7 +164,7 @@ class PieceOutlet final : public ChunkOutlet {
 // gigabytes is read once, by the piece it begins in). A piece whose repair could not even begin
 // (no memory for its reader) ends the run there.
 void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
-                  const TakenPiece& taken, PieceOutlet& outlet) {
+                  const TakenPiece& taken, PieceOutlet& outlet, std::unique_ptr<char[]>& buffer) {
     RowPiece piece = layout.Piece(taken.index);
     try {
         if (taken.rowsReach >= piece.end) {
@@ -176,7 +177,7 @@ void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
             piece.start = taken.rowsReach;
             piece.first = true;  // it begins a row
         }
-        RepairPiece(file, piece, layout.lineWindow, outlet);
+        RepairPiece(file, piece, layout.lineWindow, outlet, buffer);
     } catch (...) {
         std::unique_ptr<PieceChunk> failed = std::make_unique<PieceChunk>();
         failed->error = std::current_exception();
@@ -198,9 +199,10 @@ class PieceWorkers {
         for (unsigned i = 0; i < count; ++i) {
             try {
                 threads_.emplace_back([&queue, &file, layout] {
+                    std::unique_ptr<char[]> buffer;  // the reader's, from piece to piece
                     while (std::optional<TakenPiece> taken = queue.Take()) {
                         PieceOutlet outlet(queue, taken->index);
-                        RepairOrFail(file, layout, *taken, outlet);
+                        RepairOrFail(file, layout, *taken, outlet, buffer);
                     }
                 });
             } catch (const std::system_error&) {
@@ -395,7 +397,7 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
 }
 
 unsigned ProcessorCores() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return platform::UsableCores();
 }
 
 unsigned ThreadsPerRun(unsigned runsAtOnce) {

@@ -1,7 +1,8 @@
 // The real program in a shared folder (sticky and writable by all, as /tmp or a lab's drop
 // folder), where another user, `nobody`, plants links with runuser: a link is followed only when
 // it is the user's own or the folder owner's, for the copy's name, -o, the report and
-// --out-dir alike, and a link to nothing never creates a file. Needs root (runuser); skipped,
+// --out-dir alike, when resuming (--skip-existing) and merging reports too, and a link to
+// nothing never creates a file. Needs root (runuser); skipped,
 // saying so, elsewhere.
 
 #include <pwd.h>
@@ -154,6 +155,39 @@ TEST_F(SharedFolder, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
                 std::filesystem::remove(shared_ + "/" + c.link);
             }
         }
+    }
+}
+
+// Resuming a batch reads the copy at each copy's name, and merging reports writes one: a link
+// planted there is no copy of the user's to skip, and no report to write through.
+TEST_F(SharedFolder, ResumingAndMergingRefuseAPlantedLinkToo) {
+    // The victim's own repaired copy, which a resumed run would take for done.
+    WriteBytes(victim_ + "/Day1.repaired.csv", ReadBytes(kRepairedSample));
+    const std::string part = base_.File("part.csv");
+    WriteBytes(part, "file,line,what,detail\r\nDay1.csv,0,empty,\r\n");
+    const struct {
+        const char* what;
+        const char* link;  // planted in the shared folder, to the victim's file of that name
+        std::vector<std::string> args;
+    } cases[] = {
+        {"--skip-existing", "Day1.repaired.csv", {"Day1.csv", "--skip-existing"}},
+        {"--merge-reports", "report.csv", {"--merge-reports", part, "--report", "report.csv"}},
+    };
+    const std::map<std::string, std::string> victimHad = Contents(victim_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = victim_ + "/" + c.link;
+        Plant(target, c.link);
+        const ProgramRun run = Repair(c.args);
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find(c.link + kPlanted), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("--force"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("skipped"), std::string::npos) << run.out;
+        EXPECT_EQ(Contents(victim_), victimHad);
+        EXPECT_EQ(Contents(shared_),
+                  (std::map<std::string, std::string>{{"Day1.csv", ReadBytes(kSample)},
+                                                      {c.link, "-> " + target}}));
+        std::filesystem::remove(shared_ + "/" + c.link);
     }
 }
 
