@@ -10,7 +10,8 @@ namespace tolvex {
 
 std::string_view RowTaker::Take(TextReader& input) {
     const std::string_view front = input.NextLine();
-    return input.LineGoesOn() ? TakeLong(input, front) : front;
+    long_ = input.LineGoesOn();
+    return long_ ? TakeLong(input, front) : front;
 }
 
 std::string_view RowTaker::TakeLong(TextReader& input, std::string_view front) {
@@ -26,6 +27,49 @@ std::string_view RowTaker::TakeLong(TextReader& input, std::string_view front) {
     }
     input.SkipRestOfLine();
     return longRow_.HasShape() ? longRow_.StandIn() : std::string_view(front_);
+}
+
+void FindInRow(TextReader& input, const RowTaker& taker, std::int64_t line, std::string_view row,
+               bool shaped, bool asWritten, const RowFaults& faults, RepairProgress& progress) {
+    Finding finding;
+    finding.line = line;
+    finding.text = row;
+    auto tell = [&](DamageKind kind) {
+        finding.kind = kind;
+        progress.Found(finding);
+    };
+    // Shorter than a data row: of the wrong shape, or with fewer fields. A row longer than the
+    // window is read through its stand-in, which is not looked at: it is no short row.
+    bool shortRow = !shaped && !row.empty() && !taker.TookLong();
+    if (shaped && !asWritten && !taker.TookLong()) {
+        finding.faults = faults;
+        shortRow = finding.faults.FewerFields();
+        if (finding.faults.FewerFields()) {
+            tell(DamageKind::FewerFields);
+        }
+        if (!finding.faults.notNumber.empty()) {
+            tell(DamageKind::NotANumber);
+        }
+        if (finding.faults.quoted) {
+            tell(DamageKind::Quoted);
+        }
+        if (finding.faults.flagsNotTF > 0) {
+            tell(DamageKind::FlagNotTF);
+        }
+    }
+    if (!input.LastLineEnded() && shortRow) {
+        tell(DamageKind::CutRow);
+    }
+    if (const std::optional<TextReader::NulSpan> nuls =
+            input.TakeNulsBefore(input.BytesConsumed())) {
+        finding.offset = nuls->offset;
+        finding.end = nuls->end;
+        finding.bytes = nuls->count;
+        tell(DamageKind::NulBytes);
+        if (nuls->count >= kLostClusterBytes) {
+            tell(DamageKind::LostCluster);
+        }
+    }
 }
 
 static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
@@ -53,11 +97,20 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
         progress.RowRead(++count);
         char* room = output.LineRoom(kRepairedRowRoom);
         if (HasDataRowShape(line)) {
-            output.CommitLine(PrintShapedDataRow(room, line, lead));
+            RowFaults faults;
+            const PrintedRow printed = PrintShapedDataRowAsWritten(room, line, lead, &faults);
+            output.CommitLine(printed.end);
+            if (RowMayHoldFindings(input, printed.asWritten)) [[unlikely]] {
+                FindInRow(input, taker, input.LineNumber(), line, true, printed.asWritten, faults,
+                          progress);
+            }
             continue;
         }
         progress.RowReplaced(input.LineNumber(), line);
         output.CommitLine(PrintZeroDataRow(room, lead));
+        if (RowMayHoldFindings(input, true)) [[unlikely]] {
+            FindInRow(input, taker, input.LineNumber(), line, false, false, RowFaults(), progress);
+        }
     } while (!input.AtEnd());
     if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {
         progress.StoppedAtEndMark(mark->line, mark->bytesNotRead);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "damage.h"
 #include "data_row_repair.h"
 #include "platform/files.h"
 #include "text_reader.h"
@@ -43,6 +44,8 @@ class PieceChunk {
     void AddRow() { ++rows_; }
     // A row of the wrong shape, the row added last, before its zero row is printed.
     void AddReplaced(std::string_view row);
+    // A finding of the row added last (its line is counted when it is told).
+    void AddFinding(const Finding& finding);
     void AddRowOfUnknownLead() { ++rowsOfUnknownLead_; }
     // Whether it holds enough to hand on.
     bool Full() const;
@@ -58,6 +61,11 @@ class PieceChunk {
     };
     const std::vector<Replaced>& ReplacedRows() const { return replaced_; }
     std::string_view ReplacedText(std::size_t i) const;
+    std::size_t Findings() const { return found_.size(); }
+    // Counting from 0 in the chunk.
+    std::int64_t FindingRow(std::size_t i) const { return found_[i].row; }
+    // The finding, with its text, valid while the chunk is.
+    Finding FindingAt(std::size_t i) const;
 
     // Where the file's bytes taken so far end.
     std::uint64_t endOffset = 0;
@@ -78,6 +86,14 @@ class PieceChunk {
     std::int64_t rowsOfUnknownLead_ = 0;
     std::vector<Replaced> replaced_;
     std::string replacedTexts_;
+    struct Found {
+        std::int64_t row;
+        Finding finding;          // its views empty
+        std::size_t start, end;   // of its text in foundTexts_
+        std::size_t notNumberAt;  // where the text that is not a number stands in it
+    };
+    std::vector<Found> found_;
+    std::string foundTexts_;
 };
 
 // Where a piece's repair hands its chunks, in order.

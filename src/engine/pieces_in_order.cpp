@@ -250,6 +250,7 @@ class ChunkWriter {
         chunk_ = &chunk;
         told_ = 0;
         next_ = 0;
+        nextFound_ = 0;
         if (chunk.Rows() > 0) {
             input_.MoveTo(chunk.endOffset, line_ + chunk.Rows());
         }
@@ -273,6 +274,12 @@ class ChunkWriter {
             progress_.RowRead(++count_);
             if (next_ < replaced.size() && replaced[next_].row == told_) {
                 progress_.RowReplaced(line_ + told_ + 1, chunk_->ReplacedText(next_++));
+            }
+            for (; nextFound_ < chunk_->Findings() && chunk_->FindingRow(nextFound_) == told_;
+                 ++nextFound_) {
+                Finding finding = chunk_->FindingAt(nextFound_);
+                finding.line = line_ + told_ + 1;
+                progress_.Found(finding);
             }
         }
     }
@@ -335,8 +342,9 @@ class ChunkWriter {
     std::int64_t line_;       // of the last row of the chunks before
     std::int64_t pieceLine_;  // of the last row before the piece being written
     const PieceChunk* chunk_ = nullptr;
-    std::int64_t told_ = 0;  // rows of the chunk told
-    std::size_t next_ = 0;   // its next replaced row
+    std::int64_t told_ = 0;      // rows of the chunk told
+    std::size_t next_ = 0;       // its next replaced row
+    std::size_t nextFound_ = 0;  // its next finding
 };
 
 std::optional<PieceLayout> LayoutOf(TextReader& input, const RunOptions& options) {
