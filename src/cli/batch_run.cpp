@@ -58,9 +58,15 @@ std::string BatchOutputPath(const std::string& input, const std::string& outDir)
 
 bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::string& problem) {
     plan.clear();
+    if (std::count(options.inputs.begin(), options.inputs.end(), kStandardStream) > 1) {
+        problem = "standard input is given more than once";
+        return false;
+    }
     for (const std::string& input : options.inputs) {
-        std::string output =
-            options.output.empty() ? BatchOutputPath(input, options.outDir) : options.output;
+        // A check writes no copy: its files have no output to plan.
+        std::string output = options.check            ? std::string()
+                             : options.output.empty() ? BatchOutputPath(input, options.outDir)
+                                                      : options.output;
         plan.push_back({input, output});
     }
     // Outputs are compared by where they land (the folder's identity and the name in it), so
@@ -68,6 +74,9 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
     std::map<platform::EntryKey, const PlannedFile*> outputs;
     bool standardOutput = false;
     for (const PlannedFile& file : plan) {
+        if (file.output.empty()) {
+            continue;
+        }
         if (file.output == kStandardStream) {
             if (std::exchange(standardOutput, true)) {
                 problem = "standard input is given more than once";
@@ -97,7 +106,7 @@ bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::st
         inputEntries.emplace(platform::KeyOfEntry(file.input), &file);
     }
     for (const PlannedFile& file : plan) {
-        if (file.output == kStandardStream) {
+        if (file.output.empty() || file.output == kStandardStream) {
             continue;
         }
         const PlannedFile* other = nullptr;
@@ -166,6 +175,10 @@ ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const F
             if (options.quiet || toStandardOutput) {
                 return {};
             }
+            if (options.check) {
+                return {stdout,
+                        "checked " + input + ": " + std::string(VerdictWord(result.verdict))};
+            }
             return {stdout, batch ? "repaired " + input + " -> " + DisplayName(file.output, false)
                                   : "Repaired copy written to " + file.output};
         case FileOutcome::Refused:
@@ -175,6 +188,15 @@ ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const F
     }
     const std::string where = result.line > 0 ? " at line " + std::to_string(result.line) : "";
     return {stderr, "failed " + input + where + ": " + result.message};
+}
+
+// The line that says a repaired file's copy is suspect, and why; never left out, as a copy that
+// cannot hold what the file should must not pass unseen.
+std::string SuspectLine(const Options& options, const PlannedFile& file, const FileResult& result) {
+    const std::string copy = options.check || file.output == kStandardStream
+                                 ? ""
+                                 : " -> " + DisplayName(file.output, false);
+    return "suspect " + DisplayName(file.input, true) + copy + ": " + SuspectReason(result.damage);
 }
 
 // Hands one file's records to the batch's report as the repair goes.
@@ -190,6 +212,10 @@ class ReportedDamage : public DamageListener {
     }
     // An empty file has no line: its record stands at line 0.
     void DataFileEmpty() override { report_.Add(file_, name_, 0, "empty", kEmptyFileDetail); }
+    void Found(const Finding& finding) override {
+        report_.Add(file_, name_, finding.line, DamageKindName(finding.kind),
+                    FindingDetail(finding));
+    }
 
   private:
     RepairReport& report_;
@@ -203,7 +229,8 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     const bool batch = options.output.empty();
     const bool toStandardOutput =
         std::any_of(plan.begin(), plan.end(), [](const PlannedFile& file) {
-            return file.output == kStandardStream || platform::IsStandardOutput(file.output);
+            return file.output == kStandardStream ||
+                   (!file.output.empty() && platform::IsStandardOutput(file.output));
         });
     std::uint64_t totalBytes = 0;
     for (const PlannedFile& file : plan) {
@@ -224,13 +251,15 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
         totalBytes);
     const int count = WorkerCount(options, plan.size());
     const FileRepairOptions fileOptions{options.force, options.keepPartial,
-                                        ThreadsPerRun(static_cast<unsigned>(std::max(count, 1)))};
+                                        ThreadsPerRun(static_cast<unsigned>(std::max(count, 1))),
+                                        options.repairAnyway, options.check};
 
     std::deque<FileProgress> progress(plan.size());
     std::atomic<std::size_t> next{0};
     std::atomic<int> repaired{0};
     std::atomic<int> refused{0};
     std::atomic<int> failed{0};
+    std::atomic<int> suspect{0};
     std::atomic<bool> existedOnly{true};
     std::atomic<bool> resultLost{false};
     auto work = [&] {
@@ -250,6 +279,7 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
             switch (result.outcome) {
                 case FileOutcome::Repaired:
                     ++repaired;
+                    suspect += result.verdict == Verdict::Suspect ? 1 : 0;
                     break;
                 case FileOutcome::Refused:
                     ++refused;
@@ -267,9 +297,13 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
                 !display.PrintLine(stderr, "warning: " + result.warning)) {
                 resultLost = true;
             }
+            if (result.outcome == FileOutcome::Repaired && result.verdict == Verdict::Suspect &&
+                !display.PrintLine(stderr, SuspectLine(options, file, result))) {
+                resultLost = true;
+            }
             // Without a report, what a file's repair replaced or left unread is said after its
-            // result line.
-            if (!report && !options.quiet && result.damage.Any() &&
+            // result line, under --quiet too.
+            if (!report && result.damage.Any() &&
                 !display.PrintLine(stderr,
                                    DamageSummary(DisplayName(file.input, true), result.damage))) {
                 resultLost = true;
@@ -300,8 +334,12 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     }
 
     if (batch && !options.quiet && !toStandardOutput) {
-        std::fprintf(stdout, "%d repaired, %d refused, %d failed\n", repaired.load(),
-                     refused.load(), failed.load());
+        std::fprintf(stdout, "%d %s, %d refused, %d failed", repaired.load(),
+                     options.check ? "checked" : "repaired", refused.load(), failed.load());
+        if (suspect > 0) {
+            std::fprintf(stdout, ", %d suspect", suspect.load());
+        }
+        std::fputc('\n', stdout);
     }
     // A result that could not be told is a failure of its own: a script must not take a
     // status of 0 for results it never saw.
@@ -310,6 +348,9 @@ int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
     }
     if (failed > 0 || resultLost) {
         return kFailed;
+    }
+    if (suspect > 0) {
+        return kSuspect;
     }
     if (refused > 0) {
         // The single form has always treated an output it must keep as an error.

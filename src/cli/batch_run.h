@@ -7,7 +7,7 @@
 
 namespace tolvex::cli {
 
-enum ExitStatus { kCompleted = 0, kFailed = 1, kUsage = 2, kRefused = 3 };
+enum ExitStatus { kCompleted = 0, kFailed = 1, kUsage = 2, kRefused = 3, kSuspect = 4 };
 
 struct PlannedFile {
     std::string input;

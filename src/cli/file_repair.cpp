@@ -38,6 +38,11 @@ class CountingProgress : public RepairProgress {
             listener_->DataFileEmpty();
         }
     }
+    void Found(const Finding& finding) override {
+        if (listener_ != nullptr) {
+            listener_->Found(finding);
+        }
+    }
     // Also once at the end, with the count that RowRead alone would round down.
     void Publish() {
         shared_.rows.store(rows_, std::memory_order_relaxed);
@@ -120,8 +125,23 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const IoFailure& failure) {
         return Failed(FailureDetail(failure));
     }
+    RepairOutcome examined = RepairOutcome::Completed;
     try {
-        if (output == kStandardStream) {
+        examined = session->Examine(options.repairAnyway);
+    } catch (const IoFailure& failure) {
+        return Failed(FailureDetail(failure), session->LineNumber());
+    }
+    if (examined == RepairOutcome::RefusedNotDataFile) {
+        return Refused("it " + session->NotDataFile()->described +
+                       " (--repair-anyway repairs it all the same)");
+    }
+    if (examined != RepairOutcome::Completed) {
+        return Refused(std::string(RefusalMessage(examined)));
+    }
+    try {
+        if (options.checkOnly) {
+            session->CopyNowhere();
+        } else if (output == kStandardStream) {
             session->CopyToStandardOutput();
         } else {
             session->CreateCopy(output,
@@ -150,6 +170,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     FileResult result;
     result.outcome = FileOutcome::Repaired;
     result.damage = session->DamageFound();
+    result.verdict = VerdictOf(result.damage);
     if (const int code = session->FolderNotSynced(); code != 0) {
         result.warning = NotSyncedWarning(output, code);
     }

@@ -9,8 +9,11 @@ namespace tolvex::cli {
 
 const char* const kUsageText =
     "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial] [--report PATH]\n"
+    "                     [--repair-anyway]\n"
     "       tolvex-repair FILE... [--out-dir DIR] [--force] [--keep-partial]\n"
-    "                     [--report PATH] [--jobs N] [--quiet]\n"
+    "                     [--report PATH] [--jobs N] [--quiet] [--repair-anyway]\n"
+    "       tolvex-repair --check FILE... [--report PATH] [--jobs N] [--quiet]\n"
+    "                     [--repair-anyway]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
     "(any case) or the whole name, beside the input or in DIR. FILE \"-\" reads standard\n"
@@ -21,17 +24,23 @@ const char* const kUsageText =
     "  -f, --force          replace existing repaired copies (else they are skipped)\n"
     "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
     "                       (else the output keeps what it had)\n"
-    "      --report PATH    list every row replaced by a zero row, and where an end mark\n"
-    "                       stopped the data rows, in one CSV file for all the files\n"
-    "                       (an existing one is replaced only with --force, and only when\n"
-    "                       it is an earlier report)\n"
+    "      --check          read each FILE and tell what its repair would find, writing\n"
+    "                       nothing; the exit status is the repair's\n"
+    "      --repair-anyway  repair a file that is plainly not a data file all the same\n"
+    "                       (never a translated or repaired one)\n"
+    "      --report PATH    list every damage found (rows replaced by zero rows, rows read\n"
+    "                       other than they stand, cut rows, NUL bytes, the header, the end\n"
+    "                       mark) in one CSV file for all the files (an existing one is\n"
+    "                       replaced only with --force, and only when it is an earlier report)\n"
     "  -j, --jobs N         repair N files at a time (default: one per core)\n"
-    "  -q, --quiet          print nothing but errors (no summary of replaced rows)\n"
+    "  -q, --quiet          print only what needs a look: errors, refusals, damage and\n"
+    "                       suspect copies\n"
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
-    "Exit status: 0 all repaired, 1 some failed, 2 usage error, 3 some refused or skipped\n"
-    "and none failed.\n";
+    "Exit status: 0 all repaired (their damage told), 1 some failed, 2 usage error, 3 some\n"
+    "refused or skipped and none failed, 4 some copies suspect (they cannot hold what the\n"
+    "file should) and none failed.\n";
 
 namespace {
 
@@ -94,6 +103,8 @@ void Describe(CLI::App& app, Options& options) {
     app.add_flag("-V,--version", options.version);
     app.add_flag("-f,--force", options.force);
     app.add_flag("-k,--keep-partial", options.keepPartial);
+    app.add_flag("--check", options.check);
+    app.add_flag("--repair-anyway", options.repairAnyway);
     app.add_flag("-q,--quiet", options.quiet);
     app.add_option("-o,--output", options.output)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
@@ -130,6 +141,16 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
     }
     if (options.report == "-") {
         return "--report needs a file name";
+    }
+    if (options.check) {
+        // A check writes no copy: nothing to name, replace or keep.
+        if (outputGiven || !options.outDir.empty()) {
+            return "--check writes no copy: -o and --out-dir do not go with it";
+        }
+        if (options.keepPartial) {
+            return "--check writes no copy: --keep-partial does not go with it";
+        }
+        return {};
     }
     if (outputGiven) {
         if (options.output.empty()) {
