@@ -203,7 +203,7 @@ check "the save dialog comes after the open dialog" shown "Save Repaired File to
 key "Save Repaired File to" Return
 check "the proposed copy is written" appears "$work/Day1.repaired.csv"
 check "the copy is the repaired file" cmp -s "$work/Day1.repaired.csv" examples/Day1.repaired.csv
-check "the window names the copy" comes_to_say MainForm "Saved to $(winpath "$work/Day1.repaired.csv")"
+check "the window names the copy" comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Day1.repaired.csv")"
 check "the data file is untouched" cmp -s "$work/Day1.csv" examples/Day1.csv
 
 # A repaired file is refused, with a warning.

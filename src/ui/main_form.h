@@ -87,6 +87,8 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void ShowBox(window::BoxKind kind, const std::string& caption,
                  const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    bool ShowBoxWithChoice(window::BoxKind kind, const std::string& caption,
+                           const std::string& text, const std::string& choice) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const window::PathLine& line) override;
     void SetDetails(const std::string& text) override;

@@ -83,23 +83,29 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
 }
 
 std::string DamageDetails(const Damage& damage) {
-    // The rows replaced on one line, where the end mark stopped the run on the next.
-    Damage replaced = damage;
-    replaced.markLine.reset();
-    Damage stopped = damage;
-    stopped.replaced = 0;
-    stopped.firstLines.clear();
-    stopped.emptyFile = false;
     std::string text;
-    for (const Damage* part : {&replaced, &stopped}) {
-        if (part->Any()) {
-            if (!text.empty()) {
-                text += '\n';
-            }
-            text += Capitalised(DamageText(*part));
+    if (const std::string suspect = SuspectReason(damage); !suspect.empty()) {
+        text = "Suspect: " + suspect + ".";
+    }
+    for (const std::string& clause : DamageClauses(damage)) {
+        if (!text.empty()) {
+            text += '\n';
         }
+        text += Capitalised(clause);
     }
     return text;
+}
+
+std::string_view VerdictHeading(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Clean:
+            return "Repaired";
+        case Verdict::Damaged:
+            return "Repaired with damage";
+        case Verdict::Suspect:
+            break;
+    }
+    return "Suspect copy";
 }
 
 std::string ProposedCopyName(std::string_view dataPath) {
@@ -116,7 +122,9 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
                    IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
                    "): the copy may not survive a power cut.";
     }
-    return {{"Saved to ", copyPath, ""}, details, std::nullopt};
+    return {{std::string(VerdictHeading(VerdictOf(damage))) + ": saved to ", copyPath, ""},
+            details,
+            std::nullopt};
 }
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
@@ -138,7 +146,15 @@ EndingTexts CannotCreateTexts(const std::exception& problem) {
                     std::string(problem.what()) + "\n" + Capitalised(reason) + "."}};
 }
 
-EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome) {
+EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome,
+                         const std::optional<NotADataFile>& notData) {
+    if (notData) {
+        return {{"Can not repair ", dataPath, ": " + notData->reason},
+                "Nothing was written.",
+                BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                        std::string(RefusalMessage(outcome)) + "\n" +
+                            NotADataFileText(FileNameOf(dataPath), *notData) + "."}};
+    }
     const bool translated = outcome == RepairOutcome::RefusedTranslated;
     return {{"Can not repair ", dataPath,
              translated ? ": it is a translated file" : ": it is a repaired file"},
@@ -164,7 +180,8 @@ EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception
     PathLine status =
         keptThrough ? PathLine{"Only the rows up to line " + Line(*keptThrough) + " were saved to ",
                                copyPath, ": " + reason}
-                    : PathLine{"Nothing was written to ", copyPath, ": " + reason};
+        : copyPath.empty() ? PathLine{"Cannot read ", dataPath, ": " + reason}
+                           : PathLine{"Nothing was written to ", copyPath, ": " + reason};
     return {
         std::move(status), where,
         BoxText{BoxKind::Error, applicationTitle, ErrorReportText(error.what()) + "\n" + where}};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/damage.h"
+#include "engine/recognition.h"
 #include "engine/repair_run.h"
 #include "window_face.h"
 
@@ -25,6 +26,8 @@ inline constexpr std::string_view kWritingToDisk = "Writing to disk\u2026";
 inline constexpr std::string_view kCancelled = "Cancelled: nothing was written";
 inline constexpr std::string_view kCancelTooLate =
     "The copy was whole before the repair could be cancelled.";
+// The choice in the box that refuses a file that is not a data file.
+inline constexpr std::string_view kRepairAnyway = "Repair anyway";
 
 // "%6.0d Points repaired": the count right-aligned in six characters.
 std::string CountCaption(std::int64_t count);
@@ -42,8 +45,13 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
                          double elapsedSeconds);
 
 // What the run replaced or left unread, to show below the copy's path: "1 of 36 data rows
-// replaced by zero rows (line 44)"; empty when nothing.
+// replaced by zero rows (line 44)", a sentence a line; empty when nothing. For a suspect copy,
+// why comes first.
 std::string DamageDetails(const Damage& damage);
+
+// The verdict on a completed run, in words, to begin its line: "Repaired", "Repaired with
+// damage", "Suspect copy".
+std::string_view VerdictHeading(Verdict verdict);
 
 // The name proposed for the copy in the save dialog: the copy's name (RepairedCopyName), as the
 // command line names a batch's copies; empty for a name without ".csv", whose NAME would be the
@@ -74,12 +82,15 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage,
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure);
 // The copy cannot be created (a CannotCreate).
 EndingTexts CannotCreateTexts(const std::exception& problem);
-// The data file is refused.
-EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome);
+// The data file is refused: translated or repaired (by its title line), or, with
+// `notData` saying why, not a data file; that box offers kRepairAnyway.
+EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome,
+                         const std::optional<NotADataFile>& notData = std::nullopt);
 // The run was cancelled.
 EndingTexts CancelledTexts();
 // An error ended the run at `line` of the data file (0: before its first line). `keptThrough`:
 // the line up to which the rows were kept under `copyPath`; nothing when nothing was kept.
+// An empty `copyPath`: the data file failed as it was first read, before a copy was asked for.
 // The box is the application's error report, captioned with its title.
 EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception& error,
                        const std::string& dataPath, std::int64_t line, const std::string& copyPath,

@@ -42,8 +42,8 @@ TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWentAndWhatWasReplaced) {
         const TPathLabel& line = *form_.StatusLabel;
         EXPECT_TRUE(line.isVisible());
         EXPECT_EQ(line.Path(), Q(output));
-        EXPECT_EQ(line.WholeText(), "Saved to " + Q(output));
-        EXPECT_EQ(line.toolTip(), "Saved to " + Q(output));
+        EXPECT_EQ(line.WholeText(), "Repaired with damage: saved to " + Q(output));
+        EXPECT_EQ(line.toolTip(), "Repaired with damage: saved to " + Q(output));
         const QString text = line.text();
         EXPECT_LE(line.fontMetrics().horizontalAdvance(text), line.contentsRect().width());
         const bool fits =
@@ -106,13 +106,15 @@ TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
     const std::string data = TOLVEX_TEST_DATA;
     const struct {
         const char* file;
+        QString verdict;
         QString details;  // empty: no damage
     } cases[] = {
-        {"zero_rows.csv", "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
-        {"end_mark.csv",
+        {"zero_rows.csv", "Repaired with damage",
+         "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
+        {"end_mark.csv", "Repaired with damage",
          "1 of 2 data rows replaced by zero rows (line 10)\n"
          "Stopped at line 11 (0x1A at the start of a row); 5,001 bytes not read"},
-        {"end_of_file_mark.csv", ""},
+        {"end_of_file_mark.csv", "Repaired", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -122,7 +124,7 @@ TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
         std::filesystem::remove(output);
         ModalScript script = Script(input, output, false);
         RunCommand(script);
-        EXPECT_EQ(form_.StatusLabel->WholeText(), "Saved to " + Q(output));
+        EXPECT_EQ(form_.StatusLabel->WholeText(), c.verdict + ": saved to " + Q(output));
         EXPECT_EQ(form_.DetailsLabel->text(), c.details);
         EXPECT_TRUE(form_.centralWidget()->rect().contains(form_.DetailsLabel->geometry()));
     }
@@ -150,7 +152,7 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
         {"save dialog cancelled: nothing new ran",
          {ChooseFile(Q(data_)), Cancel()},
          "    36 Points repaired",
-         "Saved to " + Q(good),
+         "Repaired with damage: saved to " + Q(good),
          true},
         {"data file cannot be opened",
          {ChooseFile(Q(dir_.File("missing.csv"))), Press(QMessageBox::Ok)},
@@ -162,17 +164,17 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
          "",
          "Cannot create " + Q(dir_.File("none/x.csv")) + ": no such folder",
          false},
+        // Refused before the save dialog.
         {"refused",
-         {ChooseFile(Q(refused)), ChooseFile(Q(dir_.File("r.repaired.csv"))),
-          Press(QMessageBox::Ok)},
+         {ChooseFile(Q(refused)), Press(QMessageBox::Ok)},
          "",
          "Can not repair " + Q(refused) + ": it is a repaired file",
          false},
-        // The copy gets one filler row, which is counted.
+        // The copy gets one filler row, which is counted, and holds no row of the file.
         {"no data rows: a count and a copy of its own",
          {ChooseFile(Q(noRows)), ChooseFile(Q(noRowsCopy))},
          "     1 Points repaired",
-         "Saved to " + Q(noRowsCopy),
+         "Suspect copy: saved to " + Q(noRowsCopy),
          true},
     };
     for (const Case& c : cases) {

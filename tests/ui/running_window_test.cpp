@@ -222,7 +222,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowShowsProgressAndThenWritingToDisk) {
         }
         EXPECT_FALSE(form_.ProgressBar1->isVisible());
         EXPECT_FALSE(form_.CancelButton->isVisible());
-        EXPECT_EQ(form_.StatusLabel->text(), "Saved to " + Q(output));
+        EXPECT_EQ(form_.StatusLabel->text(), "Repaired: saved to " + Q(output));
         EXPECT_EQ(form_.focusWidget(), form_.StartButton);
     }
 }

@@ -75,7 +75,7 @@ TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
 
     EXPECT_EQ(tolvex::testing::ReadBytes(folder.File("Day1.repaired.csv")),
               tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.repaired.csv"));
-    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Saved to ", 0), 0u) << TextOf(form.CopyPathLabel);
+    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Repaired with damage: saved to ", 0), 0u) << TextOf(form.CopyPathLabel);
     EXPECT_NE(TextOf(form.Label1).find(L" Points repaired"), std::wstring::npos);
     EXPECT_TRUE(Visible(form.StartButton));
     EXPECT_FALSE(Visible(form.CancelButton));

@@ -88,7 +88,7 @@ TEST_F(RunControlTest, WhileRowsAreReadTheCountProgressAndCancelShow) {
     EXPECT_TRUE(std::is_sorted(
         face_.countsShown.begin(), face_.countsShown.end(),
         [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); }));
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     ExpectIdleWindow();
 }
 
@@ -109,7 +109,7 @@ TEST_F(RunControlTest, WhileTheCopyGoesToTheDiskNothingIsLeftToCancel) {
         ServeUntilIdle();
     }
     EXPECT_EQ(face_.closes, 1);
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     EXPECT_EQ(ReadBytes(output_), WholeCopy());
 }
 
@@ -192,7 +192,7 @@ TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
         EXPECT_EQ(face_.closes, c.closesAfter);
         EXPECT_EQ(ReadBytes(output_), c.whole ? whole : kEarlier);
         EXPECT_EQ(face_.status.Text(),
-                  c.whole ? "Saved to " + output_ : "Cancelled: nothing was written");
+                  c.whole ? "Repaired: saved to " + output_ : "Cancelled: nothing was written");
         EXPECT_EQ(
             face_.details.ends_with("The copy was whole before the repair could be cancelled."),
             c.answer && c.whole)
@@ -211,7 +211,7 @@ TEST_F(RunControlTest, ACancelTooLateIsSaidAndTheCopyIsWhole) {
         gate.Open();
         ServeUntilIdle();
     }
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     EXPECT_EQ(face_.details, "The copy was whole before the repair could be cancelled.");
     EXPECT_EQ(face_.closes, 0);
     EXPECT_EQ(ReadBytes(output_), WholeCopy());
