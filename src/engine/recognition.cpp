@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 // A data file's header alone has this many lines; a text of as many without a row of numbers
-// is no data file.
+// or an empty line is no data file.
 constexpr std::size_t kLinesLookedAt = 8;
 // Line ends, separators: a data file's header alone has five lines, and each of its rows a dozen
 // separators.
@@ -44,30 +44,35 @@ bool Blank(char c) {
     return IsBlank(c) || c == '"';
 }
 
-// A line that reads as a row of numbers: after its blanks (and quotes) a number first, and at
-// least two more each after a comma: a numbered row ("1, 16.3, 3"), a data row. Random bytes
-// make such a line once in thousands of files.
+// A line that reads as a row of numbers: after its blanks (and quotes) a number, then a comma
+// and another number: a numbered row ("1, 16.3, 3"), a data row. Random bytes make such a
+// line in a few files of a hundred.
 bool IsRowOfNumbers(std::string_view line) {
     std::size_t at = 0;
-    while (at < line.size() && Blank(line[at])) {
-        ++at;
-    }
-    if (at == line.size() || !(IsDigit(line[at]) || line[at] == '-')) {
+    auto skipBlanks = [&] {
+        while (at < line.size() && Blank(line[at])) {
+            ++at;
+        }
+    };
+    auto number = [&] {
+        at += at < line.size() && line[at] == '-';
+        const std::size_t digits = at;
+        while (at < line.size() && (IsDigit(line[at]) || line[at] == '.')) {
+            ++at;
+        }
+        return at > digits && IsDigit(line[digits]);
+    };
+    skipBlanks();
+    if (!number()) {
         return false;
     }
-    int afterCommas = 0;
-    for (std::size_t comma = line.find(',', at); comma != std::string_view::npos && afterCommas < 2;
-         comma = line.find(',', comma + 1)) {
-        std::size_t next = comma + 1;
-        while (next < line.size() && Blank(line[next])) {
-            ++next;
-        }
-        if (next < line.size() && line[next] == '-') {
-            ++next;
-        }
-        afterCommas += next < line.size() && IsDigit(line[next]);
+    skipBlanks();
+    if (at == line.size() || line[at] != ',') {
+        return false;
     }
-    return afterCommas >= 2;
+    ++at;
+    skipBlanks();
+    return number();
 }
 
 bool IsControlByte(unsigned char c) {
@@ -100,29 +105,19 @@ std::optional<NotADataFile> OtherLayout(std::string_view head) {
     return std::nullopt;
 }
 
-// A head without a single row of numbers: why it is no data file, when that is plain.
-std::optional<NotADataFile> NoRows(std::string_view head) {
-    const std::string_view firstLine = head.substr(0, head.find('\n'));
-    if (head.find_first_not_of('\0') == std::string_view::npos) {
-        return NotData("its first " + GroupedThousands(head.size()) +
-                       " bytes are all NUL bytes: it is not text");
+// An empty line after the first: an LF that the line before ended, its CR dropped.
+bool HasEmptyLine(std::string_view head) {
+    for (std::size_t lf = head.find('\n'); lf != std::string_view::npos;
+         lf = head.find('\n', lf + 1)) {
+        std::size_t next = lf + 1;
+        while (next < head.size() && head[next] == '\r') {
+            ++next;
+        }
+        if (next < head.size() && head[next] == '\n') {
+            return true;
+        }
     }
-    if (firstLine.find('\0') != std::string_view::npos) {
-        return NotData("it holds NUL bytes from its first line: it is not text");
-    }
-    const auto controls =
-        static_cast<std::size_t>(std::count_if(head.begin(), head.end(), [](char c) {
-            return IsControlByte(static_cast<unsigned char>(c));
-        }));
-    if (controls >= 16 && controls * 100 > head.size()) {
-        return NotData("it holds control bytes: it is not text");
-    }
-    const auto lines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
-    if (lines >= kLinesLookedAt) {
-        return NotData("none of its first " + std::to_string(lines) +
-                       " lines is a row of comma-separated numbers");
-    }
-    return std::nullopt;
+    return false;
 }
 
 bool HasRowOfNumbers(std::string_view head) {
@@ -134,6 +129,29 @@ bool HasRowOfNumbers(std::string_view head) {
         start = end + 1;
     }
     return false;
+}
+
+// A head without a single row of numbers: why it is no data file, when that is plain. A text
+// is plainly none only when it has no empty line either: a data file whose rows are all lost
+// still has the one that ends its numbered section.
+std::optional<NotADataFile> NoRows(std::string_view head) {
+    const std::string_view firstLine = head.substr(0, head.find('\n'));
+    if (firstLine.find('\0') != std::string_view::npos) {
+        return NotData("it holds NUL bytes from its first line: it is not text");
+    }
+    const auto controls =
+        static_cast<std::size_t>(std::count_if(head.begin(), head.end(), [](char c) {
+            return IsControlByte(static_cast<unsigned char>(c));
+        }));
+    if (controls >= 16 && controls * 100 > head.size()) {
+        return NotData("it holds control bytes: it is not text");
+    }
+    const auto lines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
+    if (lines >= kLinesLookedAt && !HasEmptyLine(head)) {
+        return NotData("none of its first " + std::to_string(lines) +
+                       " lines is a row of comma-separated numbers");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -151,6 +169,10 @@ std::optional<NotADataFile> RecogniseDataFile(std::string_view head) {
     }
     if (std::optional<NotADataFile> layout = OtherLayout(head)) {
         return layout;
+    }
+    if (head.find_first_not_of('\0') == std::string_view::npos) {
+        return NotData("its first " + GroupedThousands(head.size()) +
+                       " bytes are all NUL bytes: it is not text");
     }
     if (HasRowOfNumbers(head)) {
         return std::nullopt;

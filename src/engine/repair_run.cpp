@@ -208,6 +208,14 @@ std::int32_t RowNumber(TextReader& input, std::string_view front) {
     return number.Value();
 }
 
+// A row of the numbered section that is a data row: of its shape, with a data row's dozen
+// separators rather than a numbered row's two.
+bool LooksLikeDataRow(std::string_view front) {
+    constexpr std::ptrdiff_t kSeparatorsAtLeast = 10;
+    return HasDataRowShape(front) &&
+           std::count(front.begin(), front.end(), ',') >= kSeparatorsAtLeast;
+}
+
 // Every row up to the first empty line becomes a zero row; that empty line is consumed. A file
 // without one has nothing but this section, which may be all of a large file.
 void ReplaceNumberedSection(TextReader& input, TextWriter& output, HeaderAccount& account,
@@ -232,7 +240,7 @@ void ReplaceNumberedSection(TextReader& input, TextWriter& output, HeaderAccount
         if (dataRows.hintLine == 0 && std::none_of(line.begin(), line.end(), IsDigit)) {
             dataRows.hintLine = input.LineNumber();
         }
-        if (HasDataRowShape(line)) {
+        if (LooksLikeDataRow(line)) {
             dataRows.line = dataRows.rows++ == 0 ? input.LineNumber() : dataRows.line;
             dataRows.lastLine = input.LineNumber();
         }

@@ -40,6 +40,10 @@ char* TextWriter::LineRoom(std::size_t size) {
 }
 
 void TextWriter::Append(std::string_view text) {
+    if (discarding_) {
+        handed_ += text.size();  // rows printed elsewhere are not even copied
+        return;
+    }
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
     // Whole rows, as a rule; counted all the same, which costs little beside copying them.
