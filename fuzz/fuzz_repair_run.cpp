@@ -6,7 +6,8 @@
 // pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads.
 // The runs must give the same outcome, the same notifications and the same bytes (but for a
 // refused title longer than the window, which is written as it is checked), and leave no
-// descriptor open.
+// descriptor open. The runs through the usual window, read whole, piecewise or in pieces, must
+// tell the same rows replaced and the same damage found, line for line.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/repair_run.h"
 #include "engine/text_reader.h"
@@ -54,13 +56,22 @@ class Recorder : public tolvex::RepairProgress {
         Check(count == ++rows, "RowRead counts from 1 in steps of 1");
     }
     void RunFinished() override { events += 'F'; }
+    void RowReplaced(std::int64_t line, std::string_view) override {
+        told += "zero-row " + std::to_string(line) + "\n";
+    }
+    void Found(const tolvex::Finding& finding) override {
+        told += std::string(tolvex::DamageKindName(finding.kind)) + " " +
+                std::to_string(finding.line) + " " + tolvex::FindingDetail(finding) + "\n";
+    }
     std::string events;
+    std::string told;  // the rows replaced and the damage found
     std::int64_t rows = 0;
 };
 
 struct Result {
     int outcome = -1;  // a RepairOutcome, or -1 for an overflow
     std::string events;
+    std::string told;
     std::int64_t rows = 0;
     std::string output;
 };
@@ -98,6 +109,7 @@ Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow,
             writer.CloseAfterError(true);
         }
         result.events = recorder.events;
+        result.told = recorder.told;
         result.rows = recorder.rows;
     }
     result.output = ReadBack(output);
@@ -174,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(pieces.outcome == whole.outcome && pieces.events == whole.events &&
               pieces.rows == whole.rows && pieces.output == whole.output,
           "the same run with the data rows in pieces");
+    Check(pieces.told == whole.told || whole.outcome < 0,
+          "the same damage told with the data rows in pieces");
 
     int socket = PiecewiseFile(file, piece);
     if (socket >= 0) {
@@ -183,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(pieces.events == whole.events && pieces.rows == whole.rows,
               "the same notifications however the file is read");
         Check(pieces.output == whole.output, "the same repaired bytes however the file is read");
+        Check(pieces.told == whole.told || whole.outcome < 0,
+              "the same damage told however the file is read");
     }
     return 0;
 }

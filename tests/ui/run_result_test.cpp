@@ -13,7 +13,9 @@
 #include <functional>
 #include <string>
 
+#include "damaged_layouts.h"
 #include "main_form_fixture.h"
+#include "own_copy.h"
 #include "path_label.h"
 
 namespace tolvex::ui {
@@ -26,6 +28,7 @@ using testing::kGoodRow;
 using testing::ModalScript;
 using testing::Press;
 using testing::Q;
+using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
 // The path is on a line of its own, whole where the window has room for it and shortened in
@@ -127,6 +130,52 @@ TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
         EXPECT_EQ(form_.StatusLabel->WholeText(), c.verdict + ": saved to " + Q(output));
         EXPECT_EQ(form_.DetailsLabel->text(), c.details);
         EXPECT_TRUE(form_.centralWidget()->rect().contains(form_.DetailsLabel->geometry()));
+    }
+}
+
+// Each file as it reaches a lab user (damaged_layouts.h), through the real window: a refused
+// file is refused right after the open dialog, and one that is plainly no data file may be
+// repaired anyway; a repaired file's line begins with its verdict, and the lines below say
+// what the command line says.
+TEST_F(MainFormTest, EachLayoutIsToldWhatItIs) {
+    for (const tolvex::testing::Layout& layout : tolvex::testing::DamagedLayouts(sample_)) {
+        SCOPED_TRACE(layout.name);
+        const std::string data = dir_.File(layout.file);
+        const std::string copy = dir_.File("copy.csv");
+        std::filesystem::remove(copy);
+        WriteBytes(data, layout.bytes);
+        ModalScript script;
+        script.Then(ChooseFile(Q(data)));
+        if (layout.verdict == "refused") {
+            script.Then(Press(QMessageBox::Ok));
+            RunCommand(script);
+            ASSERT_EQ(script.seen().size(), 2u) << "a save dialog for a refused file";
+            const testing::SeenWindow& box = script.seen()[1];
+            EXPECT_EQ(box.title, "Warning");
+            EXPECT_EQ(box.buttons,
+                      layout.anyway ? QStringList({"OK", "Repair anyway"}) : QStringList({"OK"}));
+            EXPECT_EQ(form_.StatusLabel->WholeText(),
+                      "Can not repair " + Q(data) + ": " + Q(layout.windowWords));
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            if (!layout.anyway) {
+                continue;
+            }
+            ModalScript anyway;
+            anyway.Then(ChooseFile(Q(data))).Then(Press("Repair anyway")).Then(ChooseFile(Q(copy)));
+            RunCommand(anyway);
+            EXPECT_EQ(anyway.unused(), 0);
+            EXPECT_TRUE(form_.StatusLabel->WholeText().endsWith(": saved to " + Q(copy)))
+                << form_.StatusLabel->WholeText().toStdString();
+        } else {
+            script.Then(ChooseFile(Q(copy)));
+            RunCommand(script);
+            const QString verdict = layout.verdict == "damaged" ? "Repaired with damage"
+                                    : layout.verdict == "clean" ? "Repaired"
+                                                                : "Suspect copy";
+            EXPECT_EQ(form_.StatusLabel->WholeText(), verdict + ": saved to " + Q(copy));
+            EXPECT_EQ(form_.DetailsLabel->text(), Q(layout.windowWords));
+        }
+        EXPECT_TRUE(ReadBytes(copy) == tolvex::testing::OwnCopy(data)) << "the copy's bytes";
     }
 }
 
