@@ -73,10 +73,13 @@ checked="tolvex-repair --check"
 synced="dd (synced)"
 names=("tolvex-repair" "$to_null" "$checked" "cat" "dd (256 KiB)" "$synced" "$awk_name")
 declare -A times peak median
+# What the repairs say of the damage they find, which --quiet leaves in, goes to a file rather
+# than among the figures.
+said="$work/said.txt"
 measure_once() {  # name, then tolvex-measure's arguments; keeps the time and the peak memory
     local name=$1
     shift
-    set -- $("$measure" --runs 1 "$@")
+    set -- $("$measure" --runs 1 "$@" 2>"$said")
     times[$name]+="$2 "
     if [ "$8" -gt "${peak[$name]:-0}" ]; then
         peak[$name]=$8
@@ -104,7 +107,7 @@ measure_file() {
     times=()
     peak=()
     # Each command once before measuring, so that every one finds the file in the page cache.
-    "$repair" "$data" -o "$work/repaired.csv" --force --quiet >/dev/null
+    "$repair" "$data" -o "$work/repaired.csv" --force --quiet >/dev/null 2>"$said"
     cat "$data" >"$work/copy.csv"
     "$awk_program" -f bench/reprint.awk "$data" >"$work/awk.csv"
     for ((round = 1; round <= runs; round++)); do
@@ -160,7 +163,8 @@ fi
 if [ "$large" = 1 ]; then
     big="$work/large.csv"
     "$generate" --rows "$((rows * 10))" --seed 2 --damage -o "$big"
-    set -- $("$measure" --runs 1 -- "$repair" "$big" -o "$work/repaired.csv" --force --quiet)
+    set -- $("$measure" --runs 1 -- "$repair" "$big" -o "$work/repaired.csv" --force --quiet \
+        2>"$said")
     echo "Peak resident memory on a damaged file of $((rows * 10)) rows: $(megabytes "$8")  (in $2 s; target: at most 32 MB)"
     rm -f "$big"
 fi

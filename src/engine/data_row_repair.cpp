@@ -233,17 +233,22 @@ char* PrintLead(char* at, const ScannedReal& number, const CarriedLead& lead) {
 
 // The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
 // one step: two single-letter tokens each after ", " and nothing after them. True when it was.
-bool CutFlags(std::string_view& rest, bool& f1, bool& f2) {
+// The tokens read are kept in `tokens`.
+bool CutFlags(std::string_view& rest, bool& f1, bool& f2, FlagTokens& tokens) {
     auto isFlag = [](char c) { return c == 'T' || c == 'F'; };
     if (rest.size() == 6 && rest.substr(0, 2) == ", " && rest.substr(3, 2) == ", " &&
         isFlag(rest[2]) && isFlag(rest[5])) {
         f1 = rest[2] == 'T';
         f2 = rest[5] == 'T';
+        tokens[0] = rest.substr(2, 1);
+        tokens[1] = rest.substr(5, 1);
         rest.remove_prefix(6);
         return true;
     }
-    f1 = CutToken(rest) == "T";
-    f2 = CutToken(rest) == "T";
+    tokens[0] = CutToken(rest);
+    tokens[1] = CutToken(rest);
+    f1 = tokens[0] == "T";
+    f2 = tokens[1] == "T";
     return false;
 }
 
@@ -310,14 +315,13 @@ PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLe
     bool f1 = false;
     bool f2 = false;
     bool usualFlags = false;
-    std::string_view flags;
+    FlagTokens flags;
     if (!rest.empty()) {
         // The last numbers of the row, which only the flags follow: the row's earlier bytes
         // let them be read by one load too.
         x1 = ScanReal(rest, row.data());
         x2 = ScanReal(rest, row.data());
-        flags = rest;
-        usualFlags = CutFlags(rest, f1, f2);
+        usualFlags = CutFlags(rest, f1, f2, flags);
     }
     // Written as the instrument writes a row: its first number at its start, the usual flags
     // at its end, and twenty bytes between its eleven numbers, ten separators as long as ", "

@@ -33,7 +33,8 @@ void FindInRow(TextReader& input, const RowTaker& taker, std::int64_t line, std:
                bool shaped, bool asWritten, const RowFaults& faults, RepairProgress& progress) {
     Finding finding;
     finding.line = line;
-    finding.text = row;
+    // A long row is shown by its front, not by the stand-in it was repaired from.
+    finding.text = taker.TookLong() ? taker.Front() : row;
     auto tell = [&](DamageKind kind) {
         finding.kind = kind;
         progress.Found(finding);

@@ -23,8 +23,10 @@ class RowTaker {
         : longRow_(verbatimNumber) {}
     // The next row: valid until the reader or the taker is used again.
     std::string_view Take(TextReader& input);
-    // Whether the row taken last was longer than the reader's window, and reduced.
+    // Whether the row taken last was longer than the reader's window, and reduced; and then its
+    // front, as far as the window goes.
     bool TookLong() const { return long_; }
+    std::string_view Front() const { return front_; }
 
   private:
     std::string_view TakeLong(TextReader& input, std::string_view front);

@@ -35,10 +35,9 @@ void LookAtGap(std::string_view gap, RowFaults& faults) {
     }
 }
 
-// The flags as the repair reads them: two tokens.
-void LookAtFlags(std::string_view flags, RowFaults& faults) {
-    for (int i = 0; i < RowFaults::kFlags; ++i) {
-        const std::string_view token = CutToken(flags);
+// The flags as the repair read them.
+void LookAtFlags(const FlagTokens& flags, RowFaults& faults) {
+    for (const std::string_view& token : flags) {
         if (token.empty()) {
             continue;
         }
@@ -72,7 +71,7 @@ bool IsPlainNumber(std::string_view text) {
 
 RowFaults FaultsOfScannedRow(std::string_view row,
                              const std::string_view (&numbers)[RowFaults::kNumbers],
-                             unsigned maybeNotPlain, std::string_view flags) {
+                             unsigned maybeNotPlain, const FlagTokens& flags) {
     RowFaults faults;
     const char* after = row.data();  // where the number before ended
     for (const std::string_view& number : numbers) {

@@ -27,13 +27,16 @@ struct RowFaults {
     bool Any() const { return FewerFields() || flagsNotTF > 0 || quoted || !notNumber.empty(); }
 };
 
+// The two tokens a row's flags are read from.
+using FlagTokens = std::string_view[RowFaults::kFlags];
+
 // The faults of `row` from the texts of its eleven numbers as its repair took them, in the
-// row's own storage (empty from the first it did not find on), and `flags`, what it read the
+// row's own storage (empty from the first it did not find on), and the tokens it read its
 // flags from (empty when it read none). `maybeNotPlain` has bit i set for a number i (from 0)
 // that may not be plain: only those are looked at.
 RowFaults FaultsOfScannedRow(std::string_view row,
                              const std::string_view (&numbers)[RowFaults::kNumbers],
-                             unsigned maybeNotPlain, std::string_view flags);
+                             unsigned maybeNotPlain, const FlagTokens& flags);
 
 // Whether the text of a number as the repair collects it is a plain number: an optional "-",
 // digits, at most one "." among them, one digit at least. Any other reads as 0.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "damaged_layouts.h"
 #include "own_copy.h"
 #include "program_run.h"
 #include "temp_dir.h"
@@ -22,17 +23,8 @@ namespace {
 using testing::ProgramRun;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::LinesOf;
 using testing::WriteBytes;
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-}
 
 TEST(GrowingFile, ACutLastRowIsAlwaysSaid) {
     TempDir dir;

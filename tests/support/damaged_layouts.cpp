@@ -5,17 +5,6 @@
 namespace tolvex::testing {
 namespace {
 
-// The sample's lines, without their line ends.
-std::vector<std::string> LinesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", at);
-        lines.push_back(bytes.substr(at, end - at));
-        at = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
     std::string bytes;
     for (const std::string& line : lines) {
@@ -70,6 +59,16 @@ std::string WithLostCluster(const std::vector<std::string>& lines, int times, st
 }
 
 }  // namespace
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
 
 std::string Named(std::string text, const std::string& name, const std::string& copy) {
     return Replaced(Replaced(text, "NAME", name), "COPY", copy);

@@ -31,6 +31,9 @@ struct Layout {
 // The table, built from the sample data file's bytes.
 std::vector<Layout> DamagedLayouts(const std::string& sample);
 
+// The lines of a text whose lines end with CR LF, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
+
 // `text` with every NAME replaced by `name` and every COPY by `copy`.
 std::string Named(std::string text, const std::string& name, const std::string& copy);
 
