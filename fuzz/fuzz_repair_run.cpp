@@ -3,11 +3,12 @@
 // memory file that the reader takes in a single read, once through a socket whose every read
 // returns one small piece, so that lines, CR LF pairs and 0x1A bytes fall across the reader's
 // refills, once through a window so small that nearly every line is read as a long one, in
-// pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads.
-// The runs must give the same outcome, the same notifications and the same bytes (but for a
-// refused title longer than the window, which is written as it is checked), and leave no
-// descriptor open. The runs through the usual window, read whole, piecewise or in pieces, must
-// tell the same rows replaced and the same damage found, line for line.
+// pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads;
+// and it is checked once, in such pieces, its rows not printed. The runs must give the same
+// outcome, the same notifications and the same bytes (but for a refused title longer than the
+// window, which is written as it is checked, and the check's, which writes no row), and leave
+// no descriptor open. The runs through the usual window, read whole, piecewise or in pieces,
+// and the check, must tell the same rows replaced and the same damage found, line for line.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -188,6 +189,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the same run with the data rows in pieces");
     Check(pieces.told == whole.told || whole.outcome < 0,
           "the same damage told with the data rows in pieces");
+
+    // Checked rather than repaired, as --check reads a file: the same run and the same damage
+    // told, the rows not printed.
+    tolvex::RunOptions checked = inPieces;
+    checked.checkOnly = true;
+    Result check = Repair(MemoryFile(file), tolvex::TextReader::kLineWindow, checked);
+    Check(OpenDescriptors() == before, "every descriptor is closed after the run");
+    Check(check.outcome == whole.outcome && check.events == whole.events &&
+              check.rows == whole.rows && (check.told == whole.told || whole.outcome < 0),
+          "the same run checked as repaired");
 
     int socket = PiecewiseFile(file, piece);
     if (socket >= 0) {

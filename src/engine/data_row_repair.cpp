@@ -293,12 +293,14 @@ char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
 }
 
-char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
-    return PrintShapedDataRowAsWritten(at, row, lead, nullptr).end;
-}
+namespace {
 
-PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLead& lead,
-                                       RowFaults* faults) {
+// A row of the shape of a data row, read, its products computed, printed at `at` when kPrint,
+// and told: the repair of PrintShapedDataRowAsWritten. Unprinted, it still converts every number
+// that could overflow, as printing does (a simple number never can), so that it ends the run
+// with the same error at the same row.
+template <bool kPrint>
+PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowFaults* faults) {
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
     const ScannedReal a1 = ScanReal(rest);
@@ -351,18 +353,30 @@ PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLe
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
 
-    char* p = PrintLead(at, leadNumber, newLead);
-    p = PrintStoredField<Field::A1>(Separator(p), b1);
-    p = PrintStoredField<Field::A2>(Separator(p), a2);
-    p = PrintStoredField<Field::A3>(Separator(p), a3);
-    p = PrintValue<Field::A4>(Separator(p), a4);
-    p = PrintStoredField<Field::B1>(Separator(p), a1);
-    p = PrintStoredField<Field::B2>(Separator(p), b2);
-    p = PrintStoredField<Field::B3>(Separator(p), b3);
-    p = PrintValue<Field::B4>(Separator(p), b4);
-    p = PrintStoredField<Field::X1>(Separator(p), x1);
-    p = PrintStoredField<Field::X2>(Separator(p), x2);
-    p = Flags(p, f1, f2);
+    char* p = at;
+    if constexpr (kPrint) {
+        p = PrintLead(p, leadNumber, newLead);
+        p = PrintStoredField<Field::A1>(Separator(p), b1);
+        p = PrintStoredField<Field::A2>(Separator(p), a2);
+        p = PrintStoredField<Field::A3>(Separator(p), a3);
+        p = PrintValue<Field::A4>(Separator(p), a4);
+        p = PrintStoredField<Field::B1>(Separator(p), a1);
+        p = PrintStoredField<Field::B2>(Separator(p), b2);
+        p = PrintStoredField<Field::B3>(Separator(p), b3);
+        p = PrintValue<Field::B4>(Separator(p), b4);
+        p = PrintStoredField<Field::X1>(Separator(p), x1);
+        p = PrintStoredField<Field::X2>(Separator(p), x2);
+        p = Flags(p, f1, f2);
+    } else {
+        (void)a4;
+        (void)b4;
+        for (const ScannedReal* stored :
+             std::initializer_list<const ScannedReal*>{&a2, &b2, &x1, &x2}) {
+            if (!stored->simple) {
+                StoredValue(*stored);
+            }
+        }
+    }
     lead = newLead;
     if (!asWritten && faults != nullptr) {
         const std::string_view texts[RowFaults::kNumbers] = {
@@ -378,6 +392,21 @@ PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLe
         *faults = FaultsOfScannedRow(row, texts, maybeNotPlain, flags);
     }
     return {p, asWritten};
+}
+
+}  // namespace
+
+char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
+    return PrintShapedDataRowAsWritten(at, row, lead, nullptr).end;
+}
+
+PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLead& lead,
+                                       RowFaults* faults) {
+    return ShapedDataRow<true>(at, row, lead, faults);
+}
+
+bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults) {
+    return ShapedDataRow<false>(nullptr, row, lead, faults).asWritten;
 }
 
 void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {

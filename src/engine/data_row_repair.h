@@ -80,6 +80,9 @@ struct PrintedRow {
 };
 PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLead& lead,
                                        RowFaults* faults);
+// The same, printing nothing, for a run that only reads (a check): `lead`, the faults and the
+// errors are those of the repair; true when the row is written as a data row is.
+bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults);
 // For each of the eleven values, its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
 // after it, then the flags, with a byte to spare for each value and two after the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;

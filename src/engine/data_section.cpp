@@ -75,11 +75,13 @@ void FindInRow(TextReader& input, const RowTaker& taker, std::int64_t line, std:
 
 static_assert(kRepairedRowRoom <= TextWriter::kLineRoomLimit);
 
-// Each row is printed straight into the writer's buffer, from the line where the reader holds
-// it: no row is copied on its way through. A row of the wrong shape is told to the observer
-// with its line; a row of the right shape costs nothing more than its repair.
-void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
-                    const std::atomic<bool>* cancel) {
+namespace {
+
+// A row's repair printed into the writer (kPrint), or only read and checked, for a run whose
+// copy goes nowhere: the same rows, Lead, findings and errors either way.
+template <bool kPrint>
+void DataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+              const std::atomic<bool>* cancel) {
     CarriedLead lead;
     std::int64_t count = 0;
     RowTaker taker;
@@ -91,30 +93,54 @@ void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progr
             // an empty data section is the zero row (zero_rows.h); it is no row of the file,
             // and no replaced row either.
             progress.RowRead(++count);
-            output.CommitLine(PrintZeroDataRow(output.LineRoom(kRepairedRowRoom), lead));
+            if constexpr (kPrint) {
+                output.CommitLine(PrintZeroDataRow(output.LineRoom(kRepairedRowRoom), lead));
+            }
             continue;
         }
         const std::string_view line = taker.Take(input);
         progress.RowRead(++count);
-        char* room = output.LineRoom(kRepairedRowRoom);
         if (HasDataRowShape(line)) {
             RowFaults faults;
-            const PrintedRow printed = PrintShapedDataRowAsWritten(room, line, lead, &faults);
-            output.CommitLine(printed.end);
-            if (RowMayHoldFindings(input, printed.asWritten)) [[unlikely]] {
-                FindInRow(input, taker, input.LineNumber(), line, true, printed.asWritten, faults,
+            bool asWritten;
+            if constexpr (kPrint) {
+                const PrintedRow printed = PrintShapedDataRowAsWritten(
+                    output.LineRoom(kRepairedRowRoom), line, lead, &faults);
+                output.CommitLine(printed.end);
+                asWritten = printed.asWritten;
+            } else {
+                asWritten = CheckShapedDataRow(line, lead, &faults);
+            }
+            if (RowMayHoldFindings(input, asWritten)) [[unlikely]] {
+                FindInRow(input, taker, input.LineNumber(), line, true, asWritten, faults,
                           progress);
             }
             continue;
         }
         progress.RowReplaced(input.LineNumber(), line);
-        output.CommitLine(PrintZeroDataRow(room, lead));
+        if constexpr (kPrint) {
+            output.CommitLine(PrintZeroDataRow(output.LineRoom(kRepairedRowRoom), lead));
+        }
         if (RowMayHoldFindings(input, true)) [[unlikely]] {
             FindInRow(input, taker, input.LineNumber(), line, false, false, RowFaults(), progress);
         }
     } while (!input.AtEnd());
     if (std::optional<TextReader::EndMark> mark = input.EndMarkBeforeMoreData()) {
         progress.StoppedAtEndMark(mark->line, mark->bytesNotRead);
+    }
+}
+
+}  // namespace
+
+// Each row is printed straight into the writer's buffer, from the line where the reader holds
+// it: no row is copied on its way through. A row of the wrong shape is told to the observer
+// with its line; a row of the right shape costs nothing more than its repair.
+void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
+                    const std::atomic<bool>* cancel, bool print) {
+    if (print) {
+        DataRows<true>(input, output, progress, cancel);
+    } else {
+        DataRows<false>(input, output, progress, cancel);
     }
 }
 

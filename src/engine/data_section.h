@@ -48,9 +48,10 @@ inline bool RowMayHoldFindings(const TextReader& input, bool asWritten) {
 }
 
 // The data rows, from the line after the heading to the reader's end, repaired one after the
-// other into `output`; RowsStarted, RowRead, RowReplaced and StoppedAtEndMark told as they come.
-// Stops with RunCancelled before the first row read after `cancel` is set.
+// other into `output`; RowsStarted, RowRead, RowReplaced, what is found and StoppedAtEndMark
+// told as they come. Stops with RunCancelled before the first row read after `cancel` is set.
+// Without `print` the rows are read and checked as their repair would, and nothing is written.
 void RepairDataRows(TextReader& input, TextWriter& output, RepairProgress& progress,
-                    const std::atomic<bool>* cancel = nullptr);
+                    const std::atomic<bool>* cancel = nullptr, bool print = true);
 
 }  // namespace tolvex

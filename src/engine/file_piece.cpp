@@ -100,8 +100,9 @@ std::unique_ptr<char[]> ReaderBuffer() {
 class PieceRows {
   public:
     PieceRows(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-              ChunkOutlet& outlet)
-        : piece_(piece),
+              ChunkOutlet& outlet, bool print)
+        : print_(print),
+          piece_(piece),
           reader_(TextReader::AtOffset(file, piece.first ? piece.start : piece.start - 1,
                                        lineWindow, ReaderBuffer(), TextReader::kBufferSize)),
           outlet_(outlet),
@@ -151,21 +152,31 @@ class PieceRows {
         return true;
     }
 
+    // Unprinted, a row is only checked, and a chunk holds no text: its rows are told all the
+    // same.
     void RepairRow(std::string_view row) {
         chunk_->AddRow();
         if (HasDataRowShape(row)) {
             RowFaults faults;
-            const PrintedRow printed =
-                PrintShapedDataRowAsWritten(chunk_->LineRoom(), row, lead_, &faults);
-            chunk_->CommitLine(printed.end);
+            bool asWritten;
+            if (print_) {
+                const PrintedRow printed =
+                    PrintShapedDataRowAsWritten(chunk_->LineRoom(), row, lead_, &faults);
+                chunk_->CommitLine(printed.end);
+                asWritten = printed.asWritten;
+            } else {
+                asWritten = CheckShapedDataRow(row, lead_, &faults);
+            }
             leadKnown_ = true;
-            if (RowMayHoldFindings(reader_, printed.asWritten)) [[unlikely]] {
-                FindInRow(reader_, taker_, 0, row, true, printed.asWritten, faults, kept_);
+            if (RowMayHoldFindings(reader_, asWritten)) [[unlikely]] {
+                FindInRow(reader_, taker_, 0, row, true, asWritten, faults, kept_);
             }
             return;
         }
         chunk_->AddReplaced(row);
-        if (leadKnown_) {
+        if (!print_) {
+            // Nothing to print: no zero row waits for its Lead.
+        } else if (leadKnown_) {
             chunk_->CommitLine(PrintZeroDataRow(chunk_->LineRoom(), lead_));
         } else {
             chunk_->AddRowOfUnknownLead();
@@ -185,6 +196,7 @@ class PieceRows {
         PieceRows& rows_;
     };
 
+    const bool print_;
     const RowPiece& piece_;
     TextReader reader_;
     ChunkOutlet& outlet_;
@@ -198,8 +210,8 @@ class PieceRows {
 }  // namespace
 
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet) {
-    PieceRows(file, piece, lineWindow, outlet).Run();
+                 ChunkOutlet& outlet, bool print) {
+    PieceRows(file, piece, lineWindow, outlet, print).Run();
 }
 
 }  // namespace tolvex

@@ -109,7 +109,8 @@ class ChunkOutlet {
 // Repairs the rows of a piece, reading `file` at offsets with a window of `lineWindow`, as the
 // one-pass run would repair them, handing them on in chunks; the last chunk says how the piece
 // ended. An error (an I/O failure, an overflow) ends the piece and is handed on, not thrown.
+// Without `print` the rows are read and checked, and the chunks hold no text.
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet);
+                 ChunkOutlet& outlet, bool print = true);
 
 }  // namespace tolvex

@@ -138,6 +138,7 @@ struct PieceLayout {
     std::uint64_t pieceBytes = 0;
     std::uint64_t pieces = 0;
     std::size_t lineWindow = 0;
+    bool print = true;  // the rows are printed, not only checked
 
     RowPiece Piece(std::uint64_t i) const {
         const bool last = i + 1 == pieces;
@@ -176,7 +177,7 @@ void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
             piece.start = taken.rowsReach;
             piece.first = true;  // it begins a row
         }
-        RepairPiece(file, piece, layout.lineWindow, outlet);
+        RepairPiece(file, piece, layout.lineWindow, outlet, layout.print);
     } catch (...) {
         std::unique_ptr<PieceChunk> failed = std::make_unique<PieceChunk>();
         failed->error = std::current_exception();
@@ -357,6 +358,7 @@ std::optional<PieceLayout> LayoutOf(TextReader& input, const RunOptions& options
     layout.start = input.BytesConsumed();
     layout.pieceBytes = std::max<std::uint64_t>(options.pieceBytes, 1);
     layout.lineWindow = input.LineWindow();
+    layout.print = !options.checkOnly;
     if (!size || *size <= layout.start || *size - layout.start <= layout.pieceBytes) {
         return std::nullopt;
     }

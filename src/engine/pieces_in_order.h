@@ -24,6 +24,9 @@ struct RunOptions {
     // (or, in pieces, before its next chunk of rows is written) and before the copy is put in
     // place. Nothing when the run cannot be stopped.
     const std::atomic<bool>* cancel = nullptr;
+    // The data rows are read and checked as their repair would, and not printed: for a run
+    // whose copy goes nowhere (a check), which tells all the same.
+    bool checkOnly = false;
 };
 
 // The processor's cores, at least 1 when the system does not say.

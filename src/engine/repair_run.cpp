@@ -301,7 +301,7 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
         account.TellNoDataRows();
     }
     if (!RepairDataRowsInPieces(input, output, progress, options)) {
-        RepairDataRows(input, output, progress, options.cancel);
+        RepairDataRows(input, output, progress, options.cancel, !options.checkOnly);
     }
     // The last moment a cancellation can keep the copy from its name.
     StopIfCancelled(options.cancel);

@@ -74,6 +74,7 @@ void RepairSession::CopyToStandardOutput() {
 
 void RepairSession::CopyNowhere() {
     writer_.emplace(TextWriter::Discarding());
+    checkOnly_ = true;
 }
 
 RepairOutcome RepairSession::Examine(bool repairAnyway) {
@@ -120,7 +121,9 @@ RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError
     try {
         outcome = examined_ ? *examined_ : Examine();
         if (outcome == RepairOutcome::Completed) {
-            outcome = RepairFile(reader_, *writer_, tally, options);
+            RunOptions runOptions = options;
+            runOptions.checkOnly = runOptions.checkOnly || checkOnly_;
+            outcome = RepairFile(reader_, *writer_, tally, runOptions);
         }
     } catch (const RunCancelled&) {
         writer_->CloseAfterError(false);

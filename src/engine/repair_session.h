@@ -53,7 +53,8 @@ class RepairSession {
     // The copy goes to standard output as it is made. Throws CannotCreate when standard output
     // is the data file.
     void CopyToStandardOutput();
-    // The copy goes nowhere: the run reads and repairs the whole file, and writes nothing.
+    // The copy goes nowhere: the run reads the whole file and checks its rows as their repair
+    // would (RunOptions::checkOnly), telling the same, and writes nothing.
     void CopyNowhere();
 
     // Runs the repair (on `options.threads` threads where the data file allows it) and closes
@@ -97,6 +98,7 @@ class RepairSession {
     std::optional<TextWriter> writer_;
     Damage damage_;
     std::optional<RepairOutcome> examined_;
+    bool checkOnly_ = false;
     std::optional<NotADataFile> notData_;
 };
 

@@ -64,16 +64,19 @@ struct RunResult {
 
 // A way of reading the data file; every way must give the same run. The usual window takes
 // every line of these files whole; the smallest sends nearly every line down the paths of long
-// ones, in pieces. The data rows may be cut into pieces repaired on several threads.
+// ones, in pieces. The data rows may be cut into pieces repaired on several threads, and only
+// checked, not printed, as a check does.
 struct ReadWay {
     std::string name;
     std::size_t window = TextReader::kLineWindow;
     unsigned threads = 1;
     std::uint64_t pieceBytes = 0;
+    bool checkOnly = false;
     RunOptions Options() const {
         RunOptions options;
         options.threads = threads;
         options.pieceBytes = pieceBytes;
+        options.checkOnly = checkOnly;
         return options;
     }
 };
@@ -88,6 +91,8 @@ const ReadWay kWays[] = {
     {"pieces of 50 bytes on two threads", TextReader::kLineWindow, 2, 50},
     {"pieces of 999 bytes on three threads through the smallest window",
      TextReader::kSmallestWindow, 3, 999},
+    {"checked, not printed", TextReader::kLineWindow, 1, 0, true},
+    {"checked in pieces of 50 bytes on two threads", TextReader::kLineWindow, 2, 50, true},
 };
 
 RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
@@ -127,20 +132,21 @@ RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
 
 // A run read another way, against the run that reads every line whole: the same outcome, bytes
 // and notifications, but that a replaced row longer than the window is told by its front. In
-// pieces it finds the same damage as in one pass through the same window (a row longer than the
-// window is not looked at for its fields, and is shown by its stand-in).
+// pieces, or checked, it finds the same damage as in one pass through the same window (a row
+// longer than the window is not looked at for its fields, and is shown by its front); checked,
+// it writes no row.
 void ExpectTheSameRun(const std::string& input, const ReadWay& way, const std::string& name) {
     const RunResult usual = RunOn(input, kWholeLines);
     const RunResult other = RunOn(input, way);
     EXPECT_EQ(other.outcome, usual.outcome) << name << ", " << way.name;
     EXPECT_EQ(other.events, usual.events) << name << ", " << way.name;
-    if (way.window == TextReader::kLineWindow && way.threads > 1) {
+    if (way.window == TextReader::kLineWindow && (way.threads > 1 || way.checkOnly)) {
         EXPECT_EQ(other.findings, RunOn(input, kUsualWay).findings) << name << ", " << way.name;
     }
     if (usual.outcome != RepairOutcome::Completed) {
         return;  // a refused title longer than the window was written in part
     }
-    EXPECT_TRUE(other.output == usual.output) << name << ", " << way.name;
+    EXPECT_TRUE(other.output == usual.output || way.checkOnly) << name << ", " << way.name;
     ASSERT_EQ(other.replacedRows.size(), usual.replacedRows.size()) << name << ", " << way.name;
     for (std::size_t i = 0; i < usual.replacedRows.size(); ++i) {
         const std::string& whole = usual.replacedRows[i];
