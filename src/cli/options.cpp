@@ -38,9 +38,9 @@ const char* const kUsageText =
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
-    "Exit status: 0 all repaired (their damage told), 1 some failed, 2 usage error, 3 some\n"
-    "refused or skipped and none failed, 4 some copies suspect (they cannot hold what the\n"
-    "file should) and none failed.\n";
+    "Exit status: 0 all repaired (their damage told), 1 some failed, 2 usage error,\n"
+    "4 some copies suspect (they cannot hold what the file should) and none failed,\n"
+    "3 some refused or skipped and none failed or suspect.\n";
 
 namespace {
 
