@@ -55,8 +55,8 @@ for build in "${!programs[@]}"; do
     (cd "$work/in" && echo "$inputs" | xargs -n 400 ${runners[$build]} "${programs[$build]}" \
         --out-dir "$out" --keep-partial --repair-anyway --quiet --jobs 1 \
         2>>"$work/messages-$build" || true)
-    # Windows writes its messages with CR LF line ends.
-    tr -d '\r' <"$work/messages-$build" | sort >"$work/sorted-$build"
+    # Windows writes its messages with CR LF line ends; a copy is named by its build's folder.
+    tr -d '\r' <"$work/messages-$build" | sed "s|$out/|OUT/|g" | sort >"$work/sorted-$build"
 done
 
 status=0
