@@ -20,10 +20,10 @@
 namespace tolvex {
 namespace {
 
+using testing::LinesOf;
 using testing::ProgramRun;
 using testing::ReadBytes;
 using testing::TempDir;
-using testing::LinesOf;
 using testing::WriteBytes;
 
 TEST(GrowingFile, ACutLastRowIsAlwaysSaid) {

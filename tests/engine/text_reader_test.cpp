@@ -160,8 +160,8 @@ TEST(TextReader, SaysWhetherTheLastLineEnded) {
 // last, with their count, whatever the buffers and however long the run.
 TEST(TextReader, FindsTheNulBytesOfEachLine) {
     TempDir dir;
-    const std::string bytes = std::string("ab\0c\0\0d\r\nclean\r\n", 16) +
-                              std::string(5000, '\0') + "\r\nx" + std::string(3, '\0') + "\n";
+    const std::string bytes = std::string("ab\0c\0\0d\r\nclean\r\n", 16) + std::string(5000, '\0') +
+                              "\r\nx" + std::string(3, '\0') + "\n";
     WriteBytes(dir.File("in"), bytes);
     using Span = std::optional<TextReader::NulSpan>;
     auto spanOf = [](const Span& span) {

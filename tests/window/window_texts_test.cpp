@@ -143,7 +143,11 @@ TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
         std::string details;
         std::optional<BoxText> box;
     } cases[] = {
-        {"completed", CompletedTexts(copy, Damage{}), {"Repaired: saved to ", copy, ""}, "", std::nullopt},
+        {"completed",
+         CompletedTexts(copy, Damage{}),
+         {"Repaired: saved to ", copy, ""},
+         "",
+         std::nullopt},
         {"completed, its folder not synced",
          CompletedTexts(copy, Damage{}, tolvex::testing::kDeviceFailure),
          {"Repaired: saved to ", copy, ""},
