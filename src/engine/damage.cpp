@@ -13,7 +13,7 @@ std::string Grouped(std::int64_t number) {
 std::string LinesNamed(std::int64_t count, const std::vector<std::int64_t>& first) {
     std::string text = first.size() == 1 ? "(line " : "(lines ";
     for (std::size_t i = 0; i < first.size(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(first[i]);
+        text += (i > 0 ? ", " : "") + Grouped(first[i]);
     }
     const std::int64_t more = count - static_cast<std::int64_t>(first.size());
     if (more > 0) {
@@ -40,22 +40,22 @@ bool Most(std::int64_t count, const Damage& damage) {
 std::string HeaderClause(const Damage& damage) {
     if (damage.headerEndsAt) {
         const std::int64_t lines = *damage.headerEndsAt;
-        return "the file has only " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+        return "the file has only " + Grouped(lines) + (lines == 1 ? " line" : " lines") +
                ", fewer than its header needs: the copy holds no data row of it";
     }
     if (damage.numberedUpTo) {
         std::string text =
             "no empty line ends the numbered section: it runs from line 6 to the end of the file "
             "(line " +
-            std::to_string(*damage.numberedUpTo) +
+            Grouped(*damage.numberedUpTo) +
             "), and the copy holds every row of it as a numbered zero row";
         if (damage.numberedHint > 0) {
-            text += "; line " + std::to_string(damage.numberedHint) + " holds no number";
+            text += "; line " + Grouped(damage.numberedHint) + " holds no number";
         }
         return text;
     }
     if (damage.noRowsAfter) {
-        return "no data row follows line " + std::to_string(*damage.noRowsAfter) +
+        return "no data row follows line " + Grouped(*damage.noRowsAfter) +
                ": the copy's only data row is the filler row";
     }
     return {};
@@ -180,12 +180,12 @@ std::vector<std::string> DamageClauses(const Damage& damage) {
     }
     if (damage.rowsNumbered > 0) {
         std::string text = Rows(damage.rowsNumbered) + " of the shape of data rows (lines " +
-                           std::to_string(damage.rowsNumberedFrom) + " to " +
-                           std::to_string(damage.rowsNumberedTo) +
+                           Grouped(damage.rowsNumberedFrom) + " to " +
+                           Grouped(damage.rowsNumberedTo) +
                            ") are in the numbered section, which no empty line ended before "
                            "them: the copy holds them as numbered zero rows";
         if (damage.numberedHint > 0) {
-            text += "; line " + std::to_string(damage.numberedHint) + " holds no number";
+            text += "; line " + Grouped(damage.numberedHint) + " holds no number";
         }
         clauses.push_back(std::move(text));
     }
@@ -195,7 +195,7 @@ std::vector<std::string> DamageClauses(const Damage& damage) {
                           LinesNamed(damage.replaced, damage.firstLines));
     }
     if (damage.headingIsRow) {
-        clauses.push_back("line " + std::to_string(*damage.headingIsRow) +
+        clauses.push_back("line " + Grouped(*damage.headingIsRow) +
                           ", copied as the heading line, is a data row: the heading line is "
                           "missing, and that row is not repaired");
     }
@@ -219,16 +219,15 @@ std::vector<std::string> DamageClauses(const Damage& damage) {
         clauses.push_back(LostClusterClause(damage));
     }
     if (damage.cutRow) {
-        clauses.push_back("the last row (line " + std::to_string(*damage.cutRow) +
+        clauses.push_back("the last row (line " + Grouped(*damage.cutRow) +
                           ") has no line end and is cut short: the file may still be being "
                           "written, or was cut");
     }
     if (damage.markLine) {
-        clauses.push_back("stopped at line " + std::to_string(*damage.markLine) +
-                          " (0x1A at the start of a row); " +
-                          (damage.bytesNotRead
-                               ? GroupedThousands(*damage.bytesNotRead) + " bytes not read"
-                               : std::string("the rest not read")));
+        clauses.push_back(
+            "stopped at line " + Grouped(*damage.markLine) + " (0x1A at the start of a row); " +
+            (damage.bytesNotRead ? GroupedThousands(*damage.bytesNotRead) + " bytes not read"
+                                 : std::string("the rest not read")));
     }
     return clauses;
 }

@@ -27,9 +27,12 @@ struct RunOptions {
     // The data rows are read and checked as their repair would, and not printed: for a run
     // whose copy goes nowhere (a check), which tells all the same.
     bool checkOnly = false;
+    // Whether a completed run puts its copy in place itself; when not, the copy is left written
+    // out for the caller to put in place (RepairSession::TakeCopy), with others at once.
+    bool placeCopy = true;
 };
 
-// The processor's cores, at least 1 when the system does not say.
+// The cores the process may run on (its CPU affinity), at least 1.
 unsigned ProcessorCores();
 
 // The threads (RunOptions::threads) for each of `runsAtOnce` runs going at the same time: the

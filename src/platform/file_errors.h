@@ -39,9 +39,19 @@ class IoFailure : public std::runtime_error {
 // everything else its number ("I/O error 28" for a full disk on Linux, 112 on Windows).
 std::string IoErrorMessage(int code);
 
-// The system's own description of an error code, starting in lower case ("no space left on
-// device"); empty when the system has none.
+// The system's own description of an error code, in English whatever the user's language (the
+// messages around it are English), starting in lower case ("no space left on device"); empty
+// when the system has none.
 std::string SystemErrorText(int code);
+
+// Whether the error code says that the disk is full.
+bool IsDiskFull(int code);
+
+// Whether a failure with the system's error `code` may pass if the same work is tried again
+// later: no space, a device's or the network's I/O error, too many open files, no memory, a
+// file held by another program, a time-out. Anything else (no such file, permission denied, a
+// read-only disk, a file too large) fails the same way the next time.
+bool ErrorMayPass(int code);
 
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {

@@ -189,7 +189,7 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
 
     run = RunProgram({"-", "-o", "copy.csv"}, dir_, dir_.File("Translated.csv"));
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Can not repair a translated file\n");
+    EXPECT_EQ(run.err, "refused standard input: Can not repair a translated file\n");
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 
@@ -256,13 +256,15 @@ TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {
 }
 
 // --quiet leaves out the result lines and the summary, never what needs a look: a refusal, and
-// what a repair replaced.
+// what a repair replaced. A refusal is told at once and a repair once its copy is in place, so
+// the two may come in either order.
 TEST_F(BatchFolder, QuietPrintsOnlyWhatNeedsALook) {
     ProgramRun run = RunProgram({"Day1.csv", "Translated.csv", "--quiet", "--jobs", "1"}, dir_);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Day1.csv" + kSampleDamage +
-                           "refused Translated.csv: Can not repair a translated file\n");
+    const std::string damage = "Day1.csv" + kSampleDamage;
+    const std::string refusal = "refused Translated.csv: Can not repair a translated file\n";
+    EXPECT_TRUE(run.err == damage + refusal || run.err == refusal + damage) << run.err;
 }
 
 TEST_F(BatchFolder, RejectsBadUsageWithStatusTwo) {

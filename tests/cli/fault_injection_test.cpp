@@ -72,6 +72,7 @@ struct FaultCase {
     std::string output;
     std::string message;  // the whole of standard error
     std::string written;  // the repaired file afterwards (not checked on a device)
+    int status = 1;       // 75 for a failure that may pass on another try
 };
 
 TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
@@ -97,12 +98,12 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
          "failed " + small +
              " at line 9: I/O error 28 (no space left on device) writing "
              "/dev/full.\n",
-         ""},
+         "", 75},
         {"full disk during the run", large, "/dev/full",
          "failed " + large +
-             " at line 3083: I/O error 28 (no space left on device) writing "
+             " at line 3,083: I/O error 28 (no space left on device) writing "
              "/dev/full.\n",
-         ""},
+         "", 75},
         {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"),
          "failed " + dir_.File("folder.csv") +
              " at line 1: I/O error 21 (is a directory) "
@@ -127,7 +128,7 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
     for (const auto& c : cases) {
         FileState before = FileState::Of(c.input);
         ProgramRun run = RunRepair({c.input, "-o", c.output, "--force"});
-        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.err, c.message) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_TRUE(FileState::Of(c.input) == before) << c.name << ": the data file changed";
@@ -184,7 +185,7 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
         {"a numbered section that never ends", endless,
          endlessRepaired + "\r\n\r\n" + kZeroDataRow + "\r\n", 4, noRow,
          "no empty line ends the numbered section: it runs from line 6 to the end of the file "
-         "(line 50005), and the copy holds every row of it as a numbered zero row"},
+         "(line 50,005), and the copy holds every row of it as a numbered zero row"},
         {"a Lead of 4,000 digits", kHeader + std::string(4000, '1') + ".5, 1, 2, 3, 4, 5, 6, 7, 8",
          kRepairedHeader +
              "1.11111111111111111E3999, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, "

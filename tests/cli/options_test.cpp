@@ -111,6 +111,7 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
         {{"p", "a.csv", "b.csv", "--out-dir", "-"},
          "--out-dir needs a folder (-o - writes standard output)"},
         {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"p", "a.csv", "--outdir", "d"}, "unknown option --outdir (did you mean --out-dir?)"},
         {{"p", "a.csv", "-x"}, "unknown option -x"},
         // --report has no one-letter form: "-r" read as "recursive" would have taken the
         // first data file for the report.
@@ -122,6 +123,24 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
          "--check writes no copy: -o and --out-dir do not go with it"},
         {{"p", "--check", "a.csv", "-k"},
          "--check writes no copy: --keep-partial does not go with it"},
+        {{"p", "--check", "a.csv", "--skip-existing"},
+         "--check writes no copy: --skip-existing does not go with it"},
+        {{"p", "a.csv", "--files-from", "list"},
+         "FILE arguments and --files-from exclude each other"},
+        {{"p", "--files-from"}, "missing file name after --files-from"},
+        {{"p", "a.csv", "-0"}, "-0 is for the names of a list: it needs --files-from"},
+        {{"p", "a.csv", "-o", "x", "--shard", "1/2"},
+         "-o repairs one INPUT: it takes no --files-from or --shard"},
+        {{"p", "a.csv", "--shard", "3/2"}, "--shard needs K/N, whole numbers with 1 <= K <= N"},
+        {{"p", "a.csv", "--shard", "1/2", "--shard", "2/2"}, "--shard is given more than once"},
+        {{"p", "a.csv", "--force", "--skip-existing"},
+         "--force and --skip-existing exclude each other"},
+        {{"p", "--merge-reports", "r1.csv"},
+         "--merge-reports needs --report PATH, the report it writes"},
+        {{"p", "--merge-reports", "--report", "all.csv"},
+         "--merge-reports needs the reports to merge"},
+        {{"p", "--merge-reports", "r1.csv", "--report", "all.csv", "--shard", "1/2"},
+         "--merge-reports takes no -o, --out-dir, --shard, --skip-existing or --keep-partial"},
     };
     for (const auto& c : cases) {
         Options options;
@@ -129,6 +148,58 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
                   c.problem)
             << c.args.back();
     }
+}
+
+TEST(ParseArguments, TakesAListAShardAndReports) {
+    Options options;
+    const char* list[] = {"p", "--files-from", "-", "-0", "--skip-existing", "--shard=2/5"};
+    ASSERT_EQ(ParseArguments(6, list, options), "");
+    EXPECT_EQ(options.filesFrom, "-");
+    EXPECT_TRUE(options.nulSeparated);
+    EXPECT_TRUE(options.skipExisting);
+    EXPECT_EQ(options.shard.index, 2u);
+    EXPECT_EQ(options.shard.count, 5u);
+    EXPECT_TRUE(options.inputs.empty());
+
+    options = {};
+    const char* merge[] = {"p",        "--merge-reports", "a.csv",        "b.csv",
+                           "--report", "all.csv",         "--files-from", "list"};
+    ASSERT_EQ(ParseArguments(8, merge, options), "");
+    EXPECT_TRUE(options.mergeReports);
+    EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(options.report, "all.csv");
+    EXPECT_EQ(options.filesFrom, "list");
+}
+
+// A misspelt long option is answered with the one it most likely meant: a letter put in, left
+// out, changed, or two swapped, at most twice, and never a guess between two.
+TEST(NearestLongOption, GuessesOnlyWhatIsNearEnoughToBeMeant) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"--outdir", "--out-dir"},
+        {"--out_dir", "--out-dir"},
+        {"--outdir=x", "--out-dir"},
+        {"--froce", "--force"},
+        {"--keep-parital", "--keep-partial"},
+        {"--jbos", "--jobs"},
+        {"--verison", "--version"},
+        {"--reprot", "--report"},
+        {"--ouput", "--output"},
+        // Too far from every option, too short to tell, or as near to two.
+        {"--frobnicate", ""},
+        {"--x", ""},
+        {"--out", ""},
+        {"--force", ""},
+        {"-x", ""},
+        {"outdir", ""},
+    };
+    for (const auto& [typed, meant] : cases) {
+        EXPECT_EQ(NearestLongOption(typed), meant) << typed;
+    }
+}
+
+TEST(UsageErrorText, IsTheProblemOnOneLineThenWhereToLook) {
+    EXPECT_EQ(UsageErrorText("no input file"),
+              "tolvex-repair: no input file\nTry 'tolvex-repair --help'.\n");
 }
 
 // The manual page describes every option the program's own help lists.

@@ -51,6 +51,30 @@ class Verdicts : public ::testing::Test {
         return kinds;
     }
 
+    // A repaired copy met by a batch is already done: skipped, with status 0, in a repair and
+    // in a check alike, and nothing is written. Named alone with -o, it is refused.
+    void ExpectSkippedInBatchAndRefusedAlone(const Layout& layout, const std::string& said) {
+        WriteBytes(dir_.File(layout.file), layout.bytes);
+        const std::set<std::string> before = NamesIn(dir_.path());
+        const std::string skipped = "skipped " + layout.file + ": " + layout.skippedInBatch + "\n";
+        for (const std::string done : {"repaired", "checked"}) {
+            std::vector<std::string> args = {layout.file};
+            if (done == "checked") {
+                args.insert(args.begin(), "--check");
+            }
+            ProgramRun run = Run(args);
+            EXPECT_EQ(run.status, 0) << done;
+            EXPECT_EQ(run.err, "") << done;
+            EXPECT_EQ(run.out, skipped + "0 " + done + ", 0 refused, 0 failed, 1 skipped\n");
+            EXPECT_EQ(NamesIn(dir_.path()), before) << done;
+        }
+        ProgramRun run = Run({layout.file, "-o", "out.csv"});
+        EXPECT_EQ(run.status, layout.status) << run.err;
+        EXPECT_EQ(run.err, said);
+        EXPECT_EQ(NamesIn(dir_.path()), before);
+        std::filesystem::remove(dir_.File(layout.file));
+    }
+
     TempDir dir_;
 };
 
@@ -82,6 +106,10 @@ TEST_F(Verdicts, EachLayoutIsToldWhatItIs) {
         const std::string said = testing::Named(layout.said, layout.file, copy);
         WriteBytes(dir_.File(layout.file), layout.bytes);
         const bool refused = layout.verdict == "refused";
+        if (!layout.skippedInBatch.empty()) {
+            ExpectSkippedInBatchAndRefusedAlone(layout, said);
+            continue;
+        }
 
         ProgramRun run = Run({layout.file});
         EXPECT_EQ(run.status, layout.status) << run.err;

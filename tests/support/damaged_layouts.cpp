@@ -216,13 +216,13 @@ std::vector<Layout> DamagedLayouts(const std::string& sample) {
          "damaged",
          0,
          "NAME: 81 of 2,885 data rows replaced by zero rows (lines 44, 80, 116, 152, 188, 224, "
-         "260, 296, 332, 368 and 71 more); 65,536 NUL bytes at offset 164,933 (line 1812); a "
-         "lost cluster (line 1812)" +
+         "260, 296, 332, 368 and 71 more); 65,536 NUL bytes at offset 164,933 (line 1,812); a "
+         "lost cluster (line 1,812)" +
              cluster + "\n",
          {"fewer-fields", "not-a-number", "zero-row", "nul-bytes", "lost-cluster"},
          "81 of 2,885 data rows replaced by zero rows (lines 44, 80, 116, 152, 188, 224, 260, 296, "
-         "332, 368 and 71 more)\n65,536 NUL bytes at offset 164,933 (line 1812)\nA lost cluster "
-         "(line 1812)" +
+         "332, 368 and 71 more)\n65,536 NUL bytes at offset 164,933 (line 1,812)\nA lost cluster "
+         "(line 1,812)" +
              cluster},
         {"quoted fields",
          "Quoted.csv",
@@ -276,7 +276,9 @@ std::vector<Layout> DamagedLayouts(const std::string& sample) {
          3,
          "refused NAME: Can not repair a repaired file\n",
          {},
-         "it is a repaired file"},
+         "it is a repaired file",
+         false,
+         "it is a repaired copy"},
     };
 }
 

@@ -26,6 +26,9 @@ struct Layout {
     std::string windowWords;
     // A refused file the user may have repaired anyway: it is plainly not a data file.
     bool anyway = false;
+    // Why a batch skips it as already done (a repaired copy, met again by a glob that took the
+    // copies too); empty for a file a batch repairs or refuses. The single form refuses it.
+    std::string skippedInBatch = {};
 };
 
 // The table, built from the sample data file's bytes.
