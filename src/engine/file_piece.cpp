@@ -88,26 +88,26 @@ namespace {
 // A piece's reader reads the piece and then its last row to its end, through a buffer that
 // each thread keeps from one piece to the next: a buffer allocated per piece would be mapped
 // and unmapped each time where the address space is limited, which glibc then answers with a
-// system call per large block (only the pages read into are ever touched).
-thread_local std::unique_ptr<char[]> spareBuffer;
-
-std::unique_ptr<char[]> ReaderBuffer() {
-    return spareBuffer ? std::move(spareBuffer)
-                       : std::unique_ptr<char[]>(new char[TextReader::kBufferSize]);
+// system call per large block (only the pages read into are ever touched). The thread holds it
+// as a local of its own, not as a thread_local: MinGW's runtime mishandles thread_local objects
+// with destructors as a thread ends, and the Windows build's heap was corrupted as workers ended.
+std::unique_ptr<char[]> ReaderBuffer(std::unique_ptr<char[]>& spare) {
+    return spare ? std::move(spare) : std::unique_ptr<char[]>(new char[TextReader::kBufferSize]);
 }
 
 // The rows of one piece, read and repaired as RepairDataRows does, into chunks.
 class PieceRows {
   public:
     PieceRows(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-              ChunkOutlet& outlet, bool print)
+              ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print)
         : print_(print),
           piece_(piece),
+          buffer_(buffer),
           reader_(TextReader::AtOffset(file, piece.first ? piece.start : piece.start - 1,
-                                       lineWindow, ReaderBuffer(), TextReader::kBufferSize)),
+                                       lineWindow, ReaderBuffer(buffer), TextReader::kBufferSize)),
           outlet_(outlet),
           chunk_(outlet.Fresh()) {}
-    ~PieceRows() { spareBuffer = reader_.ReleaseBuffer(); }
+    ~PieceRows() { buffer_ = reader_.ReleaseBuffer(); }
     PieceRows(const PieceRows&) = delete;
     PieceRows& operator=(const PieceRows&) = delete;
 
@@ -198,6 +198,7 @@ class PieceRows {
 
     const bool print_;
     const RowPiece& piece_;
+    std::unique_ptr<char[]>& buffer_;
     TextReader reader_;
     ChunkOutlet& outlet_;
     std::unique_ptr<PieceChunk> chunk_;
@@ -210,8 +211,8 @@ class PieceRows {
 }  // namespace
 
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet, bool print) {
-    PieceRows(file, piece, lineWindow, outlet, print).Run();
+                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print) {
+    PieceRows(file, piece, lineWindow, outlet, buffer, print).Run();
 }
 
 }  // namespace tolvex

@@ -109,8 +109,10 @@ class ChunkOutlet {
 // Repairs the rows of a piece, reading `file` at offsets with a window of `lineWindow`, as the
 // one-pass run would repair them, handing them on in chunks; the last chunk says how the piece
 // ended. An error (an I/O failure, an overflow) ends the piece and is handed on, not thrown.
-// Without `print` the rows are read and checked, and the chunks hold no text.
+// Without `print` the rows are read and checked, and the chunks hold no text. It reads through
+// `buffer` (TextReader::kBufferSize bytes, allocated when empty), which it leaves there for the
+// thread's next piece.
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet, bool print = true);
+                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print = true);
 
 }  // namespace tolvex

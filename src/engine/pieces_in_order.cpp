@@ -165,7 +165,7 @@ class PieceOutlet final : public ChunkOutlet {
 // gigabytes is read once, by the piece it begins in). A piece whose repair could not even begin
 // (no memory for its reader) ends the run there.
 void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
-                  const TakenPiece& taken, PieceOutlet& outlet) {
+                  const TakenPiece& taken, PieceOutlet& outlet, std::unique_ptr<char[]>& buffer) {
     RowPiece piece = layout.Piece(taken.index);
     try {
         if (taken.rowsReach >= piece.end) {
@@ -178,7 +178,7 @@ void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
             piece.start = taken.rowsReach;
             piece.first = true;  // it begins a row
         }
-        RepairPiece(file, piece, layout.lineWindow, outlet, layout.print);
+        RepairPiece(file, piece, layout.lineWindow, outlet, buffer, layout.print);
     } catch (...) {
         std::unique_ptr<PieceChunk> failed = std::make_unique<PieceChunk>();
         failed->error = std::current_exception();
@@ -200,9 +200,10 @@ class PieceWorkers {
         for (unsigned i = 0; i < count; ++i) {
             try {
                 threads_.emplace_back([&queue, &file, layout] {
+                    std::unique_ptr<char[]> buffer;  // the reader's, from piece to piece
                     while (std::optional<TakenPiece> taken = queue.Take()) {
                         PieceOutlet outlet(queue, taken->index);
-                        RepairOrFail(file, layout, *taken, outlet);
+                        RepairOrFail(file, layout, *taken, outlet, buffer);
                     }
                 });
             } catch (const std::system_error&) {
