@@ -1,7 +1,8 @@
 # Sourced by bench/run.sh: the peak memory of tolvex-repair on the endless lines a damaged disk
 # leaves (a zero-filled tail in a sparse file, rows whose line ends were lost, a number, lone
 # CRs, NULs and 0x1A bytes by the hundred megabytes), each file beside a short one that must
-# repair to the very same bytes, which is checked. Uses $repair, $measure and $work.
+# repair to the very same bytes, which is checked. Uses $repair, $measure, $work and $said
+# (where what the repairs say goes).
 
 # COUNT times the byte BYTE (as tr writes it: '\r', '\032') on standard output.
 fill() {
@@ -15,11 +16,12 @@ check_long_line() {
     local name=$1 long=$2 short=$3 dir
     dir=$(dirname "$long")
     cat "$long" >/dev/null
-    set -- $("$measure" --runs 1 -- "$repair" "$long" -o "$dir/long.out" --force --quiet)
+    set -- $("$measure" --runs 1 -- "$repair" "$long" -o "$dir/long.out" --force --quiet \
+        2>"$said")
     local seconds=$2 peak_kb=$8
     set -- $("$measure" --runs 1 -- dd if="$long" of=/dev/null bs=256K status=none)
     local dd_seconds=$2
-    "$repair" "$short" -o "$dir/short.out" --force --quiet
+    "$repair" "$short" -o "$dir/short.out" --force --quiet 2>"$said"
     local bytes="the same bytes as the short file"
     if ! cmp -s "$dir/long.out" "$dir/short.out"; then
         bytes="NOT THE BYTES OF THE SHORT FILE"

@@ -2,7 +2,8 @@
 # Whole-file benchmark: builds what it needs, generates a data file and the same file damaged
 # (bench's generator with --damage: spaced separators, merged numbers of 20 to 45 digits, rows of
 # the wrong shape, empty fields, lone CRs), and measures on each, side by side in one run,
-# tolvex-repair to a file and to the null device against the same baselines: copying the file
+# tolvex-repair to a file and to the null device, and tolvex-repair --check (which reads and
+# repairs as a repair does and writes nothing), against the same baselines: copying the file
 # (cat, dd in 256 KiB blocks, and dd syncing its copy as the repair does) and an awk script that
 # re-prints the same thirteen fields. Then the instructions per row of each file (valgrind,
 # which counts them the same on every run), the peak memory on both files, on one ten times
@@ -68,13 +69,17 @@ damaged="$work/damaged.csv"
 # copy take.
 awk_name="awk ($(basename "$awk_program"))"
 to_null="tolvex-repair > null"
+checked="tolvex-repair --check"
 synced="dd (synced)"
-names=("tolvex-repair" "$to_null" "cat" "dd (256 KiB)" "$synced" "$awk_name")
+names=("tolvex-repair" "$to_null" "$checked" "cat" "dd (256 KiB)" "$synced" "$awk_name")
 declare -A times peak median
+# What the repairs say of the damage they find, which --quiet leaves in, goes to a file rather
+# than among the figures.
+said="$work/said.txt"
 measure_once() {  # name, then tolvex-measure's arguments; keeps the time and the peak memory
     local name=$1
     shift
-    set -- $("$measure" --runs 1 "$@")
+    set -- $("$measure" --runs 1 "$@" 2>"$said")
     times[$name]+="$2 "
     if [ "$8" -gt "${peak[$name]:-0}" ]; then
         peak[$name]=$8
@@ -102,18 +107,19 @@ measure_file() {
     times=()
     peak=()
     # Each command once before measuring, so that every one finds the file in the page cache.
-    "$repair" "$data" -o "$work/repaired.csv" --force --quiet >/dev/null
+    "$repair" "$data" -o "$work/repaired.csv" --force --quiet >/dev/null 2>"$said"
     cat "$data" >"$work/copy.csv"
     "$awk_program" -f bench/reprint.awk "$data" >"$work/awk.csv"
     for ((round = 1; round <= runs; round++)); do
         measure_once "tolvex-repair" -- "$repair" "$data" -o "$work/repaired.csv" --force --quiet
         measure_once "$to_null" -- "$repair" "$data" -o /dev/null --force --quiet
+        measure_once "$checked" -- "$repair" --check "$data" --quiet
         measure_once "cat" --output "$work/copy.csv" -- cat "$data"
         measure_once "dd (256 KiB)" -- dd if="$data" of="$work/dd.csv" bs=256K status=none
         measure_once "$synced" -- dd if="$data" of="$work/dd.csv" bs=256K conv=fsync status=none
         measure_once "$awk_name" --output "$work/awk.csv" -- "$awk_program" -f bench/reprint.awk "$data"
     done
-    echo "The $kind file: $rows rows, $((size / 1000000)) MB, $runs rounds of the six in turn, on $(nproc) cores; seconds: median (min - max)"
+    echo "The $kind file: $rows rows, $((size / 1000000)) MB, $runs rounds of the seven in turn, on $(nproc) cores; seconds: median (min - max)"
     for name in "${names[@]}"; do
         set -- $(spread "$name")
         median[$name]=$1
@@ -121,6 +127,7 @@ measure_file() {
     done
     echo "  to a file / dd (synced)  $(against "$(ratio "${median[tolvex-repair]}" "${median[$synced]}")" 2)"
     echo "  to null / dd             $(against "$(ratio "${median[$to_null]}" "${median[dd (256 KiB)]}")" 4)"
+    echo "  --check / to null        $(against "$(ratio "${median[$checked]}" "${median[$to_null]}")" 1)"
     echo "  to a file / awk          $(against "$(ratio "${median[tolvex-repair]}" "${median[$awk_name]}")" 0.05)"
     echo "  to a file / cat          $(ratio "${median[tolvex-repair]}" "${median[cat]}")"
     local written
@@ -156,7 +163,8 @@ fi
 if [ "$large" = 1 ]; then
     big="$work/large.csv"
     "$generate" --rows "$((rows * 10))" --seed 2 --damage -o "$big"
-    set -- $("$measure" --runs 1 -- "$repair" "$big" -o "$work/repaired.csv" --force --quiet)
+    set -- $("$measure" --runs 1 -- "$repair" "$big" -o "$work/repaired.csv" --force --quiet \
+        2>"$said")
     echo "Peak resident memory on a damaged file of $((rows * 10)) rows: $(megabytes "$8")  (in $2 s; target: at most 32 MB)"
     rm -f "$big"
 fi

@@ -3,10 +3,12 @@
 // memory file that the reader takes in a single read, once through a socket whose every read
 // returns one small piece, so that lines, CR LF pairs and 0x1A bytes fall across the reader's
 // refills, once through a window so small that nearly every line is read as a long one, in
-// pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads.
-// The runs must give the same outcome, the same notifications and the same bytes (but for a
-// refused title longer than the window, which is written as it is checked), and leave no
-// descriptor open.
+// pieces, and once with the data rows cut into pieces of 1 to 64 bytes repaired on two threads;
+// and it is checked once, in such pieces, its rows not printed. The runs must give the same
+// outcome, the same notifications and the same bytes (but for a refused title longer than the
+// window, which is written as it is checked, and the check's, which writes no row), and leave
+// no descriptor open. The runs through the usual window, read whole, piecewise or in pieces,
+// and the check, must tell the same rows replaced and the same damage found, line for line.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/repair_run.h"
 #include "engine/text_reader.h"
@@ -54,13 +57,22 @@ class Recorder : public tolvex::RepairProgress {
         Check(count == ++rows, "RowRead counts from 1 in steps of 1");
     }
     void RunFinished() override { events += 'F'; }
+    void RowReplaced(std::int64_t line, std::string_view) override {
+        told += "zero-row " + std::to_string(line) + "\n";
+    }
+    void Found(const tolvex::Finding& finding) override {
+        told += std::string(tolvex::DamageKindName(finding.kind)) + " " +
+                std::to_string(finding.line) + " " + tolvex::FindingDetail(finding) + "\n";
+    }
     std::string events;
+    std::string told;  // the rows replaced and the damage found
     std::int64_t rows = 0;
 };
 
 struct Result {
     int outcome = -1;  // a RepairOutcome, or -1 for an overflow
     std::string events;
+    std::string told;
     std::int64_t rows = 0;
     std::string output;
 };
@@ -98,6 +110,7 @@ Result Repair(int input, std::size_t window = tolvex::TextReader::kLineWindow,
             writer.CloseAfterError(true);
         }
         result.events = recorder.events;
+        result.told = recorder.told;
         result.rows = recorder.rows;
     }
     result.output = ReadBack(output);
@@ -174,6 +187,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(pieces.outcome == whole.outcome && pieces.events == whole.events &&
               pieces.rows == whole.rows && pieces.output == whole.output,
           "the same run with the data rows in pieces");
+    Check(pieces.told == whole.told || whole.outcome < 0,
+          "the same damage told with the data rows in pieces");
+
+    // Checked rather than repaired, as --check reads a file: the same run and the same damage
+    // told, the rows not printed.
+    tolvex::RunOptions checked = inPieces;
+    checked.checkOnly = true;
+    Result check = Repair(MemoryFile(file), tolvex::TextReader::kLineWindow, checked);
+    Check(OpenDescriptors() == before, "every descriptor is closed after the run");
+    Check(check.outcome == whole.outcome && check.events == whole.events &&
+              check.rows == whole.rows && (check.told == whole.told || whole.outcome < 0),
+          "the same run checked as repaired");
 
     int socket = PiecewiseFile(file, piece);
     if (socket >= 0) {
@@ -183,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(pieces.events == whole.events && pieces.rows == whole.rows,
               "the same notifications however the file is read");
         Check(pieces.output == whole.output, "the same repaired bytes however the file is read");
+        Check(pieces.told == whole.told || whole.outcome < 0,
+              "the same damage told however the file is read");
     }
     return 0;
 }

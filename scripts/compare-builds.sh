@@ -50,11 +50,13 @@ for build in "${!programs[@]}"; do
     out="$work/out-$build"
     mkdir "$out"
     # In chunks, to keep each command line far below Windows' limit; --keep-partial, so that
-    # the rows before an error are compared too.
+    # the rows before an error are compared too, and --repair-anyway, so that a seed that is no
+    # data file is repaired and compared all the same.
     (cd "$work/in" && echo "$inputs" | xargs -n 400 ${runners[$build]} "${programs[$build]}" \
-        --out-dir "$out" --keep-partial --quiet --jobs 1 2>>"$work/messages-$build" || true)
-    # Windows writes its messages with CR LF line ends.
-    tr -d '\r' <"$work/messages-$build" | sort >"$work/sorted-$build"
+        --out-dir "$out" --keep-partial --repair-anyway --quiet --jobs 1 \
+        2>>"$work/messages-$build" || true)
+    # Windows writes its messages with CR LF line ends; a copy is named by its build's folder.
+    tr -d '\r' <"$work/messages-$build" | sed "s|$out/|OUT/|g" | sort >"$work/sorted-$build"
 done
 
 status=0

@@ -238,18 +238,30 @@ check "the save dialog comes after the open dialog" shown "Save Repaired File to
 key "Save Repaired File to" Return
 check "the proposed copy is written" appears "$work/Day1.repaired.csv"
 check "the copy is the repaired file" cmp -s "$work/Day1.repaired.csv" examples/Day1.repaired.csv
-check "the window names the copy" comes_to_say MainForm "Repaired: saved to $(winpath "$work/Day1.repaired.csv")"
+check "the window names the copy" comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Day1.repaired.csv")"
 check "the data file is untouched" cmp -s "$work/Day1.csv" examples/Day1.csv
 
-# A repaired file is refused, with a warning.
+# A repaired file is refused, with a warning, before anyone is asked where its copy goes.
 mkdir "$work/again"
 cp examples/Day1.repaired.csv "$work/again/Day1.repaired.csv"
 open_file "$work/again/Day1.repaired.csv"
-shown "Save Repaired File to" && key "Save Repaired File to" Return
 check "a repaired file gives its warning" comes_to_say Warning "Can not repair a repaired file"
+check "before the save dialog" test "$(windows_titled "Save Repaired File to")" -eq 0
 key Warning Return
 check "Enter closes the warning" gone Warning
 check "nothing is written for it" test ! -e "$work/again/Day1.repaired.repaired.csv"
+
+# A file that is plainly no data file is refused as soon, saying what it is, with the choice to
+# repair it anyway; Enter keeps the refusal.
+printf '\xff\xfeT\0i\0t\0l\0e\0\r\0\n\0' >"$work/again/Unicode.csv"
+open_file "$work/again/Unicode.csv"
+check "a UTF-16 file gives its warning" \
+    comes_to_say Warning "Unicode.csv is UTF-16 text: save it as CSV (comma delimited)."
+check "with the choice to repair it anyway" says Warning "Repair anyway"
+check "before the save dialog" test "$(windows_titled "Save Repaired File to")" -eq 0
+key Warning Return
+check "Enter keeps the refusal" gone Warning
+check "nothing is written for it" test ! -e "$work/again/Unicode.repaired.csv"
 
 # The data file chosen as the copy: the dialog asks before replacing it, the window refuses.
 open_file "$work/Day1.csv"
@@ -370,7 +382,7 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     xdotool type --delay 10 "$(winpath "$work/Mid.repaired.csv")"
     key "Save Repaired File to" Return
     check "the other place gets the whole copy" \
-        comes_to_say MainForm "Repaired: saved to $(winpath "$work/Mid.repaired.csv")"
+        comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Mid.repaired.csv")"
     umount "$work/full"
 else
     echo "skipped: the full disk (no tmpfs could be mounted; run as root)"

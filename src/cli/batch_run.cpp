@@ -70,8 +70,8 @@ struct ResultLine {
     std::string text;
 };
 
-// One shape for one file and for many: "repaired IN -> OUT", "skipped IN: reason", "refused
-// IN: reason", "failed IN at line N: message".
+// One shape for one file and for many: "repaired IN -> OUT" ("checked IN: verdict" for a
+// check), "skipped IN: reason", "refused IN: reason", "failed IN at line N: message".
 ResultLine ResultLineOf(const Options& options, const std::string& input, const std::string& output,
                         const FileResult& result, bool toStandardOutput) {
     const std::string name = DisplayName(input, true);
@@ -79,6 +79,10 @@ ResultLine ResultLineOf(const Options& options, const std::string& input, const 
         case FileOutcome::Repaired:
             if (options.quiet || toStandardOutput) {
                 return {};
+            }
+            if (options.check) {
+                return {stdout,
+                        "checked " + name + ": " + std::string(VerdictWord(result.verdict))};
             }
             return {stdout, "repaired " + name + " -> " + DisplayName(output, false)};
         case FileOutcome::Skipped:
@@ -99,6 +103,15 @@ ResultLine ResultLineOf(const Options& options, const std::string& input, const 
     return {stderr, "failed " + name + where + ": " + result.message};
 }
 
+// The line that says a repaired file's copy is suspect, and why; never left out, as a copy that
+// cannot hold what the file should must not pass unseen.
+std::string SuspectLine(const std::string& input, const std::string& output,
+                        const FileResult& result) {
+    const std::string copy =
+        output.empty() || output == kStandardStream ? "" : " -> " + DisplayName(output, false);
+    return "suspect " + DisplayName(input, true) + copy + ": " + SuspectReason(result.damage);
+}
+
 // Hands one file's records to the batch's report as the repair goes.
 class ReportedDamage : public DamageListener {
   public:
@@ -112,6 +125,10 @@ class ReportedDamage : public DamageListener {
     }
     // An empty file has no line: its record stands at line 0.
     void DataFileEmpty() override { report_.Add(file_, name_, 0, "empty", kEmptyFileDetail); }
+    void Found(const Finding& finding) override {
+        report_.Add(file_, name_, finding.line, DamageKindName(finding.kind),
+                    FindingDetail(finding));
+    }
 
   private:
     RepairReport& report_;
@@ -159,6 +176,7 @@ class Batch {
     std::atomic<int> repaired_{0};
     std::atomic<int> skipped_{0};
     std::atomic<int> refused_{0};
+    std::atomic<int> suspect_{0};
     std::atomic<int> failed_{0};
     std::atomic<int> failedAgain_{0};
     std::atomic<bool> toldAll_{true};
@@ -188,7 +206,9 @@ int Batch::Run() {
                     ThreadsPerRun(static_cast<unsigned>(jobs.jobs)),
                     /*placeLater=*/true,
                     /*skipRepairedFiles=*/options_.output.empty(),
-                    stop_->Cancel()};
+                    stop_->Cancel(),
+                    options_.repairAnyway,
+                    options_.check};
     committer_.emplace(jobs.mostWaiting, *stop_);
     list_.Rewind();
 
@@ -295,6 +315,7 @@ void Batch::Settle(BatchFile& file) {
     switch (result.outcome) {
         case FileOutcome::Repaired:
             ++repaired_;
+            suspect_ += result.verdict == Verdict::Suspect ? 1 : 0;
             break;
         case FileOutcome::Skipped:
             ++skipped_;
@@ -321,10 +342,12 @@ void Batch::Tell(const BatchFile& file) {
     if (!result.warning.empty()) {
         Print(stderr, "warning: " + result.warning);
     }
-    // Without a report, what a file's repair replaced or left unread is said after its result
-    // line.
-    if (!report_ && !options_.quiet && result.outcome == FileOutcome::Repaired &&
-        result.damage.Any()) {
+    if (result.outcome == FileOutcome::Repaired && result.verdict == Verdict::Suspect) {
+        Print(stderr, SuspectLine(file.input, file.output, result));
+    }
+    // Without a report, what a file's repair found is said after its result line, under
+    // --quiet too.
+    if (!report_ && result.outcome == FileOutcome::Repaired && result.damage.Any()) {
         Print(stderr, DamageSummary(DisplayName(file.input, true), result.damage));
     }
 }
@@ -347,11 +370,15 @@ int Batch::Finish() {
     }
     const bool batch = options_.output.empty();
     if (batch && !options_.quiet && !plan_.toStandardOutput) {
-        std::string summary = std::to_string(repaired_.load()) + " repaired, " +
+        std::string summary = std::to_string(repaired_.load()) +
+                              (options_.check ? " checked, " : " repaired, ") +
                               std::to_string(refused_.load()) + " refused, " +
                               std::to_string(failed_ + failedAgain_) + " failed";
         if (skipped_ > 0) {
             summary += ", " + std::to_string(skipped_.load()) + " skipped";
+        }
+        if (suspect_ > 0) {
+            summary += ", " + std::to_string(suspect_.load()) + " suspect";
         }
         std::fprintf(stdout, "%s\n", summary.c_str());
     }
@@ -362,6 +389,7 @@ int Batch::Finish() {
     tally.repaired = repaired_;
     tally.skipped = skipped_;
     tally.refused = refused_;
+    tally.suspect = suspect_;
     tally.failed = failed_;
     tally.failedAgain = failedAgain_;
     tally.toldAll = toldAll_;

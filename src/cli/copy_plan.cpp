@@ -26,6 +26,9 @@ std::string BatchOutputPath(const std::string& input, const std::string& outDir)
 }
 
 std::string CopyPathOf(const Options& options, const std::string& input) {
+    if (options.check) {
+        return {};
+    }
     return options.output.empty() ? BatchOutputPath(input, options.outDir) : options.output;
 }
 
@@ -47,6 +50,9 @@ std::string CollisionAmong(const Options& options, const std::vector<std::string
     std::map<platform::EntryKey, const Planned*> outputs;
     bool standardOutput = false;
     for (const Planned& file : plan) {
+        if (file.output.empty()) {
+            continue;  // a check's: no copy
+        }
         if (file.output == kStandardStream) {
             if (std::exchange(standardOutput, true)) {
                 return "standard input is given more than once";
@@ -74,7 +80,7 @@ std::string CollisionAmong(const Options& options, const std::vector<std::string
         inputEntries.emplace(platform::KeyOfEntry(file.input), &file);
     }
     for (const Planned& file : plan) {
-        if (file.output == kStandardStream) {
+        if (file.output.empty() || file.output == kStandardStream) {
             continue;
         }
         const Planned* other = nullptr;
@@ -216,13 +222,16 @@ std::string PlanBatch(const Options& options, InputList& list, BatchPlan& plan) 
             }
             continue;
         }
-        const FileHashes hashes = HashesOf(input, CopyPathOf(options, input));
-        meetings.outputs.AddHash(hashes.output);
+        const std::string copy = CopyPathOf(options, input);
+        const FileHashes hashes = HashesOf(input, copy.empty() ? input : copy);
+        if (!copy.empty()) {
+            meetings.outputs.AddHash(hashes.output);
+        }
         meetings.inputEntries.AddHash(hashes.inputEntry);
         if (hashes.inputFile) {
             meetings.inputFiles.AddHash(*hashes.inputFile);
         }
-        if (hashes.outputFile) {
+        if (hashes.outputFile && !copy.empty()) {
             meetings.outputFiles.AddHash(*hashes.outputFile);
         }
     }
@@ -243,8 +252,9 @@ std::string PlanBatch(const Options& options, InputList& list, BatchPlan& plan) 
     std::vector<std::string> met;
     list.Rewind();
     while (list.Next(input)) {
+        const std::string copy = CopyPathOf(options, input);
         if (!SkippedAsCopy(options, input) && input != kStandardStream &&
-            meetings.Met(HashesOf(input, CopyPathOf(options, input)))) {
+            meetings.Met(HashesOf(input, copy.empty() ? input : copy))) {
             met.push_back(input);
         }
     }

@@ -15,7 +15,8 @@ namespace tolvex::cli {
 // Standard input's copy goes to standard output.
 std::string BatchOutputPath(const std::string& input, const std::string& outDir);
 
-// Where the copy of `input` goes: OUTPUT in the single form, else BatchOutputPath.
+// Where the copy of `input` goes: OUTPUT in the single form, else BatchOutputPath; nowhere (an
+// empty path) for a check, which writes no copy.
 std::string CopyPathOf(const Options& options, const std::string& input);
 
 // Whether a batch passes `input` over as a repaired copy, by its name (NAME.repaired.csv): a

@@ -15,6 +15,9 @@ int ExitStatusOf(const RunTally& tally) {
     if (tally.failed > 0) {
         return kFailed;
     }
+    if (tally.suspect > 0) {
+        return kSuspect;
+    }
     if (tally.refused > 0) {
         return kRefused;
     }

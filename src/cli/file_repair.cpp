@@ -39,6 +39,11 @@ class CountingProgress : public RepairProgress {
             listener_->DataFileEmpty();
         }
     }
+    void Found(const Finding& finding) override {
+        if (listener_ != nullptr) {
+            listener_->Found(finding);
+        }
+    }
     // Also once at the end, with the count that RowRead alone would round down.
     void Publish() {
         shared_.rows.store(rows_, std::memory_order_relaxed);
@@ -150,8 +155,26 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const IoFailure& failure) {
         return Failed(failure);
     }
+    RepairOutcome examined = RepairOutcome::Completed;
     try {
-        if (output == kStandardStream) {
+        examined = session->Examine(options.repairAnyway);
+    } catch (const IoFailure& failure) {
+        return Failed(failure, session->LineNumber());
+    }
+    if (examined == RepairOutcome::RefusedRepaired && options.skipRepairedFiles) {
+        return Outcome(FileOutcome::Skipped, kRepairedCopySkipped);
+    }
+    if (examined == RepairOutcome::RefusedNotDataFile) {
+        return Refused("it " + session->NotDataFile()->described +
+                       " (--repair-anyway repairs it all the same)");
+    }
+    if (examined != RepairOutcome::Completed) {
+        return Refused(std::string(RefusalMessage(examined)));
+    }
+    try {
+        if (options.checkOnly) {
+            session->CopyNowhere();
+        } else if (output == kStandardStream) {
             session->CopyToStandardOutput();
         } else {
             session->CreateCopy(output,
@@ -162,7 +185,8 @@ FileResult Repair(const std::string& input, const std::string& output,
     }
     CountingProgress counter(*session, progress, listener);
     RepairOutcome outcome;
-    const bool placeLater = options.placeLater && output != kStandardStream;
+    // A check has no copy to put in place.
+    const bool placeLater = options.placeLater && !options.checkOnly && output != kStandardStream;
     try {
         RunOptions runOptions;
         runOptions.threads = options.threads;
@@ -188,6 +212,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     FileResult result;
     result.outcome = FileOutcome::Repaired;
     result.damage = session->DamageFound();
+    result.verdict = VerdictOf(result.damage);
     if (placeLater) {
         result.copy = session->TakeCopy();
         result.line = session->LineNumber();

@@ -34,8 +34,10 @@ struct FileResult {
     // The line of the input at which a failed run stopped; 0 when it failed before reading. For
     // a copy handed back to be put in place, its last line.
     std::int64_t line = 0;
-    // What the repair replaced or left unread.
+    // What the repair replaced, left unread or read other than it stands, and how its copy
+    // stands for it.
     Damage damage;
+    Verdict verdict = Verdict::Clean;
     // A repaired copy that is in place but whose folder could not be synced: why, as the user
     // reads it; empty otherwise.
     std::string warning;
@@ -50,6 +52,7 @@ class DamageListener {
     virtual void RowReplaced(std::int64_t line, std::string_view row) = 0;
     virtual void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) = 0;
     virtual void DataFileEmpty() = 0;
+    virtual void Found(const Finding& finding) = 0;
 };
 
 struct FileRepairOptions {
@@ -63,11 +66,14 @@ struct FileRepairOptions {
     bool skipRepairedFiles = false;
     // Set to stop the run, which then keeps nothing (RunOptions::cancel).
     const std::atomic<bool>* cancel = nullptr;
+    bool repairAnyway = false;  // repair a file that is plainly not a data file
+    bool checkOnly = false;     // read and check, writing no copy: `output` is not used
 };
 
 // Repairs `input` into `output` through the engine's repair session: the copy
 // appears under its name whole or not at all, an existing output is refused unless `force`,
-// and the output is never the input under any name. Never throws for a bad file: every
+// and the output is never the input under any name. A file refused by its title line or as
+// not a data file is refused before any copy is prepared. Never throws for a bad file: every
 // problem comes back in the result, running out of memory too. "-" for a standard stream that
 // was closed when the program started is a failure, before anything is written.
 FileResult RepairOneFile(const std::string& input, const std::string& output,

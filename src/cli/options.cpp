@@ -11,9 +11,13 @@ namespace tolvex::cli {
 
 const char* const kUsageText =
     "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial] [--report PATH]\n"
+    "                     [--repair-anyway]\n"
     "       tolvex-repair FILE... [--out-dir DIR] [--force | --skip-existing]\n"
     "                     [--keep-partial] [--report PATH] [--jobs N] [--shard K/N] [--quiet]\n"
+    "                     [--repair-anyway]\n"
     "       tolvex-repair --files-from LIST [-0] [the options of FILE...]\n"
+    "       tolvex-repair --check FILE... [--report PATH] [--jobs N] [--quiet]\n"
+    "                     [--repair-anyway]\n"
     "       tolvex-repair --merge-reports REPORT... --report PATH [--files-from LIST [-0]]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
@@ -25,10 +29,15 @@ const char* const kUsageText =
     "  -f, --force          replace existing repaired copies (else they are refused)\n"
     "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
     "                       (else the output keeps what it had)\n"
-    "      --report PATH    list every row replaced by a zero row, and where an end mark\n"
-    "                       stopped the data rows, in one CSV file for all the files\n"
-    "                       (an earlier report there is updated: its rows of the files\n"
-    "                       not repaired again are kept)\n"
+    "      --check          read each FILE and tell what its repair would find, writing\n"
+    "                       nothing; the exit status is the repair's\n"
+    "      --repair-anyway  repair a file that is plainly not a data file all the same\n"
+    "                       (never a translated or repaired one)\n"
+    "      --report PATH    list every damage found (rows replaced by zero rows, rows read\n"
+    "                       other than they stand, cut rows, NUL bytes, the header, the end\n"
+    "                       mark) in one CSV file for all the files (an earlier report\n"
+    "                       there is updated: its rows of the files not repaired again are\n"
+    "                       kept)\n"
     "  -j, --jobs N         repair N files at a time (default: one per core the process\n"
     "                       may use, fewer when it may not open enough files)\n"
     "      --files-from LIST\n"
@@ -40,21 +49,24 @@ const char* const kUsageText =
     "      --shard K/N      repair only files K, K+N, K+2N... of the list (a task of N)\n"
     "      --merge-reports  merge the reports REPORT... into PATH, each file's rows once,\n"
     "                       in the order of LIST when it is given\n"
-    "  -q, --quiet          print nothing but errors (no summary of replaced rows)\n"
+    "  -q, --quiet          print only what needs a look: errors, refusals, damage and\n"
+    "                       suspect copies\n"
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
-    "Exit status: 0 all repaired or skipped as done, 1 some failed and trying again will\n"
-    "not help, 2 usage error, 3 some refused (an existing copy kept among them) and none\n"
-    "failed, 75 some failed for a reason that may pass (no space, an I/O error): try again.\n";
+    "Exit status: 0 all repaired (their damage told) or skipped as done, 1 some failed and\n"
+    "trying again will not help, 2 usage error, 4 some copies suspect (they cannot hold\n"
+    "what the file should) and none failed, 3 some refused (an existing copy kept among\n"
+    "them) and none failed or suspect, 75 some failed for a reason that may pass (no space,\n"
+    "an I/O error): try again.\n";
 
 namespace {
 
 // Every long option, as the help lists them.
 constexpr std::string_view kLongOptions[] = {
-    "--output", "--out-dir", "--force",         "--keep-partial",  "--report",
-    "--jobs",   "--quiet",   "--help",          "--version",       "--files-from",
-    "--null",   "--shard",   "--skip-existing", "--merge-reports",
+    "--output",        "--out-dir",       "--force",   "--keep-partial",  "--report", "--jobs",
+    "--quiet",         "--help",          "--version", "--files-from",    "--null",   "--shard",
+    "--skip-existing", "--merge-reports", "--check",   "--repair-anyway",
 };
 
 // The edits that turn one text into the other: a letter put in, taken out or changed, or two
@@ -158,6 +170,8 @@ void Describe(CLI::App& app, Options& options, std::string& shard) {
     app.add_flag("-V,--version", options.version);
     app.add_flag("-f,--force", options.force);
     app.add_flag("-k,--keep-partial", options.keepPartial);
+    app.add_flag("--check", options.check);
+    app.add_flag("--repair-anyway", options.repairAnyway);
     app.add_flag("-q,--quiet", options.quiet);
     app.add_option("-o,--output", options.output)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
@@ -256,6 +270,19 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
     }
     if (options.force && options.skipExisting) {
         return "--force and --skip-existing exclude each other";
+    }
+    if (options.check) {
+        // A check writes no copy: nothing to name, replace, keep or find done.
+        if (outputGiven || !options.outDir.empty()) {
+            return "--check writes no copy: -o and --out-dir do not go with it";
+        }
+        if (options.keepPartial) {
+            return "--check writes no copy: --keep-partial does not go with it";
+        }
+        if (options.skipExisting) {
+            return "--check writes no copy: --skip-existing does not go with it";
+        }
+        return {};
     }
     if (outputGiven) {
         if (options.output.empty()) {

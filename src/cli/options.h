@@ -16,6 +16,8 @@ struct Options {
     std::string report;  // --report; empty: none, a summary per damaged file instead
     bool force = false;
     bool keepPartial = false;  // --keep-partial
+    bool check = false;  // --check: read each file and tell what a repair would, writing nothing
+    bool repairAnyway = false;  // --repair-anyway: repair a file that is not a data file
     bool quiet = false;
     int jobs = 0;               // 0: one per core
     std::string filesFrom;      // --files-from: the list of FILEs; "-" is standard input

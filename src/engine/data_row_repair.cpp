@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "errors.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "row_faults.h"
 #include "strops.h"
 #include "zero_rows.h"
 
@@ -192,12 +194,14 @@ char* PrintDataRow(char* p, const DataRow& r) {
 namespace {
 
 // A number that is read but not kept still ends the run when it lies beyond the extended range.
-// Only a number of thousands of digits can, so only such a number is converted.
-void PassNumber(std::string_view& rest) {
+// Only a number of thousands of digits can, so only such a number is converted. Returns the
+// number's text.
+std::string_view PassNumber(std::string_view& rest) {
     const std::string_view text = CutRealText(rest);
     if (MayOverflow(text)) {
         ConvertReal(text);
     }
+    return text;
 }
 
 // A double field printed straight from the digits it was read from where that is proved to
@@ -228,18 +232,29 @@ char* PrintLead(char* at, const ScannedReal& number, const CarriedLead& lead) {
 }
 
 // The flags after X2: each is T when its token is "T". The usual ", T, F" ending is read in
-// one step: two single-letter tokens each after ", " and nothing after them.
-void CutFlags(std::string_view& rest, bool& f1, bool& f2) {
+// one step: two single-letter tokens each after ", " and nothing after them. True when it was.
+// The tokens read are kept in `tokens`.
+bool CutFlags(std::string_view& rest, bool& f1, bool& f2, FlagTokens& tokens) {
     auto isFlag = [](char c) { return c == 'T' || c == 'F'; };
     if (rest.size() == 6 && rest.substr(0, 2) == ", " && rest.substr(3, 2) == ", " &&
         isFlag(rest[2]) && isFlag(rest[5])) {
         f1 = rest[2] == 'T';
         f2 = rest[5] == 'T';
+        tokens[0] = rest.substr(2, 1);
+        tokens[1] = rest.substr(5, 1);
         rest.remove_prefix(6);
-        return;
+        return true;
     }
-    f1 = CutToken(rest) == "T";
-    f2 = CutToken(rest) == "T";
+    tokens[0] = CutToken(rest);
+    tokens[1] = CutToken(rest);
+    f1 = tokens[0] == "T";
+    f2 = tokens[1] == "T";
+    return false;
+}
+
+// A number that reads as itself: a simple one always does; another is looked at.
+bool ReadsAsWritten(const ScannedReal& number) {
+    return number.simple || IsPlainNumber(number.text);
 }
 
 ScannedReal Zero() {
@@ -278,28 +293,53 @@ char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
 }
 
-char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
+namespace {
+
+// A row of the shape of a data row, read, its products computed, printed at `at` when kPrint,
+// and told: the repair of PrintShapedDataRowAsWritten. Unprinted, it still converts every number
+// that could overflow, as printing does (a simple number never can), so that it ends the run
+// with the same error at the same row.
+template <bool kPrint>
+PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowFaults* faults) {
     std::string_view rest = row;
     const ScannedReal leadNumber = ScanReal(rest);
     const ScannedReal a1 = ScanReal(rest);
     const ScannedReal a2 = ScanReal(rest);
     const ScannedReal a3 = ScanReal(rest);
-    PassNumber(rest);
+    const std::string_view number5 = PassNumber(rest);
     const ScannedReal b1 = ScanReal(rest);
     const ScannedReal b2 = ScanReal(rest);
     const ScannedReal b3 = ScanReal(rest);
-    PassNumber(rest);
+    const std::string_view number9 = PassNumber(rest);
     SkipToNextNumber(rest);
     ScannedReal x1 = Zero();
     ScannedReal x2 = Zero();
     bool f1 = false;
     bool f2 = false;
+    bool usualFlags = false;
+    FlagTokens flags;
     if (!rest.empty()) {
         // The last numbers of the row, which only the flags follow: the row's earlier bytes
         // let them be read by one load too.
         x1 = ScanReal(rest, row.data());
         x2 = ScanReal(rest, row.data());
-        CutFlags(rest, f1, f2);
+        usualFlags = CutFlags(rest, f1, f2, flags);
+    }
+    // Written as the instrument writes a row: its first number at its start, the usual flags
+    // at its end, and twenty bytes between its eleven numbers, ten separators as long as ", "
+    // unless damage both shortened one and lengthened another; and every number that reaches
+    // the copy reads as written.
+    const std::size_t numbers = leadNumber.text.size() + a1.text.size() + a2.text.size() +
+                                a3.text.size() + number5.size() + b1.text.size() + b2.text.size() +
+                                b3.text.size() + number9.size() + x1.text.size() + x2.text.size();
+    bool asWritten =
+        usualFlags && leadNumber.text.data() == row.data() && numbers + 10 * 2 + 6 == row.size();
+    if (asWritten && !(leadNumber.simple & a1.simple & a2.simple & a3.simple & b1.simple &
+                       b2.simple & b3.simple & x1.simple & x2.simple)) {
+        for (const ScannedReal* number : std::initializer_list<const ScannedReal*>{
+                 &leadNumber, &a1, &a2, &a3, &b1, &b2, &b3, &x1, &x2}) {
+            asWritten = asWritten && ReadsAsWritten(*number);
+        }
     }
     // A Lead that is not simple is converted now, so that a value beyond the range ends the run
     // at its own row; a simple one always converts, and only when its value is asked for.
@@ -313,20 +353,60 @@ char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
     const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
     const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
 
-    char* p = PrintLead(at, leadNumber, newLead);
-    p = PrintStoredField<Field::A1>(Separator(p), b1);
-    p = PrintStoredField<Field::A2>(Separator(p), a2);
-    p = PrintStoredField<Field::A3>(Separator(p), a3);
-    p = PrintValue<Field::A4>(Separator(p), a4);
-    p = PrintStoredField<Field::B1>(Separator(p), a1);
-    p = PrintStoredField<Field::B2>(Separator(p), b2);
-    p = PrintStoredField<Field::B3>(Separator(p), b3);
-    p = PrintValue<Field::B4>(Separator(p), b4);
-    p = PrintStoredField<Field::X1>(Separator(p), x1);
-    p = PrintStoredField<Field::X2>(Separator(p), x2);
-    p = Flags(p, f1, f2);
+    char* p = at;
+    if constexpr (kPrint) {
+        p = PrintLead(p, leadNumber, newLead);
+        p = PrintStoredField<Field::A1>(Separator(p), b1);
+        p = PrintStoredField<Field::A2>(Separator(p), a2);
+        p = PrintStoredField<Field::A3>(Separator(p), a3);
+        p = PrintValue<Field::A4>(Separator(p), a4);
+        p = PrintStoredField<Field::B1>(Separator(p), a1);
+        p = PrintStoredField<Field::B2>(Separator(p), b2);
+        p = PrintStoredField<Field::B3>(Separator(p), b3);
+        p = PrintValue<Field::B4>(Separator(p), b4);
+        p = PrintStoredField<Field::X1>(Separator(p), x1);
+        p = PrintStoredField<Field::X2>(Separator(p), x2);
+        p = Flags(p, f1, f2);
+    } else {
+        (void)a4;
+        (void)b4;
+        for (const ScannedReal* stored :
+             std::initializer_list<const ScannedReal*>{&a2, &b2, &x1, &x2}) {
+            if (!stored->simple) {
+                StoredValue(*stored);
+            }
+        }
+    }
     lead = newLead;
-    return p;
+    if (!asWritten && faults != nullptr) {
+        const std::string_view texts[RowFaults::kNumbers] = {
+            leadNumber.text, a1.text, a2.text, a3.text, number5, b1.text,
+            b2.text,         b3.text, number9, x1.text, x2.text};
+        auto notSimple = [](const ScannedReal& number, int index) {
+            return number.simple ? 0u : 1u << index;
+        };
+        const unsigned maybeNotPlain = notSimple(leadNumber, 0) | notSimple(a1, 1) |
+                                       notSimple(a2, 2) | notSimple(a3, 3) | notSimple(b1, 5) |
+                                       notSimple(b2, 6) | notSimple(b3, 7) | notSimple(x1, 9) |
+                                       notSimple(x2, 10);
+        *faults = FaultsOfScannedRow(row, texts, maybeNotPlain, flags);
+    }
+    return {p, asWritten};
+}
+
+}  // namespace
+
+char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead) {
+    return PrintShapedDataRowAsWritten(at, row, lead, nullptr).end;
+}
+
+PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLead& lead,
+                                       RowFaults* faults) {
+    return ShapedDataRow<true>(at, row, lead, faults);
+}
+
+bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults) {
+    return ShapedDataRow<false>(nullptr, row, lead, faults).asWritten;
 }
 
 void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {

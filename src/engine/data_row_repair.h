@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "number/printing.h"
+#include "row_faults.h"
 
 // One data row's repair, RepairDataRow: its shape tested, its numbers and flags read, A1 and B1
 // exchanged, the products recomputed, and the row printed again in fixed widths; both as values
@@ -69,6 +70,19 @@ char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
 // PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
 // kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
+// The same, telling too whether the row is written as the instrument writes a data row: its
+// eleven numbers each read as written, separated by ", ", and the flags ", T" or ", F" at its
+// end. For a row that is not, what its repair read other than it stands goes to `faults`
+// (row_faults.h), when given: found from what the repair took, at no cost to a row that is.
+struct PrintedRow {
+    char* end;
+    bool asWritten;
+};
+PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLead& lead,
+                                       RowFaults* faults);
+// The same, printing nothing, for a run that only reads (a check): `lead`, the faults and the
+// errors are those of the repair; true when the row is written as a data row is.
+bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults);
 // For each of the eleven values, its kFixedRoom + width + decimals (at most 7 + 4) and the ", "
 // after it, then the flags, with a byte to spare for each value and two after the flags.
 constexpr std::size_t kRepairedRowRoom = 11 * (kFixedRoom + 11 + 3) + 8;

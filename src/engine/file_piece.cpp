@@ -19,6 +19,8 @@ void PieceChunk::Clear() {
     rowsOfUnknownLead_ = 0;
     replaced_.clear();
     replacedTexts_.clear();
+    found_.clear();
+    foundTexts_.clear();
     endOffset = 0;
     last = false;
     leadKnown = false;
@@ -40,11 +42,39 @@ void PieceChunk::AddReplaced(std::string_view row) {
     replaced_.push_back({rows_ - 1, replacedTexts_.size()});
 }
 
+void PieceChunk::AddFinding(const Finding& finding) {
+    Found found{rows_ - 1, finding, foundTexts_.size(), 0, 0};
+    // A row's findings share its text, kept once.
+    if (!found_.empty() && found_.back().row == found.row) {
+        found.start = found_.back().start;
+    } else {
+        foundTexts_.append(finding.text);
+    }
+    found.end = foundTexts_.size();
+    if (!finding.faults.notNumber.empty()) {
+        found.notNumberAt =
+            static_cast<std::size_t>(finding.faults.notNumber.data() - finding.text.data());
+    }
+    found_.push_back(found);
+}
+
+Finding PieceChunk::FindingAt(std::size_t i) const {
+    const Found& found = found_[i];
+    Finding finding = found.finding;
+    finding.text = std::string_view(foundTexts_).substr(found.start, found.end - found.start);
+    if (!finding.faults.notNumber.empty()) {
+        finding.faults.notNumber =
+            finding.text.substr(found.notNumberAt, finding.faults.notNumber.size());
+    }
+    return finding;
+}
+
 // A row's room is taken while less than kBytes is used, and the text has room for one more
 // row beyond kBytes: it never runs over.
 bool PieceChunk::Full() const {
     return used_ + lineEnds_.size() * sizeof(std::uint32_t) + replacedTexts_.size() +
-               replaced_.size() * sizeof(Replaced) >=
+               replaced_.size() * sizeof(Replaced) + foundTexts_.size() +
+               found_.size() * sizeof(Found) >=
            kBytes;
 }
 
@@ -69,8 +99,9 @@ std::unique_ptr<char[]> ReaderBuffer(std::unique_ptr<char[]>& spare) {
 class PieceRows {
   public:
     PieceRows(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-              ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer)
-        : piece_(piece),
+              ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print)
+        : print_(print),
+          piece_(piece),
           buffer_(buffer),
           reader_(TextReader::AtOffset(file, piece.first ? piece.start : piece.start - 1,
                                        lineWindow, ReaderBuffer(buffer), TextReader::kBufferSize)),
@@ -83,8 +114,9 @@ class PieceRows {
     void Run() {
         try {
             // The row that began before the piece is the piece before's; one that runs past
-            // the piece's end leaves it no row at all.
+            // the piece's end leaves it no row at all. The NULs in it are that piece's too.
             const bool hasRows = piece_.first || reader_.SkipThroughLineEndBefore(piece_.end);
+            reader_.TakeNulsBefore(reader_.BytesConsumed());
             if (hasRows && !RepairRows()) {
                 return;
             }
@@ -120,21 +152,51 @@ class PieceRows {
         return true;
     }
 
+    // Unprinted, a row is only checked, and a chunk holds no text: its rows are told all the
+    // same.
     void RepairRow(std::string_view row) {
         chunk_->AddRow();
         if (HasDataRowShape(row)) {
-            chunk_->CommitLine(PrintShapedDataRow(chunk_->LineRoom(), row, lead_));
+            RowFaults faults;
+            bool asWritten;
+            if (print_) {
+                const PrintedRow printed =
+                    PrintShapedDataRowAsWritten(chunk_->LineRoom(), row, lead_, &faults);
+                chunk_->CommitLine(printed.end);
+                asWritten = printed.asWritten;
+            } else {
+                asWritten = CheckShapedDataRow(row, lead_, &faults);
+            }
             leadKnown_ = true;
+            if (RowMayHoldFindings(reader_, asWritten)) [[unlikely]] {
+                FindInRow(reader_, taker_, 0, row, true, asWritten, faults, kept_);
+            }
             return;
         }
         chunk_->AddReplaced(row);
-        if (leadKnown_) {
+        if (!print_) {
+            // Nothing to print: no zero row waits for its Lead.
+        } else if (leadKnown_) {
             chunk_->CommitLine(PrintZeroDataRow(chunk_->LineRoom(), lead_));
         } else {
             chunk_->AddRowOfUnknownLead();
         }
+        if (RowMayHoldFindings(reader_, true)) [[unlikely]] {
+            FindInRow(reader_, taker_, 0, row, false, false, RowFaults(), kept_);
+        }
     }
 
+    // Findings kept in the chunk for telling, with their rows.
+    class KeptFindings : public RepairProgress {
+      public:
+        explicit KeptFindings(PieceRows& rows) : rows_(rows) {}
+        void Found(const Finding& finding) override { rows_.chunk_->AddFinding(finding); }
+
+      private:
+        PieceRows& rows_;
+    };
+
+    const bool print_;
     const RowPiece& piece_;
     std::unique_ptr<char[]>& buffer_;
     TextReader reader_;
@@ -143,13 +205,14 @@ class PieceRows {
     RowTaker taker_;
     CarriedLead lead_;
     bool leadKnown_ = false;
+    KeptFindings kept_{*this};
 };
 
 }  // namespace
 
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer) {
-    PieceRows(file, piece, lineWindow, outlet, buffer).Run();
+                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print) {
+    PieceRows(file, piece, lineWindow, outlet, buffer, print).Run();
 }
 
 }  // namespace tolvex

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "damage.h"
 #include "data_row_repair.h"
 #include "platform/files.h"
 #include "text_reader.h"
@@ -43,6 +44,8 @@ class PieceChunk {
     void AddRow() { ++rows_; }
     // A row of the wrong shape, the row added last, before its zero row is printed.
     void AddReplaced(std::string_view row);
+    // A finding of the row added last (its line is counted when it is told).
+    void AddFinding(const Finding& finding);
     void AddRowOfUnknownLead() { ++rowsOfUnknownLead_; }
     // Whether it holds enough to hand on.
     bool Full() const;
@@ -58,6 +61,11 @@ class PieceChunk {
     };
     const std::vector<Replaced>& ReplacedRows() const { return replaced_; }
     std::string_view ReplacedText(std::size_t i) const;
+    std::size_t Findings() const { return found_.size(); }
+    // Counting from 0 in the chunk.
+    std::int64_t FindingRow(std::size_t i) const { return found_[i].row; }
+    // The finding, with its text, valid while the chunk is.
+    Finding FindingAt(std::size_t i) const;
 
     // Where the file's bytes taken so far end.
     std::uint64_t endOffset = 0;
@@ -78,6 +86,14 @@ class PieceChunk {
     std::int64_t rowsOfUnknownLead_ = 0;
     std::vector<Replaced> replaced_;
     std::string replacedTexts_;
+    struct Found {
+        std::int64_t row;
+        Finding finding;          // its views empty
+        std::size_t start, end;   // of its text in foundTexts_
+        std::size_t notNumberAt;  // where the text that is not a number stands in it
+    };
+    std::vector<Found> found_;
+    std::string foundTexts_;
 };
 
 // Where a piece's repair hands its chunks, in order.
@@ -93,9 +109,10 @@ class ChunkOutlet {
 // Repairs the rows of a piece, reading `file` at offsets with a window of `lineWindow`, as the
 // one-pass run would repair them, handing them on in chunks; the last chunk says how the piece
 // ended. An error (an I/O failure, an overflow) ends the piece and is handed on, not thrown.
-// It reads through `buffer` (TextReader::kBufferSize bytes, allocated when empty), which it
-// leaves there for the thread's next piece.
+// Without `print` the rows are read and checked, and the chunks hold no text. It reads through
+// `buffer` (TextReader::kBufferSize bytes, allocated when empty), which it leaves there for the
+// thread's next piece.
 void RepairPiece(const platform::InputFile& file, const RowPiece& piece, std::size_t lineWindow,
-                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer);
+                 ChunkOutlet& outlet, std::unique_ptr<char[]>& buffer, bool print = true);
 
 }  // namespace tolvex

@@ -139,6 +139,7 @@ struct PieceLayout {
     std::uint64_t pieceBytes = 0;
     std::uint64_t pieces = 0;
     std::size_t lineWindow = 0;
+    bool print = true;  // the rows are printed, not only checked
 
     RowPiece Piece(std::uint64_t i) const {
         const bool last = i + 1 == pieces;
@@ -177,7 +178,7 @@ void RepairOrFail(const platform::InputFile& file, const PieceLayout& layout,
             piece.start = taken.rowsReach;
             piece.first = true;  // it begins a row
         }
-        RepairPiece(file, piece, layout.lineWindow, outlet, buffer);
+        RepairPiece(file, piece, layout.lineWindow, outlet, buffer, layout.print);
     } catch (...) {
         std::unique_ptr<PieceChunk> failed = std::make_unique<PieceChunk>();
         failed->error = std::current_exception();
@@ -252,6 +253,7 @@ class ChunkWriter {
         chunk_ = &chunk;
         told_ = 0;
         next_ = 0;
+        nextFound_ = 0;
         if (chunk.Rows() > 0) {
             input_.MoveTo(chunk.endOffset, line_ + chunk.Rows());
         }
@@ -275,6 +277,12 @@ class ChunkWriter {
             progress_.RowRead(++count_);
             if (next_ < replaced.size() && replaced[next_].row == told_) {
                 progress_.RowReplaced(line_ + told_ + 1, chunk_->ReplacedText(next_++));
+            }
+            for (; nextFound_ < chunk_->Findings() && chunk_->FindingRow(nextFound_) == told_;
+                 ++nextFound_) {
+                Finding finding = chunk_->FindingAt(nextFound_);
+                finding.line = line_ + told_ + 1;
+                progress_.Found(finding);
             }
         }
     }
@@ -337,8 +345,9 @@ class ChunkWriter {
     std::int64_t line_;       // of the last row of the chunks before
     std::int64_t pieceLine_;  // of the last row before the piece being written
     const PieceChunk* chunk_ = nullptr;
-    std::int64_t told_ = 0;  // rows of the chunk told
-    std::size_t next_ = 0;   // its next replaced row
+    std::int64_t told_ = 0;      // rows of the chunk told
+    std::size_t next_ = 0;       // its next replaced row
+    std::size_t nextFound_ = 0;  // its next finding
 };
 
 std::optional<PieceLayout> LayoutOf(TextReader& input, const RunOptions& options) {
@@ -351,6 +360,7 @@ std::optional<PieceLayout> LayoutOf(TextReader& input, const RunOptions& options
     layout.start = input.BytesConsumed();
     layout.pieceBytes = std::max<std::uint64_t>(options.pieceBytes, 1);
     layout.lineWindow = input.LineWindow();
+    layout.print = !options.checkOnly;
     if (!size || *size <= layout.start || *size - layout.start <= layout.pieceBytes) {
         return std::nullopt;
     }

@@ -24,6 +24,9 @@ struct RunOptions {
     // (or, in pieces, before its next chunk of rows is written) and before the copy is put in
     // place. Nothing when the run cannot be stopped.
     const std::atomic<bool>* cancel = nullptr;
+    // The data rows are read and checked as their repair would, and not printed: for a run
+    // whose copy goes nowhere (a check), which tells all the same.
+    bool checkOnly = false;
     // Whether a completed run puts its copy in place itself; when not, the copy is left written
     // out for the caller to put in place (RepairSession::TakeCopy), with others at once.
     bool placeCopy = true;

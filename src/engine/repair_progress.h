@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "damage.h"
+
 namespace tolvex {
 
 // What a repair run tells its caller, in this order: RunStarted, RowsStarted, RowRead once per
@@ -40,8 +42,11 @@ class RepairProgress {
         (void)bytesNotRead;
     }
     // ...and a data file without a single byte, whose copy holds only the filler row: told
-    // before the data rows begin.
+    // before the data rows begin...
     virtual void DataFileEmpty() {}
+    // ...and every other damage the run names (damage.h), as it comes: in the order of the
+    // lines, a row's kinds in the order of DamageKind.
+    virtual void Found(const Finding& finding) { (void)finding; }
 };
 
 }  // namespace tolvex

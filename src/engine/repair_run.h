@@ -12,10 +12,16 @@
 
 namespace tolvex {
 
-enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired };
+// A file whose title line marks it as translated or repaired is refused by the run; one that is
+// plainly not a data file is refused before it (recognition.h), by the repair session.
+enum class RepairOutcome { Completed, RefusedTranslated, RefusedRepaired, RefusedNotDataFile };
 
 // The message a refusal is reported with; empty for Completed.
 std::string_view RefusalMessage(RepairOutcome outcome);
+
+// The refusal a title line gives: RefusedTranslated when it holds "Translated", else
+// RefusedRepaired when it holds "Repaired", else Completed.
+RepairOutcome TitleRefusal(std::string_view title);
 
 // Reads the data file from its first line and writes the repaired copy as it goes, in one pass,
 // or with the data rows in pieces repaired at once and written in order (pieces_in_order.h),

@@ -44,6 +44,10 @@ class RepairSession::Tally : public RepairProgress {
         damage_.emptyFile = true;
         told_.DataFileEmpty();
     }
+    void Found(const Finding& finding) override {
+        damage_.Add(finding);
+        told_.Found(finding);
+    }
 
   private:
     RepairProgress& told_;
@@ -66,6 +70,28 @@ void RepairSession::CreateCopy(const std::string& path, ExistingOutput existing)
 
 void RepairSession::CopyToStandardOutput() {
     writer_.emplace(platform::OutputFile::StandardOutput(&reader_.File()));
+}
+
+void RepairSession::CopyNowhere() {
+    writer_.emplace(TextWriter::Discarding());
+    checkOnly_ = true;
+}
+
+RepairOutcome RepairSession::Examine(bool repairAnyway) {
+    const std::string_view head = reader_.Head(kHeadBytes);
+    const bool whole = head.size() < kHeadBytes;
+    RepairOutcome outcome = RepairOutcome::Completed;
+    if (const std::optional<std::string> title = TitleLineOf(head, whole)) {
+        outcome = TitleRefusal(*title);
+    }
+    if (outcome == RepairOutcome::Completed && !repairAnyway) {
+        notData_ = RecogniseDataFile(head);
+        if (notData_) {
+            outcome = RepairOutcome::RefusedNotDataFile;
+        }
+    }
+    examined_ = outcome;
+    return outcome;
 }
 
 std::optional<std::uint64_t> RepairSession::DataFileSize() const {
@@ -97,7 +123,12 @@ RepairOutcome RepairSession::Run(RepairProgress& progress, AfterError afterError
     Tally tally(progress, damage_);
     RepairOutcome outcome;
     try {
-        outcome = RepairFile(reader_, *writer_, tally, options);
+        outcome = examined_ ? *examined_ : Examine();
+        if (outcome == RepairOutcome::Completed) {
+            RunOptions runOptions = options;
+            runOptions.checkOnly = runOptions.checkOnly || checkOnly_;
+            outcome = RepairFile(reader_, *writer_, tally, runOptions);
+        }
     } catch (const RunCancelled&) {
         writer_->CloseAfterError(false);
         CloseQuietly(reader_);

@@ -6,6 +6,7 @@
 
 #include "damage.h"
 #include "platform/files.h"
+#include "recognition.h"
 #include "repair_progress.h"
 #include "repair_run.h"
 #include "text_reader.h"
@@ -31,6 +32,15 @@ class RepairSession {
     // Reads standard input as the data file.
     static RepairSession OpenStandardInput();
 
+    // Reads the data file's first bytes and tells, before anything is written, whether the file
+    // is refused: its title line marks it as translated or repaired, or, unless `repairAnyway`,
+    // it is plainly not a data file (recognition.h; NotDataFile says why). Completed when the
+    // run may go on; the same outcome as Run then gives, for a title the head holds whole (a
+    // longer one is checked by the run, as it is read). An error reading throws IoFailure.
+    RepairOutcome Examine(bool repairAnyway = false);
+    // After a refusal as not a data file: why.
+    const std::optional<NotADataFile>& NotDataFile() const noexcept { return notData_; }
+
     RepairSession(RepairSession&&) noexcept = default;
     RepairSession& operator=(RepairSession&&) noexcept = default;
     // Closes whatever is still open; a copy that was never completed is discarded.
@@ -43,11 +53,15 @@ class RepairSession {
     // The copy goes to standard output as it is made. Throws CannotCreate when standard output
     // is the data file.
     void CopyToStandardOutput();
+    // The copy goes nowhere: the run reads the whole file and checks its rows as their repair
+    // would (RunOptions::checkOnly), telling the same, and writes nothing.
+    void CopyNowhere();
 
     // Runs the repair (on `options.threads` threads where the data file allows it) and closes
-    // both files. Completed: the copy is in place. Refused: the name keeps what it had (a title
-    // too long to hold until it was checked may have been written, to the temporary copy, which
-    // is discarded, or in place to a device or standard output). An error (IoFailure,
+    // both files; a session not examined yet is examined first (Examine(false)), and a refused
+    // file ends the run there. Completed: the copy is in place. Refused: the name keeps what it had
+    // (a title too long to hold until it was checked may have been written, to the temporary copy,
+    // which is discarded, or in place to a device or standard output). An error (IoFailure,
     // FloatingPointOverflow, or CannotCreate(Exists) when a file appeared at a name that was to
     // be kept) is thrown on after `afterError` has been done; a run that failed before writing
     // anything never leaves a copy. A run stopped through `options.cancel` throws RunCancelled
@@ -87,6 +101,9 @@ class RepairSession {
     TextReader reader_;
     std::optional<TextWriter> writer_;
     Damage damage_;
+    std::optional<RepairOutcome> examined_;
+    bool checkOnly_ = false;
+    std::optional<NotADataFile> notData_;
 };
 
 }  // namespace tolvex

@@ -95,7 +95,76 @@ bool TextReader::Fill() {
                    : file_.Read(buffer_.get(), bufferSize_);
     filled_ += end_;
     exhausted_ = end_ == 0;
+    NoteNuls(0);
     return !exhausted_;
+}
+
+std::string_view TextReader::Head(std::size_t bytes) {
+    bytes = std::min(bytes, bufferSize_);
+    // The head is the first line's start: a read that fails fails at line 1.
+    ++lines_;
+    while (end_ < bytes && !exhausted_ && Source().IsOpen()) {
+        const std::size_t from = end_;
+        const std::size_t got =
+            shared_ ? shared_->ReadAt(buffer_.get() + end_, bufferSize_ - end_, filled_)
+                    : file_.Read(buffer_.get() + end_, bufferSize_ - end_);
+        end_ += got;
+        filled_ += got;
+        exhausted_ = got == 0;
+        NoteNuls(from);
+    }
+    --lines_;
+    return {buffer_.get(), std::min(end_, bytes)};
+}
+
+// The bytes read into the buffer from `from` on, looked at for NUL bytes: one memchr over them
+// all when they hold none, which is nearly always. The NULs of one line, those that no LF
+// separates, make one span, across buffers too.
+void TextReader::NoteNuls(std::size_t from) {
+    const char* data = buffer_.get();
+    const std::uint64_t base = filled_ - end_;  // where data[0] is in the file
+    for (std::size_t at = from; at < end_;) {
+        const void* found = std::memchr(data + at, 0, end_ - at);
+        const std::size_t nul =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end_;
+        if (nulSpanOpen_ && std::memchr(data + at, '\n', nul - at) != nullptr) {
+            nulSpanOpen_ = false;
+        }
+        if (found == nullptr) {
+            return;
+        }
+        std::size_t after = nul;
+        while (after < end_ && data[after] == 0) {
+            ++after;
+        }
+        if (nulSpanOpen_) {
+            nulSpans_.back().end = base + after;
+            nulSpans_.back().count += after - nul;
+        } else {
+            nulSpans_.push_back({base + nul, base + after, after - nul});
+            nulSpanOpen_ = true;
+        }
+        at = after;
+    }
+}
+
+std::optional<TextReader::NulSpan> TextReader::TakeNulsBefore(std::uint64_t offset) {
+    std::size_t taken = 0;
+    std::optional<NulSpan> span;
+    for (; taken < nulSpans_.size() && nulSpans_[taken].offset < offset; ++taken) {
+        const NulSpan& next = nulSpans_[taken];
+        if (!span) {
+            span = next;
+        } else {
+            span->end = next.end;
+            span->count += next.count;
+        }
+    }
+    nulSpans_.erase(nulSpans_.begin(), nulSpans_.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (nulSpans_.empty()) {
+        nulSpanOpen_ = false;
+    }
+    return span;
 }
 
 bool TextReader::HasByte() {
@@ -105,6 +174,11 @@ bool TextReader::HasByte() {
 bool TextReader::AtEnd() {
     SkipRestOfLine();
     return !HasByte() || buffer_[pos_] == kEndOfText;
+}
+
+bool TextReader::Exhausted() {
+    SkipRestOfLine();
+    return !HasByte();
 }
 
 std::optional<TextReader::EndMark> TextReader::EndMarkBeforeMoreData() {
@@ -131,6 +205,8 @@ void TextReader::MoveTo(std::uint64_t consumed, std::int64_t lineNumber) {
     lines_ = lineNumber;
     exhausted_ = true;
     goesOn_ = false;
+    nulSpans_.clear();
+    nulSpanOpen_ = false;
 }
 
 void TextReader::SkipThroughLineEnd() {
@@ -139,6 +215,7 @@ void TextReader::SkipThroughLineEnd() {
         const void* lf = std::memchr(start, '\n', end_ - pos_);
         if (lf != nullptr) {
             pos_ += static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+            lineEnded_ = true;
             return;
         }
         pos_ = end_;
@@ -181,12 +258,14 @@ std::optional<std::string_view> TextReader::TakeUsualLine() {
         return std::nullopt;
     }
     pos_ = static_cast<std::size_t>(stop - data) + lineEnd;
+    lineEnded_ = true;
     return std::string_view(start, static_cast<std::size_t>(stop - start));
 }
 
 std::string_view TextReader::NextLine() {
     SkipRestOfLine();
     ++lines_;
+    lineEnded_ = false;
     if (std::optional<std::string_view> usual = TakeUsualLine()) {
         if (usual->size() < window_) {
             return *usual;
@@ -208,10 +287,12 @@ void TextReader::TakeBreak() {
     const char c = buffer_[pos_++];
     if (c == '\n') {
         goesOn_ = false;
+        lineEnded_ = true;
         return;
     }
     if (c == kEndOfText) {
         goesOn_ = false;
+        lineEnded_ = true;
         SkipThroughLineEnd();
         return;
     }
@@ -223,6 +304,7 @@ void TextReader::TakeBreak() {
     if (HasByte() && buffer_[pos_] == '\n') {
         ++pos_;
         goesOn_ = false;
+        lineEnded_ = true;
     }
 }
 

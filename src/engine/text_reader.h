@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -35,6 +36,14 @@ class TextReader {
 
     // Opens `path` for reading; throws IoFailure when it cannot.
     static TextReader Open(const std::string& path);
+
+    // A run of NUL bytes within one line: where the first of them is in the file, where the
+    // last ends, and how many there are (other bytes may stand between them, never an LF).
+    struct NulSpan {
+        std::uint64_t offset = 0;
+        std::uint64_t end = 0;
+        std::uint64_t count = 0;
+    };
     // A reader of the lines of `file` from `offset` on, which reads at offsets, so that several
     // such readers may read one file at once: `file` must CanReadAt and outlive the reader.
     // Its lines count from 1 at `offset`; BytesConsumed counts from the start of the file.
@@ -76,6 +85,22 @@ class TextReader {
 
     // True when no byte remains or the next byte is 0x1A.
     bool AtEnd();
+    // True when no byte remains.
+    bool Exhausted();
+    // Whether the line read last ended with its LF (or with 0x1A), rather than with the file.
+    bool LastLineEnded() const noexcept { return lineEnded_; }
+
+    // The file's first bytes, up to `bytes` (at most the buffer's size), before any line is
+    // taken: fewer only when the file has no more. They stay held for the lines, and the view
+    // is valid until the first line is taken.
+    std::string_view Head(std::size_t bytes);
+
+    // NUL bytes are looked for as the file is read, a buffer at a time, and kept by line until
+    // taken. Whether any are kept...
+    bool HasNuls() const noexcept { return !nulSpans_.empty(); }
+    // ...and those before the file's `offset`th byte, as one span from the first to the last:
+    // for the line that ends there, the bytes taken being its own. Nothing when there are none.
+    std::optional<NulSpan> TakeNulsBefore(std::uint64_t offset);
 
     // Where a 0x1A byte stopped the reading: the line it begins, and how many bytes of the file
     // are left unread from it on (when the file's size is known).
@@ -114,6 +139,7 @@ class TextReader {
     void TakeBreak();
     bool HasByte();
     void SkipThroughLineEnd();
+    void NoteNuls(std::size_t from);
 
     platform::InputFile file_;
     const platform::InputFile* shared_ = nullptr;  // read at offsets instead of file_
@@ -126,7 +152,10 @@ class TextReader {
     std::size_t end_ = 0;
     std::uint64_t filled_ = 0;  // where the bytes read so far end in the file
     std::int64_t lines_ = 0;
-    std::string line_;  // a front that had to be put together
+    bool lineEnded_ = false;
+    std::string line_;               // a front that had to be put together
+    std::vector<NulSpan> nulSpans_;  // found and not yet taken, in file order
+    bool nulSpanOpen_ = false;       // no LF has been read since the last NUL byte
 };
 
 }  // namespace tolvex

@@ -10,12 +10,20 @@ namespace tolvex {
 TextWriter::TextWriter(platform::OutputFile file)
     : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
+TextWriter TextWriter::Discarding() {
+    TextWriter writer{platform::OutputFile()};
+    writer.discarding_ = true;
+    return writer;
+}
+
 void TextWriter::Write(std::string_view text) {
     if (text.size() > kBufferSize - used_) {
         Flush();
         if (text.size() > kBufferSize) {
             handed_ += text.size();
-            file_.Write(text.data(), text.size());
+            if (!discarding_) {
+                file_.Write(text.data(), text.size());
+            }
             return;
         }
     }
@@ -32,6 +40,10 @@ char* TextWriter::LineRoom(std::size_t size) {
 }
 
 void TextWriter::Append(std::string_view text) {
+    if (discarding_) {
+        handed_ += text.size();  // rows printed elsewhere are not even copied
+        return;
+    }
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
     // Whole rows, as a rule; counted all the same, which costs little beside copying them.
@@ -56,6 +68,9 @@ void TextWriter::Flush() {
         return;  // nothing new reached the file, whatever a failure before kept from it
     }
     const std::uint64_t at = std::exchange(handed_, handed_ + held);
+    if (discarding_) {
+        return;
+    }
     try {
         file_.Write(buffer_.get(), held);
     } catch (...) {

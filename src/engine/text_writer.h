@@ -19,6 +19,9 @@ namespace tolvex {
 class TextWriter final : public TextSink {
   public:
     explicit TextWriter(platform::OutputFile file);
+    // A writer whose text goes nowhere: for a run that only reads (a check), which costs all
+    // the same but the writing.
+    static TextWriter Discarding();
     TextWriter(TextWriter&& other) noexcept = default;
     TextWriter& operator=(TextWriter&& other) noexcept = default;
     TextWriter(const TextWriter&) = delete;
@@ -81,6 +84,7 @@ class TextWriter final : public TextSink {
     std::uint64_t WholeLinesEnd(std::int64_t& lines) const noexcept;
 
     platform::OutputFile file_;
+    bool discarding_ = false;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     // Bytes handed on before the buffer's, and where the last line end handed ends, with the

@@ -426,6 +426,14 @@ void TMainForm::ShowBox(window::BoxKind kind, const std::string& caption, const 
     reclaimKeyboard_ = true;
 }
 
+bool TMainForm::ShowBoxWithChoice(window::BoxKind kind, const std::string& caption,
+                                  const std::string& text, const std::string& choice) {
+    const bool chosen =
+        ShowMessageBoxWithChoice(this, kind, Text(caption), Text(text), Text(choice));
+    reclaimKeyboard_ = true;
+    return chosen;
+}
+
 bool TMainForm::AskYesNo(const std::string& caption, const std::string& text) {
     const bool yes = ui::AskYesNo(this, Text(caption), Text(text), &question_);
     reclaimKeyboard_ = true;

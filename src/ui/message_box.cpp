@@ -122,6 +122,14 @@ void ShowMessageBox(QWidget* parent, window::BoxKind kind, const QString& captio
     box.exec();
 }
 
+bool ShowMessageBoxWithChoice(QWidget* parent, window::BoxKind kind, const QString& caption,
+                              const QString& text, const QString& choice) {
+    TMessageBox box(parent, IconOf(kind), caption, text);
+    QPushButton* chosen = box.addButton(choice, QMessageBox::ActionRole);
+    box.exec();
+    return box.clickedButton() == chosen;
+}
+
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, TMessageBox** open) {
     TMessageBox box(parent, QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No);

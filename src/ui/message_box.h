@@ -36,6 +36,11 @@ class TMessageBox : public QMessageBox {
 void ShowMessageBox(QWidget* parent, window::BoxKind kind, const QString& caption,
                     const QString& text);
 
+// The same box with one more button, captioned `choice`; OK stays the default and Esc's
+// answer. True when `choice` was pressed.
+bool ShowMessageBoxWithChoice(QWidget* parent, window::BoxKind kind, const QString& caption,
+                              const QString& text, const QString& choice);
+
 // A question with Yes and No; true for Yes. While it is open, `*open` is the box, for whatever
 // must change what it says meanwhile; nullptr once it is answered.
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,

@@ -31,6 +31,18 @@ TaskDialogCall TaskDialogIndirectCall() {
         reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")));
 }
 
+PCWSTR TaskDialogIcon(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Warning:
+            return TD_WARNING_ICON;
+        case BoxIcon::Information:
+            return TD_INFORMATION_ICON;
+        case BoxIcon::Stop:
+            return TD_ERROR_ICON;
+    }
+    return nullptr;
+}
+
 // The text of a message box is the static control with this identifier.
 constexpr int kMessageBoxText = 0xFFFF;
 
@@ -56,6 +68,34 @@ BOOL CALLBACK FindBoxOf(HWND window, LPARAM searching) {
 void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const std::wstring& text) {
     // A box with only OK takes Esc and Alt+F4 as OK.
     ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | IconStyle(icon));
+}
+
+bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption,
+                           const std::wstring& text, const std::wstring& choice) {
+    // The task dialog takes a button of our own beside OK; MessageBoxW takes none, so without
+    // it the choice is asked as a question after the text, Yes for the choice.
+    constexpr int kChoiceId = 100;
+    if (TaskDialogCall taskDialog = TaskDialogIndirectCall()) {
+        const TASKDIALOG_BUTTON buttons[] = {{kChoiceId, choice.c_str()}};
+        TASKDIALOGCONFIG box{};
+        box.cbSize = sizeof(box);
+        box.hwndParent = owner;
+        box.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+        box.dwCommonButtons = TDCBF_OK_BUTTON;
+        box.pButtons = buttons;
+        box.cButtons = 1;
+        box.nDefaultButton = IDOK;
+        box.pszWindowTitle = caption.c_str();
+        box.pszMainIcon = TaskDialogIcon(icon);
+        box.pszContent = text.c_str();
+        int pressed = IDOK;
+        if (SUCCEEDED(taskDialog(&box, &pressed, nullptr, nullptr))) {
+            return pressed == kChoiceId;
+        }
+    }
+    const std::wstring question = text + L"\n\n" + choice + L"?";
+    return ::MessageBoxW(owner, question.c_str(), caption.c_str(),
+                         MB_YESNO | MB_DEFBUTTON2 | IconStyle(icon)) == IDYES;
 }
 
 void OpenQuestion::SayInstead(const std::wstring& text) {

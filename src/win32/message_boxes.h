@@ -11,6 +11,10 @@ enum class BoxIcon { Warning, Information, Stop };
 // A modal box with one OK button, which Enter and Esc press too.
 void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const std::wstring& text);
 
+// The same box with one more button, captioned `choice`; OK stays the default, and Esc and
+// Alt+F4 answer OK. True when `choice` was pressed.
+bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption,
+                           const std::wstring& text, const std::wstring& choice);
 // The question AskYesNo has open, so that what it says can change while it waits for an answer.
 class OpenQuestion {
   public:

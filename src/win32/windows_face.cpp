@@ -153,6 +153,12 @@ void WindowsFace::ShowBox(window::BoxKind kind, const std::string& caption,
     ShowMessage(form_.Handle(), IconOf(kind), WideFromUtf8(caption), WideFromUtf8(text));
 }
 
+bool WindowsFace::ShowBoxWithChoice(window::BoxKind kind, const std::string& caption,
+                                    const std::string& text, const std::string& choice) {
+    return ShowMessageWithChoice(form_.Handle(), IconOf(kind), WideFromUtf8(caption),
+                                 WideFromUtf8(text), WideFromUtf8(choice));
+}
+
 bool WindowsFace::AskYesNo(const std::string& caption, const std::string& text) {
     return win32::AskYesNo(form_.Handle(), WideFromUtf8(caption), WideFromUtf8(text), &question_);
 }

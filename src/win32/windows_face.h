@@ -60,6 +60,8 @@ class WindowsFace : public window::WindowFace, public FormCommands {
     void ShowBox(window::BoxKind kind, const std::string& caption,
                  const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    bool ShowBoxWithChoice(window::BoxKind kind, const std::string& caption,
+                           const std::string& text, const std::string& choice) override;
     void UpdateQuestion(const std::string& text) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const window::PathLine& line) override;

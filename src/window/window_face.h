@@ -68,6 +68,10 @@ class WindowFace {
     virtual void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) = 0;
     // A modal question with Yes and No; No is the default and Esc's answer. True for Yes.
     virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // A modal box with OK and one more button, captioned `choice`; OK is the default and
+    // Esc's answer. True when the user chose `choice`.
+    virtual bool ShowBoxWithChoice(BoxKind kind, const std::string& caption,
+                                   const std::string& text, const std::string& choice) = 0;
     // While AskYesNo's question is open: says `text` in it instead, as the news it asked about
     // has changed (the run it was about has ended). Nothing when no question is open.
     virtual void UpdateQuestion(const std::string& text) = 0;

@@ -142,12 +142,23 @@ void WindowLogic::RepairChosenFile(const std::string& path) {
         settings_.SetDataFolder(folder);
     }
     std::optional<RepairSession> session;
+    RepairOutcome examined = RepairOutcome::Completed;
     try {
         session.emplace(RepairSession::OpenDataFile(dataPath));
+        examined = session->Examine();
     } catch (const IoFailure& failure) {
+        // Opened but not read: the error report, as for a failure during the run.
+        const std::int64_t line = session ? session->LineNumber() : 0;
+        session.reset();
         ForgetLastRun();
-        Show(CannotOpenTexts(dataPath, failure));
+        Show(failure.operation() == FileOperation::Open
+                 ? CannotOpenTexts(dataPath, failure)
+                 : ErrorTexts(applicationTitle_, failure, dataPath, line, "", std::nullopt));
         return;
+    }
+    // A refused file is refused before anyone is asked where its copy should go.
+    if (examined != RepairOutcome::Completed && !RepairAnyway(*session, dataPath, examined)) {
+        return;  // the session closes the data file
     }
 
     FileDialogRequest save;
@@ -179,6 +190,28 @@ void WindowLogic::RepairChosenFile(const std::string& path) {
         return;
     }
     StartRun(std::move(*session));
+}
+
+bool WindowLogic::RepairAnyway(RepairSession& session, const std::string& dataPath,
+                               RepairOutcome refusal) {
+    ForgetLastRun();
+    const EndingTexts texts = RefusedTexts(dataPath, refusal, session.NotDataFile());
+    if (refusal != RepairOutcome::RefusedNotDataFile) {
+        Show(texts);
+        return false;
+    }
+    status_ = texts.status;
+    face_.SetStatus(status_);
+    details_ = texts.details;
+    face_.SetDetails(details_);
+    const bool anyway = face_.ShowBoxWithChoice(texts.box->kind, texts.box->caption,
+                                                texts.box->text, std::string(kRepairAnyway));
+    FocusStart();
+    if (!anyway) {
+        return false;
+    }
+    ForgetLastRun();
+    return session.Examine(true) == RepairOutcome::Completed;
 }
 
 void WindowLogic::ForgetLastRun() {

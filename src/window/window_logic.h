@@ -64,6 +64,9 @@ class WindowLogic {
     enum class Stage { Idle, Checking, Writing, Rows, Committing };
 
     void RepairChosenFile(const std::string& path);
+    // Tells why the data file is refused; for a file that is not a data file, offers to repair
+    // it all the same. True when the user chose to.
+    bool RepairAnyway(RepairSession& session, const std::string& dataPath, RepairOutcome refusal);
     std::string FolderToOpenIn();
     void ForgetLastRun();
     void StartRun(RepairSession session);

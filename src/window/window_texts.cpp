@@ -124,23 +124,29 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
 }
 
 std::string DamageDetails(const Damage& damage) {
-    // The rows replaced on one line, where the end mark stopped the run on the next.
-    Damage replaced = damage;
-    replaced.markLine.reset();
-    Damage stopped = damage;
-    stopped.replaced = 0;
-    stopped.firstLines.clear();
-    stopped.emptyFile = false;
     std::string text;
-    for (const Damage* part : {&replaced, &stopped}) {
-        if (part->Any()) {
-            if (!text.empty()) {
-                text += '\n';
-            }
-            text += Capitalised(DamageText(*part));
+    if (const std::string suspect = SuspectReason(damage); !suspect.empty()) {
+        text = "Suspect: " + suspect + ".";
+    }
+    for (const std::string& clause : DamageClauses(damage)) {
+        if (!text.empty()) {
+            text += '\n';
         }
+        text += Capitalised(clause);
     }
     return text;
+}
+
+std::string_view VerdictHeading(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Clean:
+            return "Repaired";
+        case Verdict::Damaged:
+            return "Repaired with damage";
+        case Verdict::Suspect:
+            break;
+    }
+    return "Suspect copy";
 }
 
 EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, int folderNotSynced) {
@@ -152,7 +158,9 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
                    IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
                    "): the copy may not survive a power cut.";
     }
-    return {{"Repaired: saved to ", copyPath, ""}, details, std::nullopt};
+    return {{std::string(VerdictHeading(VerdictOf(damage))) + ": saved to ", copyPath, ""},
+            details,
+            std::nullopt};
 }
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
@@ -178,7 +186,15 @@ EndingTexts CannotCreateTexts(const std::exception& problem) {
             true};
 }
 
-EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome) {
+EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome,
+                         const std::optional<NotADataFile>& notData) {
+    if (notData) {
+        return {{"Can not repair ", dataPath, ": " + notData->reason},
+                "Nothing was written.",
+                BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                        std::string(RefusalMessage(outcome)) + "\n" +
+                            NotADataFileText(FileNameOf(dataPath), *notData) + "."}};
+    }
     const bool translated = outcome == RepairOutcome::RefusedTranslated;
     return {{"Can not repair ", dataPath,
              translated ? ": it is a translated file" : ": it is a repaired file"},

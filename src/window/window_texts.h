@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/damage.h"
+#include "engine/recognition.h"
 #include "engine/repair_run.h"
 #include "window_face.h"
 
@@ -24,6 +25,8 @@ inline constexpr std::string_view kInformationCaption = "Information";
 inline constexpr std::string_view kWritingToDisk = "Writing to disk\u2026";
 inline constexpr std::string_view kCancelTooLate =
     "The copy was whole before the repair could be cancelled.";
+// The choice in the box that refuses a file that is not a data file.
+inline constexpr std::string_view kRepairAnyway = "Repair anyway";
 
 // The words of a control: its caption, "&" marking the letter that Alt presses it with (both
 // toolkits mark access keys so; Start keeps its caption, underlined), and what a screen reader
@@ -56,8 +59,13 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
                          double elapsedSeconds);
 
 // What the run replaced or left unread, to show below the copy's path: "1 of 36 data rows
-// replaced by zero rows (line 44)"; empty when nothing.
+// replaced by zero rows (line 44)", a sentence a line; empty when nothing. For a suspect copy,
+// why comes first.
 std::string DamageDetails(const Damage& damage);
+
+// The verdict on a completed run, in words, to begin its line: "Repaired", "Repaired with
+// damage", "Suspect copy".
+std::string_view VerdictHeading(Verdict verdict);
 
 // A box: its kind, caption and text.
 struct BoxText {
@@ -86,8 +94,10 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage,
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure);
 // The copy cannot be created (a CannotCreate).
 EndingTexts CannotCreateTexts(const std::exception& problem);
-// The data file is refused.
-EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome);
+// The data file is refused: translated or repaired (by its title line), or, with
+// `notData` saying why, not a data file; that box offers kRepairAnyway.
+EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome,
+                         const std::optional<NotADataFile>& notData = std::nullopt);
 // The run was cancelled; `earlierKept`: a file was at the copy's name, and keeps what it had.
 EndingTexts CancelledTexts(const std::string& copyPath, bool earlierKept);
 // An error ended the run at `line` of the data file (0: before its first line). `keptThrough`:

@@ -219,7 +219,10 @@ TEST_F(BatchFolder, ShowsALiveLineOnlyOnATerminalThatCanRedrawIt) {
     EXPECT_NE(shown.find(" rows  "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\x1b[K"), std::string::npos) << shown;
     EXPECT_NE(shown.find("2 repaired, 0 refused, 0 failed"), std::string::npos) << shown;
-    EXPECT_EQ(OnTerminal(dir_, "--quiet", 100), "");
+    // --quiet draws no live line: what each file's repair replaced is all it shows.
+    EXPECT_EQ(OnTerminal(dir_, "--quiet --jobs 1", 100),
+              "Day1.csv" + kSampleDamage.substr(0, kSampleDamage.size() - 1) + "\r\nDay2.CSV" +
+                  kSampleDamage.substr(0, kSampleDamage.size() - 1) + "\r\n");
     // A terminal that cannot redraw a line, or does not say what it is, gets the result lines
     // alone.
     for (const std::string term : {"dumb", ""}) {
@@ -252,11 +255,16 @@ TEST_F(BatchFolder, TheLiveLineFitsTheTerminal) {
     EXPECT_GT(drawn, 0u) << shown;
 }
 
-TEST_F(BatchFolder, QuietPrintsOnlyErrors) {
-    ProgramRun run = RunProgram({"Day1.csv", "Translated.csv", "--quiet"}, dir_);
+// --quiet leaves out the result lines and the summary, never what needs a look: a refusal, and
+// what a repair replaced. A refusal is told at once and a repair once its copy is in place, so
+// the two may come in either order.
+TEST_F(BatchFolder, QuietPrintsOnlyWhatNeedsALook) {
+    ProgramRun run = RunProgram({"Day1.csv", "Translated.csv", "--quiet", "--jobs", "1"}, dir_);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "refused Translated.csv: Can not repair a translated file\n");
+    const std::string damage = "Day1.csv" + kSampleDamage;
+    const std::string refusal = "refused Translated.csv: Can not repair a translated file\n";
+    EXPECT_TRUE(run.err == damage + refusal || run.err == refusal + damage) << run.err;
 }
 
 TEST_F(BatchFolder, RejectsBadUsageWithStatusTwo) {

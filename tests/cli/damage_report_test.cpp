@@ -49,10 +49,14 @@ TEST_F(DamagedFiles, EachFileWithDamageGetsOneSummaryAfterItsResult) {
               "end_mark.csv: 1 of 2 data rows replaced by zero rows (line 10); stopped at line 11 "
               "(0x1A at the start of a row); 5,001 bytes not read\n"
               "mixed_line_ends.csv: 2 of 4 data rows replaced by zero rows (lines 9, 11)\n");
-    // --quiet leaves them out.
-    run = Run({"zero_rows.csv", "end_mark.csv", "--out-dir", "quiet", "--quiet"});
+    // --quiet keeps them: they are what needs a look.
+    run = Run({"zero_rows.csv", "end_mark.csv", "--jobs", "1", "--out-dir", "quiet", "--quiet"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "zero_rows.csv: 3 of 6 data rows replaced by zero rows (lines 10, 12, 13)\n"
+              "end_mark.csv: 1 of 2 data rows replaced by zero rows (line 10); stopped at line 11 "
+              "(0x1A at the start of a row); 5,001 bytes not read\n");
 }
 
 TEST_F(DamagedFiles, TheReportListsEveryEventOfTheBatchInOrder) {
@@ -176,14 +180,17 @@ TEST_F(DamagedFiles, TheReportUpdatesAnEarlierReportAndReplacesNothingElse) {
     }
 }
 
+// Its copy holds no row of the file: it is suspect.
 TEST_F(DamagedFiles, AnEmptyFileIsSaidToHoldOnlyTheFillerRow) {
     WriteBytes(dir_.File("empty.csv"), "");
     ProgramRun run = Run({"empty.csv"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "empty.csv is empty: its copy holds only the filler row\n");
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.err,
+              "suspect empty.csv -> empty.repaired.csv: the copy holds no data row of the file\n"
+              "empty.csv is empty: its copy holds only the filler row\n");
     EXPECT_EQ(ReadBytes(dir_.File("empty.repaired.csv")), testing::kRepairedEmpty);
     run = Run({"empty.csv", "--force", "--report", "report.csv"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_EQ(ReadBytes(dir_.File("report.csv")),
               "file,line,what,detail\r\nempty.csv,0,empty,its copy holds only the filler row\r\n");
 }

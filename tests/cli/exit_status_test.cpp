@@ -14,34 +14,35 @@
 namespace tolvex::cli {
 namespace {
 
-TEST(ExitStatusOf, TakesTheFirstThatAppliesOf75_1_3_0) {
+TEST(ExitStatusOf, TakesTheFirstThatAppliesOf75_1_4_3_0) {
     struct Case {
         RunTally tally;
         int status;
     };
-    auto tally = [](int repaired, int skipped, int refused, int failed, int failedAgain,
-                    bool toldAll = true) {
-        return RunTally{repaired, skipped, refused, failed, failedAgain, toldAll};
-    };
     const Case cases[] = {
-        {tally(3, 0, 0, 0, 0), kCompleted},
-        {tally(0, 0, 0, 0, 0), kCompleted},
+        {{.repaired = 3}, kCompleted},
+        {{}, kCompleted},
         // Already done is done.
-        {tally(1, 5, 0, 0, 0), kCompleted},
-        {tally(1, 5, 1, 0, 0), kRefused},
-        {tally(1, 0, 1, 1, 0), kFailed},
-        {tally(1, 0, 1, 1, 1), kTryAgain},
-        {tally(1, 0, 0, 0, 1), kTryAgain},
+        {{.repaired = 1, .skipped = 5}, kCompleted},
+        {{.repaired = 1, .skipped = 5, .refused = 1}, kRefused},
+        // A suspect copy outweighs a refusal, and a failure outweighs it.
+        {{.repaired = 2, .refused = 1, .suspect = 1}, kSuspect},
+        {{.repaired = 1, .suspect = 1}, kSuspect},
+        {{.repaired = 1, .suspect = 1, .failed = 1}, kFailed},
+        {{.repaired = 1, .refused = 1, .failed = 1}, kFailed},
+        {{.repaired = 1, .refused = 1, .failed = 1, .failedAgain = 1}, kTryAgain},
+        {{.repaired = 1, .suspect = 1, .failedAgain = 1}, kTryAgain},
         // A result that could not be told may be told on another try.
-        {tally(1, 0, 0, 1, 0, false), kTryAgain},
-        {tally(1, 0, 0, 0, 0, false), kTryAgain},
+        {{.repaired = 1, .failed = 1, .toldAll = false}, kTryAgain},
+        {{.repaired = 1, .toldAll = false}, kTryAgain},
         // An existing copy kept, or a link not followed, in either form.
-        {tally(0, 0, 1, 0, 0), kRefused},
+        {{.refused = 1}, kRefused},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExitStatusOf(c.tally), c.status)
             << c.tally.repaired << " " << c.tally.skipped << " " << c.tally.refused << " "
-            << c.tally.failed << " " << c.tally.failedAgain << " " << c.tally.toldAll;
+            << c.tally.suspect << " " << c.tally.failed << " " << c.tally.failedAgain << " "
+            << c.tally.toldAll;
     }
 }
 

@@ -151,8 +151,13 @@ struct CompletedCase {
     std::string name;
     std::string input;
     std::string repaired;
+    int status;
+    std::string suspect;  // why the copy is suspect
+    std::string damage;   // what the run says of it
 };
 
+// Each is repaired whole, as it is, with what it is told: none is a data file with rows, and
+// one is no text at all, repaired all the same as asked.
 TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
     const std::size_t size = 3 * 1024 * 1024 + 17;
     std::string endless = "T\r\ni\r\nc1\r\nc2\r\nc3\r\n";
@@ -166,25 +171,39 @@ TEST_F(TolvexRepairFaults, HostileFilesAreRepairedWithoutError) {
         endless += std::to_string(n) + ", 12.5, 3\r\n";
         endlessRepaired += std::to_string(n) + zeroRowTail;
     }
+    const std::string noRow = "the copy holds no data row of the file";
+    const std::string oneLine =
+        "the file has only 1 line, fewer than its header needs: the copy holds no data row of it";
     const CompletedCase cases[] = {
-        {"only 0x1A", std::string(size, '\x1A'), kRepairedEmpty},
-        {"only CR", std::string(size, '\r'), kRepairedEmpty},
+        {"only 0x1A", std::string(size, '\x1A'), kRepairedEmpty, 4, noRow, oneLine},
+        {"only CR", std::string(size, '\r'), kRepairedEmpty, 4, noRow, oneLine},
         {"only NUL", std::string(size, '\0'),
-         "Repaired " + std::string(size, '\0') + kRepairedEmpty.substr(9)},
+         "Repaired " + std::string(size, '\0') + kRepairedEmpty.substr(9), 4, noRow,
+         oneLine + "; 3,145,745 NUL bytes at offset 0 (line 1); a lost cluster (line 1): the rows "
+                   "that stood there are lost, and its line joins what is left of the rows "
+                   "around it"},
         {"a numbered section that never ends", endless,
-         endlessRepaired + "\r\n\r\n" + kZeroDataRow + "\r\n"},
+         endlessRepaired + "\r\n\r\n" + kZeroDataRow + "\r\n", 4, noRow,
+         "no empty line ends the numbered section: it runs from line 6 to the end of the file "
+         "(line 50,005), and the copy holds every row of it as a numbered zero row"},
         {"a Lead of 4,000 digits", kHeader + std::string(4000, '1') + ".5, 1, 2, 3, 4, 5, 6, 7, 8",
          kRepairedHeader +
              "1.11111111111111111E3999, 5.000, 2.0000, 3.0000, 15.0, 1.000, 6.0000, 7.0000, 7.0, "
-             "0.00, 0.00, F, F\r\n"},
+             "0.00, 0.00, F, F\r\n",
+         4, "most data rows (1 of 1) have fields missing or not numbers, read as 0",
+         "1 row with fields missing or not numbers, read as 0 (line 9); the last row (line 9) has "
+         "no line end and is cut short: the file may still be being written, or was cut"},
     };
     for (const auto& c : cases) {
         std::string data = DataFile("in.csv", c.input);
         FileState before = FileState::Of(data);
-        ProgramRun run = RunRepair({data, "-o", dir_.File("out.csv"), "--force"});
-        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
-        EXPECT_EQ(run.err, "") << c.name;
-        EXPECT_TRUE(ReadBytes(dir_.File("out.csv")) == c.repaired) << c.name;
+        const std::string out = dir_.File("out.csv");
+        ProgramRun run = RunRepair({data, "-o", out, "--force", "--repair-anyway"});
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err, "suspect " + data + " -> " + out + ": " + c.suspect + "\n" + data +
+                               ": " + c.damage + "\n")
+            << c.name;
+        EXPECT_TRUE(ReadBytes(out) == c.repaired) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
     }
 }
@@ -212,17 +231,32 @@ TEST_F(TolvexRepairFaults, ALineOfAHundredMegabytesTakesAFewMegabytes) {
         int status;
         std::string message;  // the whole of standard error
     };
+    const std::string data = dir_.File("long.csv");
+    const std::string suspect = "suspect " + data + " -> " + dir_.File("long.out") +
+                                ": the copy holds no data row of the file\n";
     const LongLineCase cases[] = {
-        {"a title line", "", 'x', "\r\ni\r\n", 0, ""},
+        {"a title line", "", 'x', "\r\ni\r\n", 4,
+         suspect + data +
+             ": the file has only 2 lines, fewer than its header needs: the copy holds no data "
+             "row of it\n"},
         {"an info field of NULs", "T\r\na b c d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ", '\0',
-         "z\r\n", 0, ""},
+         "z\r\n", 4,
+         suspect + data +
+             ": the file has only 2 lines, fewer than its header needs: the copy holds no data "
+             "row of it; 104,857,600 NUL bytes at offset 47 (line 2); a lost cluster (line 2): "
+             "the rows that stood there are lost, and its line joins what is left of the rows "
+             "around it\n"},
         {"a data row of one long number", kHeader + "0000001.000, ", '7', "", 1,
-         "failed " + dir_.File("long.csv") + " at line 9: Floating point overflow.\n"},
+         "failed " + data + " at line 9: Floating point overflow.\n"},
         {"a zero-filled tail", kHeader + kGoodRow + "\r\n", '\0', "", 0,
-         dir_.File("long.csv") + ": 1 of 2 data rows replaced by zero rows (line 10)\n"},
+         data +
+             ": 1 of 2 data rows replaced by zero rows (line 10); 104,857,600 NUL bytes at "
+             "offset " +
+             std::to_string(kHeader.size() + kGoodRow.size() + 2) +
+             " (line 10); a lost cluster (line 10): the rows that stood there are "
+             "lost, and its line joins what is left of the rows around it\n"},
     };
     for (const auto& c : cases) {
-        std::string data = dir_.File("long.csv");
         WriteLongLine(data, c.prefix, size, c.fill, c.suffix);
         FileState before = FileState::Of(data);
         ProgramRun run = RunRepair({data, "-o", dir_.File("long.out"), "--force"}, kDataLimit);

@@ -34,6 +34,15 @@ TEST(ParseArguments, AcceptsBothForms) {
     const char* standardInput[] = {"p", "-"};
     EXPECT_EQ(ParseArguments(2, standardInput, options), "");
 
+    // A check of many files, with their report, as a repair of them anyway would tell it.
+    options = {};
+    const char* check[] = {"p",        "--check", "a.csv",          "b.csv",
+                           "--report", "r.csv",   "--repair-anyway"};
+    ASSERT_EQ(ParseArguments(7, check, options), "");
+    EXPECT_TRUE(options.check);
+    EXPECT_TRUE(options.repairAnyway);
+    EXPECT_EQ(options.report, "r.csv");
+
     // A batch of one, as a script's list of files may be: its copy goes beside it.
     options = {};
     const char* one[] = {"p", "a.csv"};
@@ -107,6 +116,15 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
         // --report has no one-letter form: "-r" read as "recursive" would have taken the
         // first data file for the report.
         {{"p", "-r", "a.csv", "b.csv"}, "unknown option -r"},
+        // A check writes no copy.
+        {{"p", "--check", "a.csv", "-o", "x"},
+         "--check writes no copy: -o and --out-dir do not go with it"},
+        {{"p", "--check", "a.csv", "--out-dir", "d"},
+         "--check writes no copy: -o and --out-dir do not go with it"},
+        {{"p", "--check", "a.csv", "-k"},
+         "--check writes no copy: --keep-partial does not go with it"},
+        {{"p", "--check", "a.csv", "--skip-existing"},
+         "--check writes no copy: --skip-existing does not go with it"},
         {{"p", "a.csv", "--files-from", "list"},
          "FILE arguments and --files-from exclude each other"},
         {{"p", "--files-from"}, "missing file name after --files-from"},

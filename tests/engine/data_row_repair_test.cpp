@@ -225,5 +225,66 @@ TEST(PrintRepairedDataRow, CarriesLeadAsDigitsOrValueIntoRowsOfTheWrongShape) {
     }
 }
 
+// What a row's repair read other than the row stands, found from what it took: nothing for a
+// row written as a data row is, and for one that is not, its fields, numbers and flags as the
+// repair read them. The repaired text is the same either way.
+TEST(PrintShapedDataRowAsWritten, TellsWhatTheRepairReadOtherThanItStands) {
+    const std::string good = "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0";
+    const struct {
+        const char* name;
+        std::string row;
+        bool asWritten;
+        int numbers, flags, flagsNotTF;
+        bool quoted;
+        std::string notNumber;
+    } cases[] = {
+        {"a data row", good + ", T, F", true, 0, 0, 0, false, ""},
+        {"a long number",
+         "0000012.500, " + std::string(30, '1') + ".5" + good.substr(16) + ", F, T", true, 0, 0, 0,
+         false, ""},
+        {"spaced separators", "0000012.500 ,  1.0" + good.substr(16) + ", T, F", false, 11, 2, 0,
+         false, ""},
+        {"cut in its fourth number", "0000002.500, 47.675, 3.3010, 4.69", false, 4, 0, 0, false,
+         ""},
+        {"text before its first number", "#@!%&*  ~~ 17.2", false, 1, 0, 0, false, "#@!%&*  ~~"},
+        // The letters are passed over: the numbers after them move forward, and the row ends
+        // before its eleventh, so its flags are never read.
+        {"a field of letters",
+         "0000012.500, 1.0, n/a, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F", false, 10, 0, 0,
+         false, "n/a"},
+        {"a number that reads as 0", "0000012.500, 1.2.3" + good.substr(16) + ", T, F", false, 11,
+         2, 0, false, "1.2.3"},
+        {"quoted fields", "\"0000012.500\",\"1.0\"" + good.substr(16) + ", \"T\", \"F\"", false, 11,
+         2, 2, true, ""},
+        {"flags run together", good + ", TF", false, 11, 1, 1, false, ""},
+        {"lower-case flags", good + ", t, f", false, 11, 2, 2, false, ""},
+        {"a blank before a flag's comma", good + " , T, F", false, 11, 1, 0, false, ""},
+        // Of the separators' bytes only their count is looked at: one as long as ", " reads as
+        // it does.
+        {"a semicolon for a comma", "0000012.500; 1.0" + good.substr(16) + ", T, F", true, 0, 0, 0,
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        CarriedLead lead;
+        CarriedLead plainLead;
+        char buffer[kRepairedRowRoom];
+        char plain[kRepairedRowRoom];
+        RowFaults faults;
+        const PrintedRow printed = PrintShapedDataRowAsWritten(buffer, c.row, lead, &faults);
+        EXPECT_EQ(std::string(buffer, printed.end),
+                  std::string(plain, PrintShapedDataRow(plain, c.row, plainLead)))
+            << c.name;
+        EXPECT_EQ(printed.asWritten, c.asWritten) << c.name;
+        if (c.asWritten) {
+            continue;
+        }
+        EXPECT_EQ(faults.numbers, c.numbers) << c.name;
+        EXPECT_EQ(faults.flags, c.flags) << c.name;
+        EXPECT_EQ(faults.flagsNotTF, c.flagsNotTF) << c.name;
+        EXPECT_EQ(faults.quoted, c.quoted) << c.name;
+        EXPECT_EQ(std::string(faults.notNumber), c.notNumber) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tolvex

@@ -52,10 +52,14 @@ struct Ending {
 
 // As the window runs it: an existing output is replaced, and after an error the rows written
 // before it are kept.
-Ending RepairAsAFrontEndDoes(const std::string& input, const std::string& output) {
+// With `repairAnyway`, a file that is plainly not a data file is repaired all the same: for the
+// tests of what the run itself does with hostile bytes.
+Ending RepairAsAFrontEndDoes(const std::string& input, const std::string& output,
+                             bool repairAnyway = false) {
     Ending ending;
     try {
         RepairSession session = RepairSession::OpenDataFile(input);
+        session.Examine(repairAnyway);
         session.CreateCopy(output, ExistingOutput::Replace);
         RepairProgress silent;
         RepairOutcome outcome = session.Run(silent, AfterError::KeepRowsWritten);
@@ -170,7 +174,7 @@ TEST_F(FaultInjection, FilesOfNothingButControlBytesRepairWithoutError) {
         std::string data = DataFile("Day1.csv", c.input);
         FileState before = FileState::Of(data);
         std::string output = dir_.File("out.csv");
-        Ending ending = RepairAsAFrontEndDoes(data, output);
+        Ending ending = RepairAsAFrontEndDoes(data, output, true);
         EXPECT_TRUE(ending.completed) << c.name << ": " << ending.message;
         EXPECT_TRUE(ReadBytes(output) == c.repaired) << c.name;
         EXPECT_TRUE(FileState::Of(data) == before) << c.name << ": the data file changed";
@@ -356,7 +360,8 @@ struct Measured {
     int descriptorsLeftOpen = -1;  // by the run, counted in the child around it
 };
 
-// Repairs in a child process, whose peak resident memory then shows what the run itself took.
+// Repairs in a child process, whose peak resident memory then shows what the run itself took;
+// a file of such lines that is no data file is repaired all the same.
 Measured RepairMeasuringMemory(const std::string& input, const std::string& output) {
     int pipe[2];
     if (::pipe(pipe) != 0) {
@@ -374,7 +379,7 @@ Measured RepairMeasuringMemory(const std::string& input, const std::string& outp
         ::setrlimit(RLIMIT_DATA, &limit);
 #endif
         const int descriptors = OpenDescriptorCount();
-        Ending ending = RepairAsAFrontEndDoes(input, output);
+        Ending ending = RepairAsAFrontEndDoes(input, output, true);
         std::string report = std::to_string(StatusKilobytes("VmHWM") - before) + " " +
                              std::to_string(OpenDescriptorCount() - descriptors) + " " +
                              (ending.completed ? "completed" : ending.message);

@@ -13,6 +13,7 @@
 #include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/info_line.h"
+#include "engine/recognition.h"
 #include "engine/zero_rows.h"
 #include "injected_faults.h"
 #include "temp_dir.h"
@@ -42,7 +43,12 @@ class RecordingProgress : public RepairProgress {
         damage.push_back("end-mark " + std::to_string(line) + " " +
                          (bytesNotRead ? std::to_string(*bytesNotRead) : "?"));
     }
+    void Found(const Finding& finding) override {
+        findings.push_back(std::string(DamageKindName(finding.kind)) + " " +
+                           std::to_string(finding.line) + " " + FindingDetail(finding));
+    }
     std::vector<std::string> events;
+    std::vector<std::string> findings;      // every other damage told, with its report's detail
     std::vector<std::string> damage;        // what the run replaced or left unread
     std::vector<std::string> replacedRows;  // their texts, whole
 };
@@ -53,20 +59,24 @@ struct RunResult {
     std::vector<std::string> events;
     std::vector<std::string> damage;
     std::vector<std::string> replacedRows;
+    std::vector<std::string> findings;
 };
 
 // A way of reading the data file; every way must give the same run. The usual window takes
 // every line of these files whole; the smallest sends nearly every line down the paths of long
-// ones, in pieces. The data rows may be cut into pieces repaired on several threads.
+// ones, in pieces. The data rows may be cut into pieces repaired on several threads, and only
+// checked, not printed, as a check does.
 struct ReadWay {
     std::string name;
     std::size_t window = TextReader::kLineWindow;
     unsigned threads = 1;
     std::uint64_t pieceBytes = 0;
+    bool checkOnly = false;
     RunOptions Options() const {
         RunOptions options;
         options.threads = threads;
         options.pieceBytes = pieceBytes;
+        options.checkOnly = checkOnly;
         return options;
     }
 };
@@ -81,6 +91,8 @@ const ReadWay kWays[] = {
     {"pieces of 50 bytes on two threads", TextReader::kLineWindow, 2, 50},
     {"pieces of 999 bytes on three threads through the smallest window",
      TextReader::kSmallestWindow, 3, 999},
+    {"checked, not printed", TextReader::kLineWindow, 1, 0, true},
+    {"checked in pieces of 50 bytes on two threads", TextReader::kLineWindow, 2, 50, true},
 };
 
 RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
@@ -103,7 +115,8 @@ RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
         const std::string kept = std::filesystem::exists(dir.File("out.csv"))
                                      ? ReadBytes(dir.File("out.csv"))
                                      : std::string();
-        return {outcome, kept, progress.events, progress.damage, progress.replacedRows};
+        return {outcome,          kept, progress.events, progress.damage, progress.replacedRows,
+                progress.findings};
     }
     if (outcome != RepairOutcome::Completed) {
         EXPECT_TRUE(reader.IsOpen());
@@ -113,21 +126,27 @@ RunResult RunOn(const std::string& input, const ReadWay& way = kUsualWay) {
         EXPECT_FALSE(reader.IsOpen());
         EXPECT_FALSE(writer.IsOpen());
     }
-    return {outcome, ReadBytes(dir.File("out.csv")), progress.events, progress.damage,
-            progress.replacedRows};
+    return {outcome,         ReadBytes(dir.File("out.csv")), progress.events,
+            progress.damage, progress.replacedRows,          progress.findings};
 }
 
 // A run read another way, against the run that reads every line whole: the same outcome, bytes
-// and notifications, but that a replaced row longer than the window is told by its front.
+// and notifications, but that a replaced row longer than the window is told by its front. In
+// pieces, or checked, it finds the same damage as in one pass through the same window (a row
+// longer than the window is not looked at for its fields, and is shown by its front); checked,
+// it writes no row.
 void ExpectTheSameRun(const std::string& input, const ReadWay& way, const std::string& name) {
     const RunResult usual = RunOn(input, kWholeLines);
     const RunResult other = RunOn(input, way);
     EXPECT_EQ(other.outcome, usual.outcome) << name << ", " << way.name;
     EXPECT_EQ(other.events, usual.events) << name << ", " << way.name;
+    if (way.window == TextReader::kLineWindow && (way.threads > 1 || way.checkOnly)) {
+        EXPECT_EQ(other.findings, RunOn(input, kUsualWay).findings) << name << ", " << way.name;
+    }
     if (usual.outcome != RepairOutcome::Completed) {
         return;  // a refused title longer than the window was written in part
     }
-    EXPECT_TRUE(other.output == usual.output) << name << ", " << way.name;
+    EXPECT_TRUE(other.output == usual.output || way.checkOnly) << name << ", " << way.name;
     ASSERT_EQ(other.replacedRows.size(), usual.replacedRows.size()) << name << ", " << way.name;
     for (std::size_t i = 0; i < usual.replacedRows.size(); ++i) {
         const std::string& whole = usual.replacedRows[i];
@@ -363,9 +382,10 @@ TEST(RepairFile, ReadsLongLinesInPiecesAsItReadsThemWhole) {
 
 // A data file with rows of every kind that pieces must agree on: good rows with Leads of their
 // own, rows of the wrong shape (so that a piece may begin with zero rows, or hold nothing else,
-// and carry Lead from pieces before), line ends of LF and CR LF (a piece's edge falls between
-// the two), lone CRs and 0x1A inside rows, after a numbered section of any length; with an end
-// mark or an overflowing row where asked.
+// and carry Lead from pieces before), rows with fields lost or misread, line ends of LF and CR LF
+// (a piece's edge falls between the two), lone CRs and 0x1A inside rows, runs of NULs across
+// rows, after a numbered section of any length; with an end mark or an overflowing row where
+// asked.
 std::string GeneratedFile(std::mt19937& random, bool endMark, bool overflow) {
     std::string file = "Title\r\ninfo, 1, 2\r\nc1\r\nc2\r\nc3\r\n";
     for (std::uint32_t n = random() % 12; n > 0; --n) {
@@ -385,6 +405,9 @@ std::string GeneratedFile(std::mt19937& random, bool endMark, bool overflow) {
                 "after the end";
         } else if (random() % 3 == 0) {
             row = wrongShapes[random() % std::size(wrongShapes)];
+        } else if (random() % 5 == 0) {
+            row = "0000" + std::to_string(random() % 1000) + ".5, 1, " +
+                  (random() % 2 ? "\"2\", x" : "2, 3, 4") + ", T, tf";
         } else {
             row = "00" + std::to_string(10000 + random() % 90000) + "." +
                   std::to_string(random() % 1000) + kGoodRow.substr(11);
@@ -396,6 +419,13 @@ std::string GeneratedFile(std::mt19937& random, bool endMark, bool overflow) {
     }
     if (random() % 4 == 0) {
         file.pop_back();  // a last row without its line end, or with a lone CR
+    }
+    if (random() % 5 == 0) {
+        // A lost cluster: NULs over the rows where it fell, their line ends too.
+        const std::size_t start = file.find("heading") + 9;
+        const std::size_t at = start + random() % (file.size() - start);
+        file.replace(at, std::min<std::size_t>(file.size() - at, 1 + random() % 700),
+                     std::string(1 + random() % 700, '\0'));
     }
     return file;
 }
@@ -410,6 +440,8 @@ TEST(RepairFile, RepairsInPiecesAsInOnePass) {
     for (int n = 0; n < 60; ++n) {
         const std::string file = GeneratedFile(random, n % 3 == 1, n % 3 == 2);
         const std::string name = "file " + std::to_string(n);
+        // However damaged, a data file is never taken for something else.
+        EXPECT_FALSE(RecogniseDataFile(file.substr(0, kHeadBytes)).has_value()) << name;
         for (std::uint64_t pieceBytes : n < 12 ? everyPlace : longer) {
             const unsigned threads = 2 + static_cast<unsigned>(pieceBytes % 2);
             ExpectTheSameRun(file, {"pieces", TextReader::kLineWindow, threads, pieceBytes}, name);

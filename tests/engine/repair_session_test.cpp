@@ -115,11 +115,12 @@ TEST_F(RepairSessionTest, TheChosenNameHoldsWhatEachEndingLeaves) {
     const std::string repaired = kRepairedHeader + kGoodRepaired + "\r\n";
     const EndingCase cases[] = {
         {"completed", good, false, "", repaired, repaired, 9},
-        // Refused before anything is written: the earlier file stays, for both.
+        // Refused from the data file's head, before any line is taken and anything written: the
+        // earlier file stays, for both.
         {"refused as translated", "Translated\r\n" + good, false,
-         "Can not repair a translated file", kEarlier, kEarlier, 1},
+         "Can not repair a translated file", kEarlier, kEarlier, 0},
         {"refused as repaired", "Repaired\r\n" + good, false, "Can not repair a repaired file",
-         kEarlier, kEarlier, 1},
+         kEarlier, kEarlier, 0},
         // It fails at its first read: nothing was written, nothing is kept.
         {"the data file cannot be read", good, true, IoErrorMessage(testing::kDeviceFailure),
          kEarlier, kEarlier, 1},

@@ -97,6 +97,94 @@ TEST(TextReader, ReadsPastALineThatBeginsWithEndOfText) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
+// The head is the file's start, read before its lines and held for them: the lines are read
+// as they would be without it, through any window and buffer.
+TEST(TextReader, GivesTheHeadAndThenTheLinesFromItsStart) {
+    TempDir dir;
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        lines.push_back("line " + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i), 'x'));
+        bytes += lines.back() + "\r\n";
+    }
+    WriteBytes(dir.File("in"), bytes);
+    for (std::size_t buffer : {std::size_t{7}, std::size_t{4096}, TextReader::kBufferSize}) {
+        TextReader reader(platform::InputFile::Open(dir.File("in")), TextReader::kLineWindow,
+                          buffer);
+        const std::string head(reader.Head(1000));
+        EXPECT_EQ(head, bytes.substr(0, std::min<std::size_t>(1000, buffer))) << buffer;
+        EXPECT_EQ(reader.LineNumber(), 0);
+        std::vector<std::string> read;
+        while (!reader.AtEnd()) {
+            read.push_back(WholeLine(reader));
+        }
+        EXPECT_EQ(read, lines) << buffer;
+    }
+    // A head longer than the file is the whole file; an empty file's is empty.
+    TextReader reader = TextReader::Open(dir.File("in"));
+    EXPECT_EQ(reader.Head(1 << 20).size(), bytes.size());
+    WriteBytes(dir.File("empty"), "");
+    EXPECT_EQ(TextReader::Open(dir.File("empty")).Head(100), "");
+}
+
+// Whether each line ended with its line end or with the file: a last line without one may be
+// cut short.
+TEST(TextReader, SaysWhetherTheLastLineEnded) {
+    const struct {
+        std::string bytes;
+        bool ended;
+    } cases[] = {
+        {"a\r\nb\r\n", true},
+        {"a\r\nb\n", true},
+        {"a\r\nb", false},
+        {"a\r\nb\r", false},   // a lone CR is dropped, and ends nothing
+        {"a\r\nb\x1A", true},  // the end mark ends its line's text
+        {"a\r\n" + std::string(300, 'b'), false},
+        {"a\r\n" + std::string(300, 'b') + "\r\n", true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteBytes(dir.File("in"), c.bytes);
+        for (std::size_t window : kWindows) {
+            TextReader reader(platform::InputFile::Open(dir.File("in")), window, 64);
+            WholeLine(reader);
+            EXPECT_TRUE(reader.LastLineEnded());
+            WholeLine(reader);
+            EXPECT_EQ(reader.LastLineEnded(), c.ended) << c.bytes.size() << ", window " << window;
+        }
+    }
+}
+
+// NUL bytes are found as the file is read, and taken by line: each line's from its first to its
+// last, with their count, whatever the buffers and however long the run.
+TEST(TextReader, FindsTheNulBytesOfEachLine) {
+    TempDir dir;
+    const std::string bytes = std::string("ab\0c\0\0d\r\nclean\r\n", 16) + std::string(5000, '\0') +
+                              "\r\nx" + std::string(3, '\0') + "\n";
+    WriteBytes(dir.File("in"), bytes);
+    using Span = std::optional<TextReader::NulSpan>;
+    auto spanOf = [](const Span& span) {
+        return span ? std::to_string(span->offset) + "-" + std::to_string(span->end) + ":" +
+                          std::to_string(span->count)
+                    : std::string("none");
+    };
+    for (std::size_t buffer : {std::size_t{3}, std::size_t{100}, TextReader::kBufferSize}) {
+        for (std::size_t window : kWindows) {
+            TextReader reader(platform::InputFile::Open(dir.File("in")), window, buffer);
+            std::vector<std::string> spans;
+            while (!reader.AtEnd()) {
+                WholeLine(reader);
+                spans.push_back(spanOf(reader.TakeNulsBefore(reader.BytesConsumed())));
+            }
+            EXPECT_EQ(spans,
+                      (std::vector<std::string>{"2-6:3", "none", "16-5016:5000", "5019-5022:3"}))
+                << "buffer " << buffer << ", window " << window;
+            EXPECT_FALSE(reader.HasNuls());
+        }
+    }
+}
+
 TEST(TextReader, ReadingAtTheEndGivesEmptyLines) {
     TempDir dir;
     WriteBytes(dir.File("in"), "only");

@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -44,6 +45,10 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     const auto temp = std::filesystem::temp_directory_path();
     out_ = captureOut_ ? (temp / ("tolvex-out-" + tag)).string() : setup.output;
     err_ = captureErr_ ? (temp / ("tolvex-err-" + tag)).string() : setup.error;
+    // A forked child's peak resident size (ru_maxrss) counts from its parent's resident size
+    // at the fork: heap the test freed but still holds (large strings of an earlier test) is
+    // given back first, so that the peak is the program's own.
+    ::malloc_trim(0);
     pid_ = ::fork();
     if (pid_ != 0) {
         return;

@@ -339,10 +339,11 @@ TEST_F(MainFormTest, ARefusedFileLeavesTheOutputAsItWasAndStartVisible) {
             }
             WriteBytes(data,
                        std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
-            ModalScript script = Script(data, output, true);
+            // Refused before the save dialog: the open dialog, then the warning.
+            ModalScript script;
+            script.Then(ChooseFile(Q(data))).Then(Press(QMessageBox::Ok));
             RunCommand(script);
-            // The open and save dialogs, the question before replacing, the warning.
-            ASSERT_EQ(script.seen().size(), earlier ? 4u : 3u);
+            ASSERT_EQ(script.seen().size(), 2u);
             const SeenWindow& box = script.seen().back();
             EXPECT_EQ(box.title, "Warning");
             EXPECT_EQ(box.icon, QMessageBox::Warning);
@@ -539,7 +540,13 @@ TEST_F(MainFormTest, EachEndingLeavesTheChosenNameWhole) {
         if (c.failing) {
             faults.Fail(*c.failing, 1, {EIO});
         }
-        ModalScript script = Script(data, output, !c.message.isEmpty());
+        // A data file that cannot be read is said before the save dialog.
+        ModalScript script = c.failing == platform::SystemCall::Read
+                                 ? ModalScript()
+                                 : Script(data, output, !c.message.isEmpty());
+        if (c.failing == platform::SystemCall::Read) {
+            script.Then(ChooseFile(Q(data))).Then(Press(QMessageBox::Ok));
+        }
         {
             tolvex::testing::ScopedFaults installed(faults);
             RunCommand(script);

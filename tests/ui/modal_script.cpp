@@ -114,6 +114,20 @@ Answer Cancel() {
     return For<QDialog>([](QDialog& dialog) { dialog.reject(); });
 }
 
+Answer Press(const QString& caption) {
+    return For<QMessageBox>([caption](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString() << " on "
+                      << box.text().toStdString();
+        box.done(QDialog::Rejected);
+    });
+}
+
 Answer Press(QMessageBox::StandardButton button) {
     return For<QMessageBox>([button](QMessageBox& box) {
         if (QAbstractButton* pressed = box.button(button)) {

@@ -79,5 +79,7 @@ Answer AcceptProposal();
 Answer Cancel();
 // Clicks one of a message box's buttons.
 Answer Press(QMessageBox::StandardButton button);
+// Clicks a message box's button of this caption.
+Answer Press(const QString& caption);
 
 }  // namespace tolvex::ui::testing

@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 
+#include "damaged_layouts.h"
 #include "main_form_fixture.h"
+#include "own_copy.h"
 #include "path_label.h"
 
 namespace tolvex::ui {
@@ -28,6 +30,7 @@ using testing::kGoodRow;
 using testing::ModalScript;
 using testing::Press;
 using testing::Q;
+using tolvex::testing::ReadBytes;
 using tolvex::testing::WriteBytes;
 
 // The line below the controls says first how the run ended, wrapped onto as many lines as it
@@ -64,13 +67,14 @@ TEST_F(MainFormTest, AfterARunTheWindowSaysWhereTheCopyWentAndWhatWasReplaced) {
         RunCommand(script);
         EXPECT_TRUE(line.isVisible());
         EXPECT_EQ(line.Path(), Q(output));
-        EXPECT_EQ(line.WholeText(), "Repaired: saved to " + Q(output));
+        EXPECT_EQ(line.WholeText(), "Repaired with damage: saved to " + Q(output));
         EXPECT_EQ(line.toolTip(), line.WholeText());
         EXPECT_EQ(line.accessibleName(), line.WholeText());
         const QString text = line.text();
         // A path that does not fit behind the words starts a line of its own, whole or shortened.
         const QString shownPath = text.mid(text.indexOf('/'));
-        EXPECT_EQ(text.startsWith("Repaired: saved to \n/"), c.lines > 1) << text.toStdString();
+        EXPECT_EQ(text.startsWith("Repaired with damage: saved to \n/"), c.lines > 1)
+            << text.toStdString();
         EXPECT_EQ(shownPath != Q(output), c.shortened) << text.toStdString();
         EXPECT_LE(metrics.horizontalAdvance(shownPath), room) << text.toStdString();
         if (c.shortened) {
@@ -158,13 +162,15 @@ TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
     const std::string data = TOLVEX_TEST_DATA;
     const struct {
         const char* file;
+        QString verdict;
         QString details;  // empty: no damage
     } cases[] = {
-        {"zero_rows.csv", "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
-        {"end_mark.csv",
+        {"zero_rows.csv", "Repaired with damage",
+         "3 of 6 data rows replaced by zero rows (lines 10, 12, 13)"},
+        {"end_mark.csv", "Repaired with damage",
          "1 of 2 data rows replaced by zero rows (line 10)\n"
          "Stopped at line 11 (0x1A at the start of a row); 5,001 bytes not read"},
-        {"end_of_file_mark.csv", ""},
+        {"end_of_file_mark.csv", "Repaired", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -174,9 +180,55 @@ TEST_F(MainFormTest, TheLinesBelowSayWhatTheRunReplacedAndWhereItStopped) {
         std::filesystem::remove(output);
         ModalScript script = Script(input, output, false);
         RunCommand(script);
-        EXPECT_EQ(form_.StatusLabel->WholeText(), "Repaired: saved to " + Q(output));
+        EXPECT_EQ(form_.StatusLabel->WholeText(), c.verdict + ": saved to " + Q(output));
         EXPECT_EQ(form_.DetailsLabel->text(), c.details);
         EXPECT_TRUE(form_.centralWidget()->rect().contains(form_.DetailsLabel->geometry()));
+    }
+}
+
+// Each file as it reaches a lab user (damaged_layouts.h), through the real window: a refused
+// file is refused right after the open dialog, and one that is plainly no data file may be
+// repaired anyway; a repaired file's line begins with its verdict, and the lines below say
+// what the command line says.
+TEST_F(MainFormTest, EachLayoutIsToldWhatItIs) {
+    for (const tolvex::testing::Layout& layout : tolvex::testing::DamagedLayouts(sample_)) {
+        SCOPED_TRACE(layout.name);
+        const std::string data = dir_.File(layout.file);
+        const std::string copy = dir_.File("copy.csv");
+        std::filesystem::remove(copy);
+        WriteBytes(data, layout.bytes);
+        ModalScript script;
+        script.Then(ChooseFile(Q(data)));
+        if (layout.verdict == "refused") {
+            script.Then(Press(QMessageBox::Ok));
+            RunCommand(script);
+            ASSERT_EQ(script.seen().size(), 2u) << "a save dialog for a refused file";
+            const testing::SeenWindow& box = script.seen()[1];
+            EXPECT_EQ(box.title, "Warning");
+            EXPECT_EQ(box.buttons,
+                      layout.anyway ? QStringList({"OK", "Repair anyway"}) : QStringList({"OK"}));
+            EXPECT_EQ(form_.StatusLabel->WholeText(),
+                      "Can not repair " + Q(data) + ": " + Q(layout.windowWords));
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            if (!layout.anyway) {
+                continue;
+            }
+            ModalScript anyway;
+            anyway.Then(ChooseFile(Q(data))).Then(Press("Repair anyway")).Then(ChooseFile(Q(copy)));
+            RunCommand(anyway);
+            EXPECT_EQ(anyway.unused(), 0);
+            EXPECT_TRUE(form_.StatusLabel->WholeText().endsWith(": saved to " + Q(copy)))
+                << form_.StatusLabel->WholeText().toStdString();
+        } else {
+            script.Then(ChooseFile(Q(copy)));
+            RunCommand(script);
+            const QString verdict = layout.verdict == "damaged" ? "Repaired with damage"
+                                    : layout.verdict == "clean" ? "Repaired"
+                                                                : "Suspect copy";
+            EXPECT_EQ(form_.StatusLabel->WholeText(), verdict + ": saved to " + Q(copy));
+            EXPECT_EQ(form_.DetailsLabel->text(), Q(layout.windowWords));
+        }
+        EXPECT_TRUE(ReadBytes(copy) == tolvex::testing::OwnCopy(data)) << "the copy's bytes";
     }
 }
 
@@ -203,13 +255,13 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
         {"save dialog cancelled: nothing new ran",
          {ChooseFile(Q(data_)), Cancel()},
          "    36 Points repaired",
-         "Repaired: saved to " + Q(good),
+         "Repaired with damage: saved to " + Q(good),
          true,
          false},
         {"a name that names no file: the open dialog refuses it, nothing new ran",
          {ChooseFile(Q(dir_.File("missing.csv"))), Press(QMessageBox::Ok), Cancel()},
          "    36 Points repaired",
-         "Repaired: saved to " + Q(good),
+         "Repaired with damage: saved to " + Q(good),
          true,
          false},
         {"output cannot be created",
@@ -218,18 +270,18 @@ TEST_F(MainFormTest, ANewRunShowsNoCountOrPathOfTheRunBefore) {
          "Cannot create " + Q(dir_.File("none/x.csv")) + ": no such folder",
          false,
          true},
+        // Refused before the save dialog.
         {"refused",
-         {ChooseFile(Q(refused)), ChooseFile(Q(dir_.File("r.repaired.csv"))),
-          Press(QMessageBox::Ok)},
+         {ChooseFile(Q(refused)), Press(QMessageBox::Ok)},
          "",
          "Can not repair " + Q(refused) + ": it is a repaired file",
          false,
          false},
-        // The copy gets one filler row, which is counted.
+        // The copy gets one filler row, which is counted, and holds no row of the file.
         {"no data rows: a count and a copy of its own",
          {ChooseFile(Q(noRows)), ChooseFile(Q(noRowsCopy))},
          "     1 Points repaired",
-         "Repaired: saved to " + Q(noRowsCopy),
+         "Suspect copy: saved to " + Q(noRowsCopy),
          true,
          false},
     };

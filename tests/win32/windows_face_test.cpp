@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "damaged_layouts.h"
 #include "form_probe.h"
+#include "own_copy.h"
 #include "platform/text_conversion_win32.h"
 #include "resource_ids.h"
 #include "temp_dir.h"
@@ -75,7 +78,7 @@ TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
 
     EXPECT_EQ(tolvex::testing::ReadBytes(folder.File("Day1.repaired.csv")),
               tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.repaired.csv"));
-    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Repaired: saved to ", 0), 0u)
+    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Repaired with damage: saved to ", 0), 0u)
         << TextOf(form.CopyPathLabel);
     EXPECT_NE(TextOf(form.Label1).find(L" Points repaired"), std::wstring::npos);
     EXPECT_TRUE(Visible(form.StartButton));
@@ -83,6 +86,59 @@ TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
     EXPECT_TRUE(Visible(form.OpenFolderButton));
     // The data file's folder is remembered for the open dialog, in the registry.
     EXPECT_FALSE(settings.DataFolder().empty());
+}
+
+// Each file as it reaches a lab user (damaged_layouts.h), given to the real form: a refused file
+// gets its box at once, with the choice to repair it anyway when it is plainly no data file; a
+// repaired one's line begins with its verdict, and the lines below say what the command line
+// says.
+TEST_F(WindowsFaceTest, TellsEachLayoutWhatItIs) {
+    const std::string sample = tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.csv");
+    form.Show(SW_SHOWNORMAL);
+    face.Shown();
+    for (const tolvex::testing::Layout& layout : tolvex::testing::DamagedLayouts(sample)) {
+        SCOPED_TRACE(layout.name);
+        const std::string data = folder.File(layout.file);
+        const std::string copy =
+            folder.File(layout.file.substr(0, layout.file.find(".csv")) + ".repaired.csv");
+        tolvex::testing::WriteBytes(data, layout.bytes);
+        const bool refused = layout.verdict == "refused";
+        std::wstring seenText;
+        const bool seen = WithModalBox(
+            [&] { face.RepairFile(WideFromUtf8(data)); }, [&](HWND box) { seenText = TextOf(box); },
+            [&](HWND box) {
+                // A refusal's box answers with its default, which keeps the refusal; the save
+                // dialog takes its proposal.
+                const bool question = ::GetDlgItem(box, IDNO) != nullptr;
+                ::SendMessageW(box, WM_COMMAND, question ? IDNO : IDOK, 0);
+            });
+        ASSERT_TRUE(seen);
+        ASSERT_TRUE(CommandEnds());
+        // The line as the logic said it, whole; the form shows it shortened to its room.
+        const window::PathLine& said = face.Logic().Status();
+        const std::wstring status = TextOf(form.CopyPathLabel);
+        if (refused) {
+            EXPECT_NE(seenText, L"Save Repaired File to") << "a save dialog for a refused file";
+            EXPECT_EQ(said, (window::PathLine{"Can not repair ", window::WholePath(data),
+                                              ": " + layout.windowWords}));
+            EXPECT_EQ(status.rfind(L"Can not repair ", 0), 0u) << status;
+            EXPECT_FALSE(std::filesystem::exists(copy));
+            continue;
+        }
+        const std::wstring verdict = layout.verdict == "damaged" ? L"Repaired with damage"
+                                     : layout.verdict == "clean" ? L"Repaired"
+                                                                 : L"Suspect copy";
+        EXPECT_EQ(status.rfind(verdict + L": saved to ", 0), 0u) << status;
+        EXPECT_EQ(said.path, window::WholePath(copy));
+        std::wstring details = WideFromUtf8(layout.windowWords);
+        for (std::size_t at = details.find(L'\n'); at != std::wstring::npos;
+             at = details.find(L'\n', at + 2)) {
+            details.insert(at, 1, L'\r');
+        }
+        EXPECT_EQ(TextOf(form.Details), details);
+        EXPECT_TRUE(tolvex::testing::ReadBytes(copy) == tolvex::testing::OwnCopy(data))
+            << "the copy's bytes";
+    }
 }
 
 TEST_F(WindowsFaceTest, ShowsTheLogicsTextsInTheFormsControls) {

@@ -64,6 +64,19 @@ void ScriptedFace::ShowBox(BoxKind kind, const std::string& caption, const std::
     ModalOpens();
 }
 
+bool ScriptedFace::ShowBoxWithChoice(BoxKind kind, const std::string& caption,
+                                     const std::string& text, const std::string& choice) {
+    boxes.push_back({kind, caption, text});
+    choices.push_back(choice);
+    ModalOpens();
+    if (choiceAnswers.empty()) {
+        return false;  // OK, as Enter and Esc answer
+    }
+    const bool answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedFace::AskYesNo(const std::string& caption, const std::string& text) {
     questions.push_back({BoxKind::Warning, caption, text});
     ModalOpens();

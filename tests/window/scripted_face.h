@@ -27,6 +27,8 @@ class ScriptedFace : public WindowFace {
     // ---- The script: what the next file dialogs and questions answer; nothing cancels.
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<bool> questionAnswers;
+    // Whether a box with a choice is answered with its choice; nothing left: OK.
+    std::deque<bool> choiceAnswers;
     // Called while a question is open, before it is answered: a modal box serves the window's
     // events, so a run may end meanwhile.
     std::function<void()> whileAsked;
@@ -34,6 +36,8 @@ class ScriptedFace : public WindowFace {
     // ---- What was seen.
     std::vector<FileDialogRequest> dialogs;
     std::vector<BoxText> boxes;
+    // The choice each box with one offered, in order.
+    std::vector<std::string> choices;
     std::vector<BoxText> questions;
     // Every status line and count shown, in order.
     std::vector<std::string> statusesShown;
@@ -66,6 +70,8 @@ class ScriptedFace : public WindowFace {
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    bool ShowBoxWithChoice(BoxKind kind, const std::string& caption, const std::string& text,
+                           const std::string& choice) override;
     void UpdateQuestion(const std::string& text) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const PathLine& line) override;

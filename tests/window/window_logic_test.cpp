@@ -49,7 +49,7 @@ TEST_F(WindowLogicTest, ACompletedRunWritesTheCopyAndSaysWhereItWent) {
         EXPECT_EQ(ReadBytes(data_), sample_);
         EXPECT_EQ(face_.boxes.size(), 0u);
         EXPECT_EQ(face_.count, "    36 Points repaired");
-        EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output, ""}));
+        EXPECT_EQ(face_.status, (PathLine{"Repaired with damage: saved to ", output, ""}));
         EXPECT_EQ(face_.details, "1 of 36 data rows replaced by zero rows (line 44)");
         ExpectIdleWindow();
         EXPECT_TRUE(face_.visible[Control::Count]);
@@ -190,7 +190,7 @@ TEST_F(WindowLogicTest, ChooseAnotherPlaceAsksAgainWhereTheCopyOfTheSameFileGoes
     ServeUntilIdle();
     EXPECT_EQ(face_.dialogs.size(), 2u) << "no open dialog comes";
     EXPECT_EQ(ReadBytes(output), ReadBytes(kExamples + "/Day1.repaired.csv"));
-    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired with damage: saved to ", output, ""}));
     EXPECT_FALSE(face_.visible[Control::AnotherPlace]);
     // Nothing is offered any more.
     logic_.ChooseAnotherPlace();
@@ -198,8 +198,9 @@ TEST_F(WindowLogicTest, ChooseAnotherPlaceAsksAgainWhereTheCopyOfTheSameFileGoes
     ExpectIdleWindow();
 }
 
-// A refused file writes nothing: a file the user chose to replace keeps what it had, and no
-// file appears where there was none.
+// A refused file is refused at once, before anyone is asked where its copy goes, and writes
+// nothing: a file that might have been chosen to be replaced keeps what it had, and no file
+// appears where there was none.
 TEST_F(WindowLogicTest, ARefusedFileIsNamedAndTheOutputKeepsWhatItHad) {
     const struct {
         const char* title;
@@ -221,7 +222,9 @@ TEST_F(WindowLogicTest, ARefusedFileIsNamedAndTheOutputKeepsWhatItHad) {
             WriteBytes(data,
                        std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
             face_.boxes.clear();
-            RunCommand(Answers{data, output});
+            face_.dialogs.clear();
+            RunCommand(Answers{data});
+            ASSERT_EQ(face_.dialogs.size(), 1u) << "a save dialog for a refused file";
             ASSERT_EQ(face_.boxes.size(), 1u);
             EXPECT_EQ(face_.boxes[0], (BoxText{BoxKind::Warning, "Warning", c.message}));
             EXPECT_EQ(face_.status, (PathLine{"Can not repair ", WholePath(data), c.why}));

@@ -90,6 +90,7 @@ TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
     both.markLine = 120;
     both.bytesNotRead = 39882112;
     Damage mark;
+    mark.rows = 2;
     mark.markLine = 11;
     Damage empty;
     empty.emptyFile = true;
@@ -100,7 +101,9 @@ TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
          "1 of 36 data rows replaced by zero rows (line 44)\n"
          "Stopped at line 120 (0x1A at the start of a row); 39,882,112 bytes not read"},
         {mark, "Stopped at line 11 (0x1A at the start of a row); the rest not read"},
-        {empty, "The data file is empty: its copy holds only the filler row"},
+        {empty,
+         "Suspect: the copy holds no data row of the file.\n"
+         "The data file is empty: its copy holds only the filler row"},
     };
     for (const auto& [damage, text] : cases) {
         EXPECT_EQ(DamageDetails(damage), text);
