@@ -4,6 +4,10 @@ BUILD_PACKAGES=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli
 # For the tests of the real program on FAT and exFAT disks (scripts/test.sh, CI): the image
 # makers and the FUSE drivers that mount them.
 DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
+# For the test that the system's error words stay English under a German or Norwegian locale
+# (scripts/test.sh, CI): the locales' sources, which the test builds, and the C library's
+# translations, which it must not use.
+LOCALE_TEST_PACKAGES=(locales libc-l10n)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark, awk, and
@@ -26,6 +30,11 @@ PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
 # windows, unzip and strings, and ImageMagick to compare the icons with fresh renders.
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth unzip binutils
                         imagemagick)
+# Only for the check of what screen readers are told (scripts/test-accessibility.sh, CI): a
+# virtual display with a window manager and the keyboard driver, a D-Bus session, the
+# accessibility bus and its Python client. (The system's Python: the check needs its gi.)
+ACCESSIBILITY_PACKAGES=(xvfb xauth openbox xdotool dbus-daemon dbus-bin at-spi2-core
+                        python3-pyatspi)
 # Only for the screenshots (scripts/screenshots.sh, scripts/screenshots-windows.sh): a virtual
 # display with a window manager, the keyboard driver, and ImageMagick's import to photograph.
 SCREENSHOT_PACKAGES=(xvfb xauth openbox xdotool imagemagick)

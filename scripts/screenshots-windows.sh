@@ -2,9 +2,11 @@
 # Screenshots of the Windows window (TolvexRecover.exe) under Wine on a virtual X display, as
 # the window shows them to a Windows user: the About box at start-up, the main window, its
 # File and Help menus, the About box over the window (F1), both file dialogs, the window during
-# a run (count, bar, Cancel), the question when it is closed during a run, a cancelled run, a
-# finished run with its details, the warning for a repaired file and the one for the data file
-# chosen as its own copy. Builds the program first.
+# a run (count, bar, Cancel), the question when it is closed during a run, a cancelled run, the
+# same question once the run has ended while it was open, a full disk (its box, the window after
+# it, Choose another place's save dialog and the window once the copy went there), a finished
+# run with its details, the warning for a repaired file and the one for the data file chosen as
+# its own copy. Builds the program first.
 # Usage: bash scripts/screenshots-windows.sh [FOLDER] (default build/windows/screenshots).
 # Installs what is missing (Wine, MinGW-w64, xvfb, xdotool, imagemagick); scripts/screenshots.sh
 # runs it too.
@@ -31,7 +33,8 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 app=
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-shots-XXXXXX")
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null || true
+      umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
 # Wine's processes stay bound to the display they started on: none may be left from another.
 "$wineserver" -k 2>/dev/null || true
 # One Wine server for the whole run: Debian's would end each time the window closes, and a
@@ -60,16 +63,30 @@ shoot() {
     echo "$out/$name.png"
 }
 
-"$wine" build/windows/src/app/TolvexRecover.exe 2>/dev/null &
-app=$!
-about=$(window About)
-shoot "$about" windows-about
-xdotool key Return
-main=$(window MainForm)
-# Away from the screen's corner, so that the About box can be centred on it: dragged by its
-# title bar, as Wine moves the window it draws itself.
-xdotool mousemove 150 10 mousedown 1 mousemove 250 80 mousemove 350 160 mouseup 1
-sleep 0.5
+# Starts the program, its About box shot when a name is given for it, and closes the box.
+start() {
+    "$wine" build/windows/src/app/TolvexRecover.exe 2>/dev/null &
+    app=$!
+    local about
+    about=$(window About)
+    [ -z "${1:-}" ] || shoot "$about" "$1"
+    xdotool key Return
+    main=$(window MainForm)
+    # Away from the screen's corner, so that the About box can be centred on it: dragged by its
+    # title bar, as Wine moves the window it draws itself.
+    xdotool mousemove 150 10 mousedown 1 mousemove 250 80 mousemove 350 160 mouseup 1
+    sleep 0.5
+}
+# Waits, at most a minute, until a file is there: a copy appears whole or not at all.
+appears() {
+    for _ in $(seq 300); do
+        [ -e "$1" ] && return 0
+        sleep 0.2
+    done
+    echo "$1 never appeared" >&2
+}
+
+start windows-about
 shoot "$main" windows-main-window
 xdotool key alt+f
 sleep 0.5
@@ -138,7 +155,54 @@ sleep 0.3
 xdotool key Escape
 sleep 1
 shoot "$main" windows-cancelled
-rm -f "$work/Large.csv"
+
+# Closed during a run, the question left open until the run has ended: it then says how the run
+# ended, and Yes closes the window, which ends the program.
+open_file "$work/Large.csv"
+save_as_proposed
+sleep 1.5
+xdotool key alt+F4
+question=$(window TolvexRecover)
+eval "$(xdotool getwindowgeometry --shell "$question")"
+xdotool mousemove $((X + 40)) $((Y + 8)) click 1
+focused TolvexRecover
+appears "$work/Large.repaired.csv"
+sleep 1
+shoot "$question" windows-close-question-after-the-run-ended
+xdotool key y
+wait "$app" || true
+rm -f "$work/Large.csv" "$work/Large.repaired.csv"
+start
+
+# A full disk: a folder on a small disk of its own (a tmpfs, which needs root). The error report,
+# the window that says first that the disk is full, and Choose another place (Alt+C): the save
+# dialog again, for the same data file, and the window once the copy went there.
+mkdir "$work/full"
+if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
+    build/windows/native/tolvex-generate --rows 100000 --seed 1 -o "$work/Mid.csv"
+    open_file "$work/Mid.csv"
+    window "Save Repaired File to" >/dev/null
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$(winpath "$work/full/Mid.repaired.csv")"
+    xdotool key Return
+    box=$(window TolvexRecover)
+    shoot "$box" windows-full-disk-box
+    xdotool key Return
+    sleep 0.5
+    shoot "$main" windows-full-disk 40
+    xdotool key alt+c
+    save=$(window "Save Repaired File to")
+    shoot "$save" windows-another-place-save-dialog
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$(winpath "$work/Mid.repaired.csv")"
+    xdotool key Return
+    appears "$work/Mid.repaired.csv"
+    sleep 1
+    shoot "$main" windows-after-another-place 40
+    umount "$work/full"
+else
+    echo "No tmpfs could be mounted (run as root): the full disk is left out." >&2
+fi
 
 open_file "$work/Day1.csv"
 save_as_proposed

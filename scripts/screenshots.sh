@@ -4,11 +4,14 @@
 # without a desktop:
 #   at 1024x768: the About box at start-up, the main window, its File menu (Alt+F), both file
 #   dialogs, the window after a run, during a run of 8,000,000 rows (count, bar, time left) and
-#   after it, the run cancelled with Esc, the question when the window is closed during a run,
-#   each failure's box and the window after it (a data file that cannot be opened, a copy that
-#   cannot be created in a missing folder, over the data file, where no one may write; a full
-#   disk; a number too large; a refused file), the About box over a window at the screen's top
-#   edge (F1), and the save dialog of a program started with a data file;
+#   after it, the run cancelled with Esc, the question when the window is closed during a run
+#   and the same question once the run has ended while it was open, the open dialog refusing a
+#   name that names no file, each failure's box and the window after it (a copy that cannot be
+#   created in a missing folder, over the data file, on a read-only disk; a full disk; a
+#   number too large; a refused file), Choose another place's save dialog and the window after
+#   it, Open folder without a file manager, the first line wrapped in the narrowest window, the
+#   About box over a window at the screen's top edge (F1), the save dialog of a program started
+#   with a data file, and the box of one started with a data file that is not there;
 #   at 800x600, and at 1024x768 with the scale factor 2: the About box, the main window, both
 #   file dialogs and a warning box, with the window after it;
 #   and the Windows window's under Wine (scripts/screenshots-windows.sh, as windows-*.png).
@@ -48,7 +51,8 @@ scale=$5
 work=$(mktemp -d)
 app=
 wm=
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null
+      umount "$work/full" "$work/readonly" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp examples/Day1.csv "$work/"
 # The program's settings go to a folder of the run's own, whose documents folder (where the
 # open dialog starts the first time) is the one holding the data files.
@@ -89,6 +93,14 @@ shoot() {
 idle() {
     sleep 0.6
     timeout 3 xdotool windowactivate --sync "$main" 2>/dev/null || true
+}
+# Waits, at most a minute, until a file is there: a copy appears whole or not at all.
+appears() {
+    for _ in $(seq 300); do
+        [ -e "$1" ] && return 0
+        sleep 0.2
+    done
+    echo "$1 never appeared" >&2
 }
 # Types a path into a file dialog's name field and accepts it. A second Return is needed when
 # the first only took the name completer's suggestion.
@@ -139,6 +151,15 @@ shoot "$about" about
 xdotool key Return
 main=$(window MainForm)
 shoot "$main" main-window
+
+# Starts the program again after it ended, its About box closed.
+start_again() {
+    "$build/src/app/TolvexRecover" &
+    app=$!
+    window About >/dev/null
+    xdotool key Return
+    main=$(window MainForm)
+}
 
 if [ "$walk" = small ]; then
     # Both dialogs and a refused file: the sizes that matter on a small or a scaled screen.
@@ -203,21 +224,52 @@ done
 idle
 shoot "$main" main-window-after-long-run
 
-# The same run again, cancelled with Esc: the copy of the run before is kept.
+# The same run again, cancelled with Esc: the copy of the run before is kept, and the line
+# says so first.
 command "$work/Long.csv" "$work/Long.repaired.csv"
 sleep 0.7
 xdotool key Escape
 idle
 shoot "$main" main-window-cancelled
 
-# Closed during a run: the window asks first; No lets the run go on.
+# Closed during a run: the window asks first; No lets the run go on to its copy.
+rm -f "$work/Long.repaired.csv"
 command "$work/Long.csv" "$work/Long.repaired.csv"
 sleep 0.7
 xdotool key alt+F4
 question=$(window TolvexRecover)
 shoot "$question" close-during-run-question
 xdotool key Escape
-sleep 8
+appears "$work/Long.repaired.csv"
+idle
+
+# Closed during a run, the question left open until the run has ended: it then says how the
+# run ended, and Yes closes the window, which ends the program.
+rm -f "$work/Long.repaired.csv"
+command "$work/Long.csv" "$work/Long.repaired.csv"
+sleep 0.7
+xdotool key alt+F4
+question=$(window TolvexRecover)
+appears "$work/Long.repaired.csv"
+sleep 1
+shoot "$question" close-question-after-the-run-ended
+xdotool key alt+y
+wait "$app" || true
+start_again
+rm -f "$work/Long.csv"
+
+# A name that names no file: the open dialog refuses it itself, and stays open.
+xdotool key ctrl+o
+window "Select a file to be repaired" >/dev/null
+xdotool key ctrl+a
+xdotool type --delay 5 "$work/missing.csv"
+sleep 0.3
+xdotool key Return
+refusal=$(window "Select a file to be repaired")
+shoot "$refusal" open-dialog-refuses-a-missing-name
+xdotool key Return
+sleep 0.5
+xdotool key Escape
 idle
 
 # Each failure: its box, then the window with the line that says what happened.
@@ -230,18 +282,57 @@ failure() {  # NAME DATA COPY BOX-TITLE
     idle
     shoot "$main" "$1"
 }
-failure cannot-open "$work/missing.csv" "" Information
 failure cannot-create-no-folder "$work/Day1.csv" "$work/none/Day1.repaired.csv" Warning
 failure cannot-create-data-file "$work/Day1.csv" "$work/Day1.csv" Warning
-failure cannot-create-no-permission "$work/Day1.csv" /proc/1/Day1.repaired.csv Warning
-# A full disk: the copy goes to a device that is always full.
-ln -s /dev/full "$work/Full.repaired.csv"
-failure full-disk "$work/Long.csv" "$work/Full.repaired.csv" TolvexRecover
+# A folder that may not be written: a read-only disk of its own (a tmpfs, which needs root),
+# else the process entries, where no one may create a file.
+mkdir "$work/readonly"
+if mount -t tmpfs -o ro,size=64k tmpfs "$work/readonly" 2>/dev/null; then
+    failure cannot-create-read-only "$work/Day1.csv" "$work/readonly/Day1.repaired.csv" Warning
+else
+    failure cannot-create-no-permission "$work/Day1.csv" /proc/1/Day1.repaired.csv Warning
+fi
+# Choose another place (Alt+C): the save dialog again, for the same data file.
+xdotool key alt+c
+save=$(window "Save Repaired File to")
+shoot "$save" another-place-save-dialog
+save_as "$work/elsewhere.repaired.csv"
+idle
+shoot "$main" after-another-place
+# Open folder (Alt+O) where no file manager can be started: the window says so and offers to
+# copy the path.
+if [ -z "$(type -P xdg-open)" ]; then
+    xdotool key alt+o
+    question=$(window TolvexRecover)
+    shoot "$question" open-folder-without-a-file-manager
+    xdotool key alt+y
+    idle
+fi
+# A full disk: a folder on a small disk of its own (a tmpfs, which needs root); else a copy that
+# goes to a device that is always full.
+awk '{ print } /^Time,/ { getline row; for (i = 0; i < 100000; ++i) print row; exit }' \
+    examples/Day1.csv >"$work/Mid.csv"
+mkdir "$work/full"
+if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
+    full=$work/full/Mid.repaired.csv
+else
+    ln -s /dev/full "$work/Full.repaired.csv"
+    full=$work/Full.repaired.csv
+fi
+failure full-disk "$work/Mid.csv" "$full" TolvexRecover
 awk '{ print } /^Time,/ { getline row; print row; print row; print "0000001.000, 1" \
     sprintf("%0400d", 0) ", 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F"; exit }' \
     examples/Day1.csv >"$work/Overflow.csv"
 failure overflow "$work/Overflow.csv" "$work/Overflow.repaired.csv" TolvexRecover
 failure refused "$work/Day1.repaired.csv" "$work/again.repaired.csv" Warning
+
+# A long path in the window as narrow as it gets (as it opens): the first line wraps, the path
+# whole on a line of its own, which can hold it.
+deep=$work/$(printf 'a%.0s' $(seq 40))
+mkdir -p "$deep"
+command "$work/Day1.csv" "$deep/Day1.repaired.csv"
+idle
+shoot "$main" narrowest-window-wrapped-line
 
 # F1 over a window at the screen's top edge: the About box stays on the screen.
 xdotool windowmove --sync "$main" 300 0
@@ -262,3 +353,23 @@ xdotool key Return
 save=$(window "Save Repaired File to")
 shoot "$save" save-dialog-from-argument
 xdotool key Escape
+main=$(window MainForm)
+idle
+xdotool key ctrl+q
+wait "$app" || true
+
+# Started with a data file that is not there: the box says it cannot be opened, before the save
+# dialog; the line below the controls keeps it.
+"$build/src/app/TolvexRecover" "$work/missing.csv" &
+app=$!
+window About >/dev/null
+xdotool key Return
+main=$(window MainForm)
+box=$(window Information)
+shoot "$box" cannot-open-box
+xdotool key Return
+idle
+shoot "$main" cannot-open
+xdotool key ctrl+q
+wait "$app" || true
+app=

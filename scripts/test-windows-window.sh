@@ -28,7 +28,8 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
 # Wine's own processes end with the display: they are stopped first.
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null
+      umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
 # Wine's processes stay bound to the display they started on: none may be left from another.
 "$wineserver" -k 2>/dev/null || true
 # One Wine server for the whole run: Debian's would end each time the window closes, and a
@@ -120,6 +121,14 @@ comes_to_say() {
     done
     return 1
 }
+# Whether a control of the shown window with this title is named this for a screen reader (its
+# accessibility name, as the system gives it; hidden controls too).
+named() {
+    local title=$1 name=$2
+    window "$title" >/dev/null || return 1
+    "$wine" "$reader" --names "$title" 2>/dev/null | tr -d '\r' | sed 's/^[^:]*: //' |
+        grep -qxF -- "$name"
+}
 # How many shown windows have this exact title.
 windows_titled() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
@@ -196,6 +205,29 @@ key About alt+F4
 check "Alt+F4 closes the About box" gone About
 check "MainForm stays" shown MainForm
 
+# What a screen reader is told of the controls: each has a name, the bar too.
+for name in Start Cancel "Share of the data file read" "Open folder" \
+    "Choose another place$(printf '\u2026')"; do
+    check "a screen reader hears \"$name\"" named MainForm "$name"
+done
+
+# Alt+S presses Start. A name typed in the open dialog that names no file is refused by the
+# dialog itself, which stays open; the window says nothing of it.
+key MainForm alt+s
+check "Alt+S presses Start" shown "Select a file to be repaired"
+key "Select a file to be repaired" ctrl+a
+xdotool type --delay 10 "$(winpath "$work/missing.csv")"
+key "Select a file to be repaired" Return
+# The dialog's refusal, a box without a title over it, closed with Enter.
+sleep 1
+xdotool key Return
+sleep 0.5
+check "the open dialog refuses a name that names no file, and stays open" \
+    shown "Select a file to be repaired"
+check "with no box of the window's own" gone Information
+key "Select a file to be repaired" Escape
+check "Esc closes the open dialog" gone "Select a file to be repaired"
+
 # A repair from the open dialog, the copy named as proposed.
 cp examples/Day1.csv "$work/Day1.csv"
 open_file "$work/Day1.csv"
@@ -203,7 +235,7 @@ check "the save dialog comes after the open dialog" shown "Save Repaired File to
 key "Save Repaired File to" Return
 check "the proposed copy is written" appears "$work/Day1.repaired.csv"
 check "the copy is the repaired file" cmp -s "$work/Day1.repaired.csv" examples/Day1.repaired.csv
-check "the window names the copy" comes_to_say MainForm "Saved to $(winpath "$work/Day1.repaired.csv")"
+check "the window names the copy" comes_to_say MainForm "Repaired: saved to $(winpath "$work/Day1.repaired.csv")"
 check "the data file is untouched" cmp -s "$work/Day1.csv" examples/Day1.csv
 
 # A repaired file is refused, with a warning.
@@ -242,6 +274,33 @@ key MainForm Escape
 check "Esc cancels the run" comes_to_say MainForm "Cancelled: nothing was written"
 check "and no copy is left" test ! -e "$work/Large.repaired.csv"
 rm -f "$work/Large.csv"
+
+# A full disk: a folder on a small disk of its own (a tmpfs, which needs root). The line says
+# first what happened, and "Choose another place" opens the save dialog again for the same file.
+mkdir "$work/full"
+if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
+    build/windows/native/tolvex-generate --rows 100000 --seed 1 -o "$work/Mid.csv"
+    open_file "$work/Mid.csv"
+    shown "Save Repaired File to" || true
+    key "Save Repaired File to" ctrl+a
+    xdotool type --delay 10 "$(winpath "$work/full/Mid.repaired.csv")"
+    key "Save Repaired File to" Return
+    check "a full disk gives the error report" comes_to_say_start TolvexRecover "I/O error 112."
+    key TolvexRecover Return
+    check "the line says first that the disk is full, and what the copy holds" \
+        comes_to_say_start MainForm "Disk full at line "
+    check "Choose another place is offered" says MainForm "&Choose another place$(printf '\u2026')"
+    key MainForm alt+c
+    check "Alt+C opens the save dialog again" shown "Save Repaired File to"
+    key "Save Repaired File to" ctrl+a
+    xdotool type --delay 10 "$(winpath "$work/Mid.repaired.csv")"
+    key "Save Repaired File to" Return
+    check "the other place gets the whole copy" \
+        comes_to_say MainForm "Repaired: saved to $(winpath "$work/Mid.repaired.csv")"
+    umount "$work/full"
+else
+    echo "skipped: the full disk (no tmpfs could be mounted; run as root)"
+fi
 
 key MainForm alt+F4
 check "Alt+F4 closes MainForm and ends the program" ended

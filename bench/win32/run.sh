@@ -6,8 +6,8 @@
 #
 # What is timed, so that the repair is measured rather than Wine's start-up:
 # - the window: started with the data file on its command line, its About box closed, from the
-#   moment the save dialog's proposal is accepted until the window says "Saved to ..." (then it
-#   is closed); its own start-up is not counted;
+#   moment the save dialog's proposal is accepted until the window says "Repaired: saved to ..."
+#   (then it is closed); its own start-up is not counted;
 # - the command: `tolvex-repair.exe FILE -o OUT --force`, from its process start inside Wine to
 #   its end, so it pays one Windows process start that the window does not (under Wine a few
 #   hundred milliseconds). That start is measured on its own in every round
@@ -120,7 +120,7 @@ command_median=$(median "${command_ms[@]}")
 start_median=$(median "${start_ms[@]}")
 size=$(stat -c %s "$data")
 echo "file: $rows rows, $((size / 1000000)) MB; $runs rounds; both copies identical"
-echo "window (acceptance to \"Saved to\"): median $window_median ms"
+echo "window (acceptance to \"Repaired: saved to\"): median $window_median ms"
 echo "tolvex-repair.exe (process start to end): median $command_median ms" \
      "(its start alone: median $start_median ms)"
 awk -v w="$window_median" -v c="$command_median" -v s="$start_median" 'BEGIN {

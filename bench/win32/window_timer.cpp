@@ -5,8 +5,8 @@
 //   window_timer.exe window SAVE_DIALOG_TITLE COPY
 //       With TolvexRecover.exe started on a data file: closes the About box, accepts the save
 //       dialog's proposal (COPY, a name where nothing is yet), waits until the main window says
-//       "Saved to ...", closes the window, and prints the milliseconds from the acceptance to
-//       that line.
+//       "Repaired: saved to ...", closes the window, and prints the milliseconds from the
+//       acceptance to that line.
 //   window_timer.exe run PROGRAM [ARGS...]
 //       Runs a program, waits for it to end and prints the milliseconds it took, process start
 //       included; exits 1 when it fails.
@@ -161,7 +161,7 @@ int TimeWindowRepair(const wchar_t* saveTitle, const wchar_t* copy) {
     }
     const LARGE_INTEGER accepted = Now();
     Press(save, IDOK);
-    if (!WaitForFile(copy) || !WaitForLine(form, L"Saved to ")) {
+    if (!WaitForFile(copy) || !WaitForLine(form, L"Repaired: saved to ")) {
         return 1;
     }
     const LARGE_INTEGER saved = Now();

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/output_name.h"
 #include "engine/pieces_in_order.h"
@@ -157,23 +158,25 @@ struct ResultLine {
     std::string text;
 };
 
+// One shape for one file and for many: "repaired IN -> OUT", "refused IN: reason", "failed IN
+// at line N: message".
 ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const FileResult& result,
                         bool toStandardOutput) {
-    const bool batch = options.output.empty();
     const std::string input = DisplayName(file.input, true);
     switch (result.outcome) {
         case FileOutcome::Repaired:
             if (options.quiet || toStandardOutput) {
                 return {};
             }
-            return {stdout, batch ? "repaired " + input + " -> " + DisplayName(file.output, false)
-                                  : "Repaired copy written to " + file.output};
+            return {stdout, "repaired " + input + " -> " + DisplayName(file.output, false)};
         case FileOutcome::Refused:
-            return {stderr, batch ? "refused " + input + ": " + result.message : result.message};
+            return {stderr, "refused " + input + ": " + result.message};
         case FileOutcome::Failed:
             break;
     }
-    const std::string where = result.line > 0 ? " at line " + std::to_string(result.line) : "";
+    const std::string where =
+        result.line > 0 ? " at line " + GroupedThousands(static_cast<std::uint64_t>(result.line))
+                        : "";
     return {stderr, "failed " + input + where + ": " + result.message};
 }
 

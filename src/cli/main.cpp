@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     std::string problem =
         ParseArguments(static_cast<int>(pointers.size()), pointers.data(), options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tolvex-repair: %s\n%s", problem.c_str(), kUsageText);
+        // One line that says what is wrong, not the whole help, which would push it off the
+        // screen.
+        std::fputs(UsageErrorText(problem).c_str(), stderr);
         return kUsage;
     }
     if (options.help) {

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace tolvex::cli {
 
@@ -18,7 +20,7 @@ const char* const kUsageText =
     "\n"
     "  -o, --output OUTPUT  where the repaired copy of the one INPUT goes\n"
     "  -d, --out-dir DIR    where the repaired copies go (default: beside each input)\n"
-    "  -f, --force          replace existing repaired copies (else they are skipped)\n"
+    "  -f, --force          replace existing repaired copies (else they are refused)\n"
     "  -k, --keep-partial   after an error, keep the rows repaired before it as the copy\n"
     "                       (else the output keeps what it had)\n"
     "      --report PATH    list every row replaced by a zero row, and where an end mark\n"
@@ -30,10 +32,38 @@ const char* const kUsageText =
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
-    "Exit status: 0 all repaired, 1 some failed, 2 usage error, 3 some refused or skipped\n"
-    "and none failed.\n";
+    "Exit status: 0 all repaired, 1 some failed, 2 usage error, 3 some refused (an existing\n"
+    "copy kept among them) and none failed.\n";
 
 namespace {
+
+// Every long option, as the help lists them.
+constexpr std::string_view kLongOptions[] = {
+    "--output", "--out-dir", "--force", "--keep-partial", "--report",
+    "--jobs",   "--quiet",   "--help",  "--version",
+};
+
+// The edits that turn one text into the other: a letter put in, taken out or changed, or two
+// neighbours swapped ("--froce"), each counting one (the optimal string alignment distance).
+std::size_t EditsBetween(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        d[i][0] = i;
+    }
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        d[0][j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
 
 // "--jobs" and the like: a count of at least 1, in whole numbers.
 std::string CheckJobs(const std::string& text) {
@@ -73,7 +103,9 @@ std::string Explain(const CLI::ParseError& error) {
     }
     constexpr std::string_view kUnexpected = "not expected: ";
     if (std::size_t at = text.find(kUnexpected); at != std::string::npos) {
-        return "unknown option " + text.substr(at + kUnexpected.size());
+        const std::string option = text.substr(at + kUnexpected.size());
+        const std::string meant = NearestLongOption(option);
+        return "unknown option " + option + (meant.empty() ? "" : " (did you mean " + meant + "?)");
     }
     std::string said = text;
     if (!said.empty() && said[0] >= 'A' && said[0] <= 'Z') {
@@ -112,6 +144,38 @@ void Describe(CLI::App& app, Options& options) {
 }
 
 }  // namespace
+
+std::string NearestLongOption(const std::string& typed) {
+    // Only what looks like a long option, without a value joined to it.
+    if (!typed.starts_with("--")) {
+        return {};
+    }
+    const std::string_view name = std::string_view(typed).substr(0, typed.find_first_of("= "));
+    std::string_view best;
+    std::size_t fewest = 0;
+    bool tied = false;
+    for (std::string_view option : kLongOptions) {
+        const std::size_t edits = EditsBetween(name, option);
+        if (best.empty() || edits < fewest) {
+            best = option;
+            fewest = edits;
+            tied = false;
+        } else if (edits == fewest) {
+            tied = true;
+        }
+    }
+    // Near enough to be meant: two edits at most, and fewer than a third of the name's letters
+    // (so that "--x" means nothing); and one option alone that near.
+    const std::size_t letters = name.size() - 2;
+    if (tied || fewest == 0 || fewest > 2 || fewest * 3 >= letters) {
+        return {};
+    }
+    return std::string(best);
+}
+
+std::string UsageErrorText(const std::string& problem) {
+    return "tolvex-repair: " + problem + "\nTry 'tolvex-repair --help'.\n";
+}
 
 std::string ParseArguments(int argc, const char* const* argv, Options& options) {
     CLI::App app("", "tolvex-repair");

@@ -23,7 +23,14 @@ struct Options {
 extern const char* const kUsageText;
 
 // Fills `options`; returns an empty string when the arguments are good, else what is wrong
-// with them, for a usage error.
+// with them, for a usage error: "unknown option --outdir (did you mean --out-dir?)".
 std::string ParseArguments(int argc, const char* const* argv, Options& options);
+
+// What a usage error prints on standard error: the problem on one line, then where to look.
+std::string UsageErrorText(const std::string& problem);
+
+// The long option a misspelt one most likely meant ("--out-dir" for "--outdir"); empty when
+// none is near enough to be meant.
+std::string NearestLongOption(const std::string& typed);
 
 }  // namespace tolvex::cli

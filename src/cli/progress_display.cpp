@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/damage.h"
 #include "platform/standard_streams.h"
 
 namespace tolvex::cli {
@@ -148,7 +149,7 @@ void ProgressDisplay::DrawLocked() {
         }
         parts.push_back(shown);
     }
-    parts.push_back(std::to_string(rows) + " rows");
+    parts.push_back(GroupedThousands(static_cast<std::uint64_t>(rows)) + " rows");
     std::string done = FormatBytes(static_cast<double>(bytes));
     if (totalBytes_ > 0) {
         done += " of " + FormatBytes(static_cast<double>(totalBytes_));

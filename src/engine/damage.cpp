@@ -41,7 +41,8 @@ std::string DamageText(const Damage& damage) {
                 " data rows replaced by zero rows (" +
                 (damage.firstLines.size() == 1 ? "line " : "lines ");
         for (std::size_t i = 0; i < damage.firstLines.size(); ++i) {
-            text += (i > 0 ? ", " : "") + std::to_string(damage.firstLines[i]);
+            text += (i > 0 ? ", " : "") +
+                    GroupedThousands(static_cast<std::uint64_t>(damage.firstLines[i]));
         }
         const std::int64_t more =
             damage.replaced - static_cast<std::int64_t>(damage.firstLines.size());
@@ -52,7 +53,8 @@ std::string DamageText(const Damage& damage) {
     }
     if (damage.markLine) {
         text += damage.replaced > 0 ? "; stopped" : "stopped";
-        text += " at line " + std::to_string(*damage.markLine) + " (0x1A at the start of a row); ";
+        text += " at line " + GroupedThousands(static_cast<std::uint64_t>(*damage.markLine)) +
+                " (0x1A at the start of a row); ";
         text += damage.bytesNotRead ? GroupedThousands(*damage.bytesNotRead) + " bytes not read"
                                     : std::string("the rest not read");
     }

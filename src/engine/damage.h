@@ -41,7 +41,9 @@ std::string ReplacedRowDetail(std::string_view row);
 // A report's detail for an end mark: "39882112 bytes not read", or "the rest not read".
 std::string EndMarkDetail(std::optional<std::uint64_t> bytesNotRead);
 
-// "39,882,112".
+// A number as every front end writes it in a sentence (a line, a count, bytes), the window and
+// the command line alike: grouped in thousands by commas, "39,882,112". Only the count's
+// caption ("%6.0d Points repaired") and the report's fields, which are data, are plain digits.
 std::string GroupedThousands(std::uint64_t number);
 
 }  // namespace tolvex

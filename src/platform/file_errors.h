@@ -39,9 +39,13 @@ class IoFailure : public std::runtime_error {
 // everything else its number ("I/O error 28" for a full disk on Linux, 112 on Windows).
 std::string IoErrorMessage(int code);
 
-// The system's own description of an error code, starting in lower case ("no space left on
-// device"); empty when the system has none.
+// The system's own description of an error code, in English whatever the user's language (the
+// messages around it are English), starting in lower case ("no space left on device"); empty
+// when the system has none.
 std::string SystemErrorText(int code);
+
+// Whether the error code says that the disk is full.
+bool IsDiskFull(int code);
 
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {

@@ -24,17 +24,23 @@ std::string IoErrorMessage(int code) {
 }
 
 std::string SystemErrorText(int code) {
-    char buffer[256] = {};
-    // The GNU strerror_r, which may return a static text instead of filling the buffer.
-    std::string text = ::strerror_r(code, buffer, sizeof buffer);
-    if (text.empty() || text.starts_with("Unknown error")) {
+    // The C library's English text, never the translation that strerror gives under the
+    // user's locale (LC_MESSAGES), which the window sets: a German sentence inside an English
+    // one reads as neither. Nothing for a code the library does not know.
+    const char* english = ::strerrordesc_np(code);
+    if (english == nullptr || *english == '\0') {
         return {};
     }
+    std::string text = english;
     if (text[0] >= 'A' && text[0] <= 'Z' &&
         !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     }
     return text;
+}
+
+bool IsDiskFull(int code) {
+    return code == ENOSPC;
 }
 
 }  // namespace tolvex::platform

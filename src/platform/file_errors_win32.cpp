@@ -44,4 +44,8 @@ std::string SystemErrorText(int code) {
     return text;
 }
 
+bool IsDiskFull(int code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+}
+
 }  // namespace tolvex::platform

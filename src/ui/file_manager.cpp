@@ -10,6 +10,8 @@
 #else
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QProcess>
+#include <QStandardPaths>
 #endif
 
 namespace tolvex::ui {
@@ -33,23 +35,49 @@ bool ShowThroughFileManagerService(const QString& path) {
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     return bus.call(call, QDBus::Block, kAnswerWithinMs).type() == QDBusMessage::ReplyMessage;
 }
+
+// Opens the folder as the desktop opens folders, through xdg-open, whose status says whether
+// anything could open it: Qt's own QDesktopServices starts it and never hears how it ended, so
+// a desktop without a file manager would show nothing and say nothing. A launcher still running
+// after a while is waiting on the program it started, which is there: it is left to end alone.
+// Without xdg-open, Qt's own launcher is all there is.
+bool OpenFolderAsTheDesktopDoes(const QString& folder) {
+    const QUrl url = QUrl::fromLocalFile(folder);
+    const QString launcherPath = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcherPath.isEmpty()) {
+        return QDesktopServices::openUrl(url);
+    }
+    auto* launcher = new QProcess;
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    launcher->setStandardErrorFile(QProcess::nullDevice());
+    launcher->start(launcherPath, {url.toString()});
+    if (!launcher->waitForStarted(kAnswerWithinMs)) {
+        delete launcher;
+        return false;
+    }
+    if (launcher->waitForFinished(kAnswerWithinMs)) {
+        const bool opened =
+            launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+        delete launcher;
+        return opened;
+    }
+    QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+    return true;
+}
 #endif
 
 }  // namespace
 
-void ShowFileInFolder(const QString& path) {
+bool ShowFileInFolder(const QString& path) {
 #ifdef _WIN32
     // "/select," and the path are two arguments: Explorer takes the path whole.
-    if (QProcess::startDetached(QStringLiteral("explorer.exe"),
-                                {QStringLiteral("/select,"), QDir::toNativeSeparators(path)})) {
-        return;
-    }
+    return QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                   {QStringLiteral("/select,"), QDir::toNativeSeparators(path)}) ||
+           QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 #else
-    if (ShowThroughFileManagerService(path)) {
-        return;
-    }
+    return ShowThroughFileManagerService(path) ||
+           OpenFolderAsTheDesktopDoes(QFileInfo(path).absolutePath());
 #endif
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 }  // namespace tolvex::ui

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <string_view>
 
 #include "about_box.h"
 #include "file_dialogs.h"
@@ -61,6 +63,13 @@ QString PathText(const std::string& path) {
 }
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+// A button's caption, "&" before its access key.
+QString CaptionOf(window::Control control) {
+    return Text(window::WordsOf(control).caption);
 }
 
 // The data file a drop brings: one local file that is not a folder; nothing for anything else
@@ -139,6 +148,7 @@ TMainForm::TMainForm(QWidget* parent)
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TMainForm::CancelButtonClick);
     connect(OpenFolderButton, &QPushButton::clicked, this, &TMainForm::OpenFolderButtonClick);
+    connect(AnotherPlaceButton, &QPushButton::clicked, this, &TMainForm::AnotherPlaceButtonClick);
 }
 
 TMainForm::~TMainForm() = default;
@@ -175,14 +185,14 @@ void TMainForm::CreateControls() {
     client->setAutoFillBackground(true);
     setCentralWidget(client);
 
-    StartButton = new QPushButton(QStringLiteral("Start"), client);
+    StartButton = new QPushButton(CaptionOf(window::Control::StartButton), client);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setGeometry(8, 48, 75, 25);
     // The default button: Enter presses it where it has the focus, as Space does.
     StartButton->setDefault(true);
     StartButton->setAutoDefault(true);
 
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), client);
+    CancelButton = new QPushButton(CaptionOf(window::Control::CancelButton), client);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(StartButton->geometry());
     // Esc, or Space where it has the focus; never Enter, which the save dialog was just
@@ -207,10 +217,15 @@ void TMainForm::CreateControls() {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
-    OpenFolderButton = new QPushButton(QStringLiteral("Open folder"), client);
+    OpenFolderButton = new QPushButton(CaptionOf(window::Control::OpenFolder), client);
     OpenFolderButton->setObjectName(QStringLiteral("OpenFolderButton"));
     OpenFolderButton->setAutoDefault(false);
     OpenFolderButton->hide();
+
+    AnotherPlaceButton = new QPushButton(CaptionOf(window::Control::AnotherPlace), client);
+    AnotherPlaceButton->setObjectName(QStringLiteral("AnotherPlaceButton"));
+    AnotherPlaceButton->setAutoDefault(false);
+    AnotherPlaceButton->hide();
 
     StatusLabel = new TPathLabel(client);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -225,10 +240,31 @@ void TMainForm::CreateControls() {
 
     // Start first, then what a run and its end add, in the order they stand.
     setTabOrder(StartButton, CancelButton);
-    setTabOrder(CancelButton, OpenFolderButton);
+    setTabOrder(CancelButton, AnotherPlaceButton);
+    setTabOrder(AnotherPlaceButton, OpenFolderButton);
     setTabOrder(OpenFolderButton, StatusLabel);
     setTabOrder(StatusLabel, DetailsLabel);
+    NameControls();
     LayOut();
+}
+
+// A button's name is its caption without the access key's mark; the other controls get theirs
+// here, and every control a description.
+void TMainForm::NameControls() {
+    using window::Control;
+    for (Control control :
+         {Control::StartButton, Control::CancelButton, Control::Commands, Control::Count,
+          Control::ProgressBar, Control::OpenFolder, Control::AnotherPlace}) {
+        const window::ControlWords words = window::WordsOf(control);
+        QWidget* widget = WidgetOf(control);
+        // The count's name is the count itself (SetCount).
+        if (control != Control::Count) {
+            widget->setAccessibleName(Text(words.name));
+        }
+        widget->setAccessibleDescription(Text(words.description));
+    }
+    StatusLabel->setAccessibleDescription(Text(window::kStatusDescription));
+    DetailsLabel->setAccessibleDescription(Text(window::kDetailsDescription));
 }
 
 void TMainForm::LayOut() {
@@ -238,11 +274,16 @@ void TMainForm::LayOut() {
     ProgressBar1->setGeometry(128, 50, right - 128, 21);
     const int folderWidth = std::max(90, OpenFolderButton->sizeHint().width());
     OpenFolderButton->setGeometry(right - folderWidth, 48, folderWidth, 25);
-    StatusLabel->setGeometry(kMargin, kStatusTop, right - kMargin, kStatusHeight);
-    const int detailsWidth = right - kMargin;
+    // Left of Open folder, which shows with it after a full disk.
+    const int placeWidth = AnotherPlaceButton->sizeHint().width();
+    AnotherPlaceButton->setGeometry(right - folderWidth - kMargin - placeWidth, 48, placeWidth, 25);
+    // The line below the controls wraps rather than cut what it says: as tall as its lines.
+    const int lineWidth = right - kMargin;
+    const int statusHeight = std::max(kStatusHeight, StatusLabel->HeightFor(lineWidth));
+    StatusLabel->setGeometry(kMargin, kStatusTop, lineWidth, statusHeight);
     const int detailsHeight =
-        DetailsLabel->text().isEmpty() ? 0 : DetailsLabel->heightForWidth(detailsWidth);
-    DetailsLabel->setGeometry(kMargin, kStatusTop + kStatusHeight, detailsWidth, detailsHeight);
+        DetailsLabel->text().isEmpty() ? 0 : DetailsLabel->heightForWidth(lineWidth);
+    DetailsLabel->setGeometry(kMargin, kStatusTop + statusHeight, lineWidth, detailsHeight);
 }
 
 void TMainForm::FitResultArea() {
@@ -267,8 +308,8 @@ void TMainForm::FitResultArea() {
 void TMainForm::CreateFileDialogs() {
     OpenDialog1 = MakeFileDialog(this, "OpenDialog1", Text(std::string(window::kOpenDialogTitle)));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // Any name may be typed: one that cannot be opened is reported.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    // A name typed that names no file is refused in the dialog, which stays open for another.
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     SaveDialog1 = MakeFileDialog(this, "SaveDialog1", Text(std::string(window::kSaveDialogTitle)));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -292,6 +333,10 @@ void TMainForm::CancelButtonClick() {
 
 void TMainForm::OpenFolderButtonClick() {
     logic_.OpenFolder();
+}
+
+void TMainForm::AnotherPlaceButtonClick() {
+    logic_.ChooseAnotherPlace();
 }
 
 void TMainForm::Exit1Click() {
@@ -355,6 +400,9 @@ std::optional<std::string> TMainForm::ChooseFile(const window::FileDialogRequest
     const bool open = request.kind == window::FileDialogRequest::Kind::Open;
     QFileDialog& dialog = open ? *OpenDialog1 : *SaveDialog1;
     dialog.setWindowTitle(Text(request.title));
+    if (open) {
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
     dialog.setDirectory(request.folder.empty() ? QDir::homePath() : PathText(request.folder));
     if (!request.proposal.empty()) {
         dialog.selectFile(PathText(request.proposal));
@@ -379,9 +427,15 @@ void TMainForm::ShowBox(window::BoxKind kind, const std::string& caption, const 
 }
 
 bool TMainForm::AskYesNo(const std::string& caption, const std::string& text) {
-    const bool yes = ui::AskYesNo(this, Text(caption), Text(text));
+    const bool yes = ui::AskYesNo(this, Text(caption), Text(text), &question_);
     reclaimKeyboard_ = true;
     return yes;
+}
+
+void TMainForm::UpdateQuestion(const std::string& text) {
+    if (question_ != nullptr) {
+        question_->SayInstead(Text(text));
+    }
 }
 
 void TMainForm::SetCount(const std::string& caption) {
@@ -404,6 +458,8 @@ void TMainForm::SetCount(const std::string& caption) {
 
 void TMainForm::SetStatus(const window::PathLine& line) {
     StatusLabel->ShowLine(Text(line.before), PathText(line.path), Text(line.after));
+    // As many lines as it needs, the window growing to show them.
+    FitResultArea();
 }
 
 void TMainForm::SetDetails(const std::string& text) {
@@ -437,6 +493,8 @@ QWidget* TMainForm::WidgetOf(window::Control control) const {
             return ProgressBar1;
         case window::Control::OpenFolder:
             return OpenFolderButton;
+        case window::Control::AnotherPlace:
+            return AnotherPlaceButton;
     }
     return nullptr;
 }
@@ -478,10 +536,12 @@ void TMainForm::Post(std::function<void()> work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-void TMainForm::ShowInFolder(const std::string& path) {
-    if (folderOpener_) {
-        folderOpener_(PathText(path));
-    }
+bool TMainForm::ShowInFolder(const std::string& path) {
+    return folderOpener_ && folderOpener_(PathText(path));
+}
+
+void TMainForm::CopyToClipboard(const std::string& text) {
+    QGuiApplication::clipboard()->setText(PathText(text));
 }
 
 void TMainForm::CloseWindow() {

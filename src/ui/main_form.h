@@ -19,6 +19,7 @@ class QPushButton;
 namespace tolvex::ui {
 
 class TAboutBox;
+class TMessageBox;
 class TPathLabel;
 
 // The program's only window: a menu, a Start button, a progress label and, below, what the last
@@ -42,6 +43,8 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     QProgressBar* ProgressBar1;
     // After a run: shows the copy in the file manager.
     QPushButton* OpenFolderButton;
+    // After the copy's place failed it: the save dialog again, for the same data file.
+    QPushButton* AnotherPlaceButton;
     // Below the controls: the progress, where the copy went, or what went wrong.
     TPathLabel* StatusLabel;
     // Below that: what the run replaced, or why it failed.
@@ -61,8 +64,9 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void RepairFile(const QString& dataFile);
     // A command is under way: in its dialogs, its run or its boxes.
     bool Busy() const { return logic_.Busy(); }
-    // How "Open folder" shows a file; the desktop's file manager unless replaced (the tests).
-    void SetFolderOpener(std::function<void(const QString&)> opener) {
+    // How "Open folder" shows a file, false when nothing could; the desktop's file manager
+    // unless replaced (the tests).
+    void SetFolderOpener(std::function<bool(const QString&)> opener) {
         folderOpener_ = std::move(opener);
     }
 
@@ -71,6 +75,7 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void StartButtonClick();
     void CancelButtonClick();
     void OpenFolderButtonClick();
+    void AnotherPlaceButtonClick();
     void Exit1Click();
     void About1Click();
 
@@ -87,6 +92,7 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void ShowBox(window::BoxKind kind, const std::string& caption,
                  const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void UpdateQuestion(const std::string& text) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const window::PathLine& line) override;
     void SetDetails(const std::string& text) override;
@@ -95,7 +101,8 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void SetEnabled(window::Control control, bool enabled) override;
     void Focus(window::Control control) override;
     void Post(std::function<void()> work) override;
-    void ShowInFolder(const std::string& path) override;
+    bool ShowInFolder(const std::string& path) override;
+    void CopyToClipboard(const std::string& text) override;
     void CloseWindow() override;
     std::string DocumentsFolder() override;
 
@@ -105,6 +112,8 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void CreateMenus();
     void CreateControls();
     void CreateFileDialogs();
+    // Captions, access keys, and what a screen reader says of each control.
+    void NameControls();
     // Places the controls for the client area's width: the result area and the bar take it.
     void LayOut();
     // Makes the window tall enough for what the result area holds, never shorter.
@@ -113,7 +122,9 @@ class TMainForm : public QMainWindow, public window::WindowFace {
     void RememberGeometry();
 
     TAboutBox* aboutBox_ = nullptr;
-    std::function<void(const QString&)> folderOpener_;
+    std::function<bool(const QString&)> folderOpener_;
+    // The question AskYesNo has open, if any.
+    TMessageBox* question_ = nullptr;
     std::unique_ptr<Settings> settings_;
     window::WindowLogic logic_;
     bool shownOnce_ = false;

@@ -48,6 +48,14 @@ TMessageBox::TMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString&
     }
 }
 
+void TMessageBox::SayInstead(const QString& text) {
+    setText(text);
+    if (isVisible()) {
+        FitText();
+        CentreOnScreen(*this);
+    }
+}
+
 void TMessageBox::showEvent(QShowEvent* event) {
     // QMessageBox sizes itself here by its own rules; the width is then set again below.
     QMessageBox::showEvent(event);
@@ -114,10 +122,17 @@ void ShowMessageBox(QWidget* parent, window::BoxKind kind, const QString& captio
     box.exec();
 }
 
-bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, TMessageBox** open) {
     TMessageBox box(parent, QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    if (open != nullptr) {
+        *open = &box;
+    }
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (open != nullptr) {
+        *open = nullptr;
+    }
+    return yes;
 }
 
 QString ApplicationTitle() {

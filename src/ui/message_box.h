@@ -17,6 +17,9 @@ class TMessageBox : public QMessageBox {
     TMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                 const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+    // Says another text while it is open, fitted and centred again.
+    void SayInstead(const QString& text);
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -33,8 +36,10 @@ class TMessageBox : public QMessageBox {
 void ShowMessageBox(QWidget* parent, window::BoxKind kind, const QString& caption,
                     const QString& text);
 
-// A question with Yes and No; true for Yes.
-bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+// A question with Yes and No; true for Yes. While it is open, `*open` is the box, for whatever
+// must change what it says meanwhile; nullptr once it is answered.
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
+              TMessageBox** open = nullptr);
 
 // The application's title, which captions the error report: the program file's name.
 QString ApplicationTitle();

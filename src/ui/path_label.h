@@ -5,11 +5,12 @@
 
 namespace tolvex::ui {
 
-// A one-line label that shows a text around a path ("Saved to PATH", "Cannot create PATH: no
-// such folder"), whole when it fits. When the line is narrower, the path gives up its middle
-// first, so that where it starts and the file's name stay readable, down to a fifth of the
-// line; only then is the text after it cut at its end. The whole line is the tool tip, and
-// the text can be selected and copied.
+// A label that shows a text around a path ("Repaired: saved to PATH", "Cannot create PATH: no
+// such folder"), wrapped onto as many lines as it needs, never cut; a path that does not fit
+// behind the words before it starts a line of its own. The path is shortened, in its middle so
+// that where it starts and the file's name stay readable, only when no line can hold it whole. The
+// whole line is the tool tip and the name a screen reader reads, and the text can be selected and
+// copied.
 class TPathLabel : public QLabel {
     Q_OBJECT
 
@@ -22,12 +23,14 @@ class TPathLabel : public QLabel {
     const QString& Path() const { return path_; }
     // The whole line, however shortened.
     QString WholeText() const { return before_ + path_ + after_; }
+    // The height the text takes at this width, once shortened for it.
+    int HeightFor(int width);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void Elide();
+    void Elide(int width);
 
     QString before_;
     QString path_;

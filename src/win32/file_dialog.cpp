@@ -45,10 +45,11 @@ std::optional<std::wstring> ShowFileDialog(HWND owner, const FileDialogOptions& 
     dialog.lpstrTitle = options.title.c_str();
     dialog.lpstrDefExt =
         options.defaultExtension.empty() ? nullptr : options.defaultExtension.c_str();
-    // Any name may be typed in the open dialog: one that cannot be opened is answered with its
-    // reason afterwards. The current folder stays the program's own.
+    // The dialog itself says so, and stays open, when a name typed names no file where one must
+    // exist, or no folder for the copy. The current folder stays the program's own.
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                   (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : 0);
+                   (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : 0) |
+                   (!save && options.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0);
     const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!chosen) {
         return std::nullopt;

@@ -17,6 +17,8 @@ struct FileDialogOptions {
     std::wstring folder;
     // The name it offers; empty: none.
     std::wstring proposal;
+    // Open only: a name that names no file is refused by the dialog, which stays open.
+    bool mustExist = false;
     // One filter, its description and pattern; empty: every file is shown.
     std::wstring filterName;
     std::wstring filterPattern;

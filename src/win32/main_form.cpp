@@ -7,11 +7,14 @@
 #include <string>
 
 #include "about_box.h"
+#include "accessible_names.h"
 #include "dpi.h"
 #include "engine/format.h"
 #include "path_line.h"
+#include "platform/text_conversion_win32.h"
 #include "registry_settings.h"
 #include "resource_ids.h"
+#include "window_texts.h"
 
 namespace tolvex::win32 {
 
@@ -23,9 +26,10 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The client area below the menu, in design pixels: the window's size, and its least one.
 constexpr int kClientWidth = 463;
 constexpr int kClientHeight = 109;
-// Where the details start, below the line naming the copy, and the most lines they take
+// Where the status starts, the height of its one line, and the most lines the details take
 // before they scroll.
-constexpr int kDetailsTop = 104;
+constexpr int kStatusTop = 84;
+constexpr int kStatusLineHeight = 17;
 constexpr int kMostDetailLines = 12;
 
 ATOM RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
@@ -63,6 +67,15 @@ HWND MakeControl(HWND parent, HINSTANCE instance, const wchar_t* kind, const wch
 bool Pressable(HWND control) {
     return (::GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0 &&
            ::IsWindowEnabled(control);
+}
+
+std::wstring Wide(std::string_view text) {
+    return platform::WideFromUtf8(std::string(text));
+}
+
+// A control's caption, "&" before its access key.
+std::wstring CaptionOf(window::Control control) {
+    return Wide(window::WordsOf(control).caption);
 }
 
 // Whether a stored place still lies on one of the monitors: a monitor may have gone since.
@@ -200,26 +213,57 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainForm::CreateControls() {
-    StartButton = MakeControl(window_, instance_, L"BUTTON", L"Start",
-                              WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_STARTBUTTON);
+    using window::Control;
+    StartButton =
+        MakeControl(window_, instance_, L"BUTTON", CaptionOf(Control::StartButton).c_str(),
+                    WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_STARTBUTTON);
     CancelButton =
-        MakeControl(window_, instance_, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+        MakeControl(window_, instance_, L"BUTTON", CaptionOf(Control::CancelButton).c_str(),
+                    WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
     // Hidden until a run reaches its data rows.
     // Sized to its caption and never wrapped: a count right-aligned with spaces would otherwise
     // break before "repaired" when the label is a pixel narrower than the static draws it.
     Label1 = MakeControl(window_, instance_, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                          IDC_LABEL1);
-    ProgressBar = MakeControl(window_, instance_, PROGRESS_CLASSW, L"", 0, IDC_PROGRESSBAR);
+    // The bar draws no text: its text is its name, which the system's accessibility reads.
+    ProgressBar =
+        MakeControl(window_, instance_, PROGRESS_CLASSW,
+                    Wide(window::WordsOf(Control::ProgressBar).name).c_str(), 0, IDC_PROGRESSBAR);
     ::SendMessageW(ProgressBar, PBM_SETRANGE32, 0, 1000);
-    OpenFolderButton = MakeControl(window_, instance_, L"BUTTON", L"Open folder",
-                                   WS_TABSTOP | BS_PUSHBUTTON, IDC_OPENFOLDER);
-    // Read-only edit lines rather than labels, so that a path can be selected and copied.
+    AnotherPlaceButton =
+        MakeControl(window_, instance_, L"BUTTON", CaptionOf(Control::AnotherPlace).c_str(),
+                    WS_TABSTOP | BS_PUSHBUTTON, IDC_ANOTHERPLACE);
+    OpenFolderButton =
+        MakeControl(window_, instance_, L"BUTTON", CaptionOf(Control::OpenFolder).c_str(),
+                    WS_TABSTOP | BS_PUSHBUTTON, IDC_OPENFOLDER);
+    // Read-only edit boxes rather than labels, so that a path can be selected and copied; the
+    // status wraps its words onto as many lines as it needs.
     CopyPathLabel = MakeControl(window_, instance_, L"EDIT", L"",
-                                WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, IDC_COPYPATHLABEL);
+                                WS_VISIBLE | ES_READONLY | ES_MULTILINE, IDC_COPYPATHLABEL);
     // The scroll bar comes only with more lines than the window grows for (SetDetails).
     Details = MakeControl(window_, instance_, L"EDIT", L"", ES_READONLY | ES_MULTILINE | WS_VSCROLL,
                           IDC_DETAILS);
     ::ShowScrollBar(Details, SB_VERT, FALSE);
+    // What screen readers say of each: a button's caption names it; the others are named here.
+    const struct {
+        HWND control;
+        Control role;
+    } described[] = {
+        {StartButton, Control::StartButton},
+        {CancelButton, Control::CancelButton},
+        {Label1, Control::Count},
+        {ProgressBar, Control::ProgressBar},
+        {OpenFolderButton, Control::OpenFolder},
+        {AnotherPlaceButton, Control::AnotherPlace},
+    };
+    for (const auto& d : described) {
+        const window::ControlWords words = window::WordsOf(d.role);
+        const bool named = d.role == Control::ProgressBar;
+        NameForScreenReaders(d.control, named ? Wide(words.name) : std::wstring(),
+                             Wide(words.description));
+    }
+    NameForScreenReaders(CopyPathLabel, L"", Wide(window::kStatusDescription));
+    NameForScreenReaders(Details, L"", Wide(window::kDetailsDescription));
     // The keyboard's focus frame is drawn from the start, not only once a key has been pressed:
     // the user sees at once that Enter or Space starts.
     ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
@@ -228,7 +272,8 @@ void TMainForm::CreateControls() {
 void TMainForm::ApplyFonts() {
     FormFont form(L"Tahoma", 11, dpi_);
     FormFont label(L"Tahoma", 19, dpi_);
-    for (HWND control : {StartButton, CancelButton, OpenFolderButton, CopyPathLabel, Details}) {
+    for (HWND control : {StartButton, CancelButton, OpenFolderButton, AnotherPlaceButton,
+                         CopyPathLabel, Details}) {
         form.ApplyTo(control);
     }
     label.ApplyTo(Label1);
@@ -251,11 +296,17 @@ void TMainForm::LayOut() {
     PlaceControl(StartButton, 8, 48, 75, 25, dpi_);
     PlaceControl(CancelButton, 8, 48, 75, 25, dpi_);
     PlaceControl(OpenFolderButton, width - 8 - 75, 48, 75, 25, dpi_);
+    // Left of Open folder, which shows with it after a full disk; as wide as its caption.
+    const SIZE caption = TextSize(AnotherPlaceButton, formFont_.Handle(),
+                                  CaptionOf(window::Control::AnotherPlace).c_str());
+    const int placeWidth = std::max(75, ::MulDiv(caption.cx, kDesignDpi, dpi_) + 16);
+    PlaceControl(AnotherPlaceButton, width - 8 - 75 - 8 - placeWidth, 48, placeWidth, 25, dpi_);
     PlaceControl(ProgressBar, 128, 52, width - 128 - 8 - 75 - 8, 17, dpi_);
-    PlaceControl(CopyPathLabel, 8, 84, width - 16, 17, dpi_);
-    PlaceControl(Details, 8, kDetailsTop, width - 16, std::max(height - kDetailsTop - 4, 0), dpi_);
+    const int statusHeight = ShowStatus(width);
+    PlaceControl(CopyPathLabel, 8, kStatusTop, width - 16, statusHeight, dpi_);
+    detailsTop_ = kStatusTop + statusHeight + 3;
+    PlaceControl(Details, 8, detailsTop_, width - 16, std::max(height - detailsTop_ - 4, 0), dpi_);
     FitLabel1();
-    ShowStatus();
     ShowDetailsScrollBar();
 }
 
@@ -316,29 +367,46 @@ void TMainForm::SetStatus(const std::wstring& before, const std::wstring& path,
     statusBefore_ = before;
     statusPath_ = path;
     statusAfter_ = after;
-    ShowStatus();
+    LayOut();
+    GrowForResult();
 }
 
-void TMainForm::ShowStatus() {
-    RECT line{};
-    ::GetClientRect(CopyPathLabel, &line);
-    // An edit line keeps a few pixels of margin on either side.
-    const int room = line.right - Scaled(6, dpi_);
+int TMainForm::WrappedHeight(HWND control, const std::wstring& text, int width) const {
+    HDC dc = ::GetDC(control);
+    HGDIOBJ previous = ::SelectObject(dc, formFont_.Handle());
+    RECT needed{0, 0, width, 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(control, dc);
+    return needed.bottom;
+}
+
+int TMainForm::ShowStatus(int width) {
+    // An edit box keeps a few pixels of margin on either side; the lines are measured a little
+    // narrower than it wraps them, so that they are never more than measured.
+    const int room = Scaled(width - 16, dpi_) - Scaled(6, dpi_);
     const HFONT font = formFont_.Handle();
     const std::wstring shown =
-        ElidePathLine(statusBefore_, statusPath_, statusAfter_, room, [&](const std::wstring& t) {
+        WrappedPathLine(statusBefore_, statusPath_, statusAfter_, room, [&](const std::wstring& t) {
             return static_cast<int>(TextSize(CopyPathLabel, font, t.c_str()).cx);
         });
     if (shown != TextOf(CopyPathLabel)) {
         ::SetWindowTextW(CopyPathLabel, shown.c_str());
     }
+    if (shown.empty()) {
+        return kStatusLineHeight;
+    }
+    const int pixels =
+        WrappedHeight(CopyPathLabel, shown, room - Scaled(2, dpi_)) + Scaled(2, dpi_);
+    return std::max(kStatusLineHeight, ::MulDiv(pixels, kDesignDpi, dpi_));
 }
 
-int TMainForm::DesignHeightForDetails(bool* scrolls) const {
+int TMainForm::DesignHeightForResult(bool* scrolls) const {
     *scrolls = false;
     const std::wstring text = TextOf(Details);
     if (text.empty()) {
-        return kClientHeight;
+        return std::max(kClientHeight, detailsTop_);
     }
     RECT box{};
     ::GetClientRect(Details, &box);
@@ -346,16 +414,13 @@ int TMainForm::DesignHeightForDetails(bool* scrolls) const {
     HGDIOBJ previous = ::SelectObject(dc, formFont_.Handle());
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
-    RECT needed = box;
-    needed.bottom = 0;
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
-                DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
     ::SelectObject(dc, previous);
     ::ReleaseDC(Details, dc);
+    const int needed = WrappedHeight(Details, text, box.right);
     const int most = kMostDetailLines * metrics.tmHeight;
-    *scrolls = needed.bottom > most;
-    const int pixels = std::min<int>(needed.bottom, most) + Scaled(4, dpi_);
-    return kDetailsTop + ::MulDiv(pixels, kDesignDpi, dpi_) + 4;
+    *scrolls = needed > most;
+    const int pixels = std::min<int>(needed, most) + Scaled(4, dpi_);
+    return std::max(kClientHeight, detailsTop_ + ::MulDiv(pixels, kDesignDpi, dpi_) + 4);
 }
 
 void TMainForm::SetDetails(const std::wstring& text) {
@@ -369,10 +434,14 @@ void TMainForm::SetDetails(const std::wstring& text) {
     }
     ::SetWindowTextW(Details, lines.c_str());
     ::ShowWindow(Details, lines.empty() ? SW_HIDE : SW_SHOWNA);
-    const int wanted = Scaled(DesignHeightForDetails(&detailsScroll_), dpi_);
+    GrowForResult();
+}
+
+void TMainForm::GrowForResult() {
+    const int wanted = Scaled(DesignHeightForResult(&detailsScroll_), dpi_);
     ShowDetailsScrollBar();
     // The window grows to show them whole, never shrinks under the user.
-    if (lines.empty() || ::IsZoomed(window_)) {
+    if (::IsZoomed(window_)) {
         return;
     }
     RECT client{};
@@ -411,6 +480,8 @@ HWND TMainForm::ControlOf(FormControl control) const {
             return ProgressBar;
         case FormControl::OpenFolder:
             return OpenFolderButton;
+        case FormControl::AnotherPlace:
+            return AnotherPlaceButton;
         case FormControl::Commands:
             return nullptr;
     }
@@ -476,8 +547,14 @@ void TMainForm::OnCommand(WORD id) {
             }
             break;
         case IDC_OPENFOLDER:
-            if (commands_ != nullptr) {
+            if (Pressable(OpenFolderButton) && commands_ != nullptr) {
                 commands_->OpenFolder();
+            }
+            break;
+        case IDC_ANOTHERPLACE:
+            // Alt+C reaches here too: only while it is there to press.
+            if (Pressable(AnotherPlaceButton) && commands_ != nullptr) {
+                commands_->ChooseAnotherPlace();
             }
             break;
         case IDM_EXIT1:

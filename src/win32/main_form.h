@@ -23,6 +23,8 @@ class FormCommands {
     // Cancel, and Esc during a run.
     virtual void Cancel() = 0;
     virtual void OpenFolder() = 0;
+    // After the copy's place failed: the save dialog again, for the same data file.
+    virtual void ChooseAnotherPlace() = 0;
     // One file dropped on the window.
     virtual void DroppedFile(const std::wstring& path) = 0;
     // The window's close button, Alt+F4 or File > Exit; true: close now.
@@ -37,6 +39,7 @@ enum class FormControl {
     Count,         // Label1
     ProgressBar,
     OpenFolder,
+    AnotherPlace,  // after the copy's place failed it
 };
 
 // The program's only window: a menu, a Start button and a progress label, on the face colour
@@ -73,7 +76,8 @@ class TMainForm {
     void SetCount(const std::wstring& caption);
     // The count as "%6.0d Points repaired".
     void ShowCount(std::int64_t count);
-    // The line below the controls, the path in it shortened when the line is too narrow.
+    // The line below the controls, wrapped onto as many lines as it needs, the window growing
+    // to show them; the path in it shortened only when no line can hold it.
     void SetStatus(const std::wstring& before, const std::wstring& path, const std::wstring& after);
     // Below it, wrapped, the window growing to show it: what a run replaced, or why it failed.
     void SetDetails(const std::wstring& text);
@@ -88,6 +92,7 @@ class TMainForm {
     HWND CancelButton = nullptr;
     HWND ProgressBar = nullptr;
     HWND OpenFolderButton = nullptr;
+    HWND AnotherPlaceButton = nullptr;
     HWND CopyPathLabel = nullptr;
     HWND Details = nullptr;
 
@@ -102,10 +107,17 @@ class TMainForm {
     void LayOut();
     void SizeToClientArea();
     void FitLabel1();
-    void ShowStatus();
-    // The client height that shows the details whole, in design pixels, up to a most;
-    // `scrolls`: whether they have more lines than that.
-    int DesignHeightForDetails(bool* scrolls) const;
+    // Puts the status's text in its line for a line `width` design pixels wide, and returns the
+    // height, in design pixels, that shows every line of it.
+    int ShowStatus(int width);
+    // The height, in pixels, that `text` takes wrapped in `control` at its font, `width` pixels
+    // wide.
+    int WrappedHeight(HWND control, const std::wstring& text, int width) const;
+    // The client height that shows the status and the details whole, in design pixels, the
+    // details up to a most; `scrolls`: whether they have more lines than that.
+    int DesignHeightForResult(bool* scrolls) const;
+    // Makes the window tall enough for the status and the details, never shorter.
+    void GrowForResult();
     // The details' scroll bar only when they have more lines than the window grows for.
     void ShowDetailsScrollBar();
     void OnCommand(WORD id);
@@ -125,6 +137,8 @@ class TMainForm {
     UINT dpi_ = 96;
     bool commandsEnabled_ = true;
     bool detailsScroll_ = false;
+    // Where the details start, below the status's lines, in design pixels.
+    int detailsTop_ = 0;
     std::wstring statusBefore_, statusPath_, statusAfter_;
     WindowMailbox mailbox_;
     FormFont formFont_;

@@ -31,6 +31,26 @@ TaskDialogCall TaskDialogIndirectCall() {
         reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")));
 }
 
+// The text of a message box is the static control with this identifier.
+constexpr int kMessageBoxText = 0xFFFF;
+
+struct BoxSearch {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindBoxOf(HWND window, LPARAM searching) {
+    auto* search = reinterpret_cast<BoxSearch*>(searching);
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (::IsWindowVisible(window) && std::wstring(name) == L"#32770" &&
+        ::GetWindow(window, GW_OWNER) == search->owner) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const std::wstring& text) {
@@ -38,26 +58,71 @@ void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const st
     ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | IconStyle(icon));
 }
 
-bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& text) {
+void OpenQuestion::SayInstead(const std::wstring& text) {
+    if (!asking_) {
+        return;
+    }
+    if (taskDialog_ != nullptr) {
+        text_ = text;
+        ::SendMessageW(taskDialog_, TDM_SET_ELEMENT_TEXT, TDE_CONTENT,
+                       reinterpret_cast<LPARAM>(text_.c_str()));
+        return;
+    }
+    // A plain message box, found among the windows of this thread that the owner owns.
+    BoxSearch search{owner_};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindBoxOf, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) {
+        ::SetDlgItemTextW(search.found, kMessageBoxText, text.c_str());
+    }
+}
+
+HRESULT CALLBACK OpenQuestion::OnTaskDialog(HWND window, UINT notice, WPARAM, LPARAM,
+                                            LONG_PTR question) {
+    auto* open = reinterpret_cast<OpenQuestion*>(question);
+    if (notice == TDN_CREATED) {
+        open->taskDialog_ = window;
+    } else if (notice == TDN_DESTROYED) {
+        open->taskDialog_ = nullptr;
+    }
+    return S_OK;
+}
+
+bool AskYesNo(HWND owner, const std::wstring& caption, const std::wstring& text,
+              OpenQuestion* open) {
+    OpenQuestion unused;
+    OpenQuestion& question = open != nullptr ? *open : unused;
+    question.owner_ = owner;
+    question.asking_ = true;
+    question.text_ = text;
+    bool yes = false;
+    bool answered = false;
     // MessageBoxW's Yes and No box takes neither Esc nor Alt+F4; the task dialog takes both,
     // as a cancel, which answers No.
     if (TaskDialogCall taskDialog = TaskDialogIndirectCall()) {
-        TASKDIALOGCONFIG question{};
-        question.cbSize = sizeof(question);
-        question.hwndParent = owner;
-        question.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-        question.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
-        question.pszWindowTitle = caption.c_str();
-        question.pszMainIcon = TD_WARNING_ICON;
-        question.pszContent = text.c_str();
-        question.nDefaultButton = IDNO;
+        TASKDIALOGCONFIG config{};
+        config.cbSize = sizeof(config);
+        config.hwndParent = owner;
+        config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+        config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+        config.pszWindowTitle = caption.c_str();
+        config.pszMainIcon = TD_WARNING_ICON;
+        config.pszContent = question.text_.c_str();
+        config.nDefaultButton = IDNO;
+        config.pfCallback = OpenQuestion::OnTaskDialog;
+        config.lpCallbackData = reinterpret_cast<LONG_PTR>(&question);
         int pressed = IDNO;
-        if (SUCCEEDED(taskDialog(&question, &pressed, nullptr, nullptr))) {
-            return pressed == IDYES;
+        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr))) {
+            yes = pressed == IDYES;
+            answered = true;
         }
     }
-    return ::MessageBoxW(owner, text.c_str(), caption.c_str(),
-                         MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) == IDYES;
+    if (!answered) {
+        yes = ::MessageBoxW(owner, text.c_str(), caption.c_str(),
+                            MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) == IDYES;
+    }
+    question.asking_ = false;
+    question.taskDialog_ = nullptr;
+    return yes;
 }
 
 }  // namespace tolvex::win32

@@ -41,28 +41,13 @@ std::wstring ElideMiddle(const std::wstring& text, int room, const TextWidth& wi
     return KeepEnds(text, kept);
 }
 
-std::wstring ElideEnd(const std::wstring& text, int room, const TextWidth& width) {
-    if (width(text) <= room) {
-        return text;
-    }
-    if (width(kEllipsis) > room) {
-        return {};
-    }
-    const std::size_t kept = MostThatFit(text.size() - 1, [&](std::size_t n) {
-        return width(text.substr(0, n) + kEllipsis) <= room;
-    });
-    return text.substr(0, kept) + kEllipsis;
-}
-
-std::wstring ElidePathLine(const std::wstring& before, const std::wstring& path,
-                           const std::wstring& after, int room, const TextWidth& width) {
-    const std::wstring whole = before + path + after;
-    if (width(whole) <= room) {
-        return whole;
-    }
-    const int pathRoom = std::max(room - width(before) - width(after), room / 5);
-    const std::wstring line = before + ElideMiddle(path, std::max(pathRoom, 0), width);
-    return line + ElideEnd(after, std::max(room - width(line), 0), width);
+std::wstring WrappedPathLine(const std::wstring& before, const std::wstring& path,
+                             const std::wstring& after, int room, const TextWidth& width) {
+    const std::wstring shown = ElideMiddle(path, room, width);
+    // A path that does not fit behind the words before it starts a line of its own, rather than
+    // be broken at a space in it.
+    const bool ownLine = !before.empty() && !shown.empty() && width(before + shown) > room;
+    return before + (ownLine ? L"\r\n" : L"") + shown + after;
 }
 
 }  // namespace tolvex::win32

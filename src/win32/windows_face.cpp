@@ -1,5 +1,6 @@
 #include "windows_face.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ FormControl FormControlOf(window::Control control) {
             return FormControl::ProgressBar;
         case window::Control::OpenFolder:
             return FormControl::OpenFolder;
+        case window::Control::AnotherPlace:
+            return FormControl::AnotherPlace;
     }
     return FormControl::StartButton;
 }
@@ -45,6 +48,27 @@ BoxIcon IconOf(window::BoxKind kind) {
     return BoxIcon::Warning;
 }
 
+// Puts the text on the clipboard as Unicode text; the clipboard owns the memory once it took it.
+void PutOnClipboard(HWND owner, const std::wstring& text) {
+    if (!::OpenClipboard(owner)) {
+        return;
+    }
+    ::EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* place = ::GlobalLock(memory)) {
+            std::memcpy(place, text.c_str(), bytes);
+            ::GlobalUnlock(memory);
+            if (::SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+                ::GlobalFree(memory);
+            }
+        } else {
+            ::GlobalFree(memory);
+        }
+    }
+    ::CloseClipboard();
+}
+
 }  // namespace
 
 std::string RegistryStore::DataFolder() {
@@ -57,7 +81,7 @@ void RegistryStore::SetDataFolder(const std::string& folder) {
 
 WindowsFace::WindowsFace(TMainForm& form, RegistrySettings& settings,
                          const std::wstring& applicationTitle)
-    : folderShower([](const std::wstring& path) { win32::ShowInFolder(path); }),
+    : folderShower([](const std::wstring& path) { return win32::ShowInFolder(path); }),
       form_(form),
       store_(settings),
       logic_(*this, store_, Utf8FromWide(applicationTitle)) {
@@ -88,6 +112,10 @@ void WindowsFace::OpenFolder() {
     logic_.OpenFolder();
 }
 
+void WindowsFace::ChooseAnotherPlace() {
+    logic_.ChooseAnotherPlace();
+}
+
 void WindowsFace::DroppedFile(const std::wstring& path) {
     if (logic_.Busy()) {
         return;
@@ -109,6 +137,7 @@ std::optional<std::string> WindowsFace::ChooseFile(const window::FileDialogReque
     options.title = WideFromUtf8(request.title);
     options.folder = WideFromUtf8(request.folder);
     options.proposal = WideFromUtf8(request.proposal);
+    options.mustExist = request.mustExist;
     options.filterName = WideFromUtf8(request.filterName);
     options.filterPattern = WideFromUtf8(request.filterPattern);
     options.defaultExtension = WideFromUtf8(request.defaultExtension);
@@ -125,7 +154,11 @@ void WindowsFace::ShowBox(window::BoxKind kind, const std::string& caption,
 }
 
 bool WindowsFace::AskYesNo(const std::string& caption, const std::string& text) {
-    return win32::AskYesNo(form_.Handle(), WideFromUtf8(caption), WideFromUtf8(text));
+    return win32::AskYesNo(form_.Handle(), WideFromUtf8(caption), WideFromUtf8(text), &question_);
+}
+
+void WindowsFace::UpdateQuestion(const std::string& text) {
+    question_.SayInstead(WideFromUtf8(text));
 }
 
 void WindowsFace::SetCount(const std::string& caption) {
@@ -160,10 +193,12 @@ void WindowsFace::Post(std::function<void()> work) {
     form_.Mailbox().Post(std::move(work));
 }
 
-void WindowsFace::ShowInFolder(const std::string& path) {
-    if (folderShower) {
-        folderShower(WideFromUtf8(path));
-    }
+bool WindowsFace::ShowInFolder(const std::string& path) {
+    return folderShower && folderShower(WideFromUtf8(path));
+}
+
+void WindowsFace::CopyToClipboard(const std::string& text) {
+    PutOnClipboard(form_.Handle(), WideFromUtf8(text));
 }
 
 void WindowsFace::CloseWindow() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "main_form.h"
+#include "message_boxes.h"
 #include "registry_settings.h"
 #include "window_face.h"
 #include "window_logic.h"
@@ -42,13 +43,15 @@ class WindowsFace : public window::WindowFace, public FormCommands {
     void RepairFile(const std::wstring& path);
     const window::WindowLogic& Logic() const { return logic_; }
 
-    // Shows the file's folder; replaceable so that a test need not open Explorer.
-    std::function<void(const std::wstring&)> folderShower;
+    // Shows the file's folder, false when nothing could; replaceable so that a test need not
+    // open Explorer.
+    std::function<bool(const std::wstring&)> folderShower;
 
     // FormCommands.
     void Open() override;
     void Cancel() override;
     void OpenFolder() override;
+    void ChooseAnotherPlace() override;
     void DroppedFile(const std::wstring& path) override;
     bool CloseRequested() override;
 
@@ -57,6 +60,7 @@ class WindowsFace : public window::WindowFace, public FormCommands {
     void ShowBox(window::BoxKind kind, const std::string& caption,
                  const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void UpdateQuestion(const std::string& text) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const window::PathLine& line) override;
     void SetDetails(const std::string& text) override;
@@ -65,13 +69,15 @@ class WindowsFace : public window::WindowFace, public FormCommands {
     void SetEnabled(window::Control control, bool enabled) override;
     void Focus(window::Control control) override;
     void Post(std::function<void()> work) override;
-    void ShowInFolder(const std::string& path) override;
+    bool ShowInFolder(const std::string& path) override;
+    void CopyToClipboard(const std::string& text) override;
     void CloseWindow() override;
     std::string DocumentsFolder() override;
 
   private:
     TMainForm& form_;
     RegistryStore store_;
+    OpenQuestion question_;
     window::WindowLogic logic_;
 };
 

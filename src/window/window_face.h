@@ -19,6 +19,7 @@ enum class Control {
     Count,         // the label with the count of rows
     ProgressBar,   // how much of the data file is read
     OpenFolder,    // shows the last copy in the file manager
+    AnotherPlace,  // after the copy's place failed: the save dialog again, for the same data file
 };
 
 enum class BoxKind {
@@ -36,6 +37,8 @@ struct FileDialogRequest {
     std::string folder;
     // The file name it offers; empty: none.
     std::string proposal;
+    // Open only: a name that names no file is refused in the dialog itself, which stays open.
+    bool mustExist = false;
     // Save only: the one filter ("Repaired Tolvex files", "*.repaired.csv"), the extension a
     // name typed without one gets ("csv"), and the question before an existing file is
     // replaced, which the dialog asks.
@@ -65,6 +68,9 @@ class WindowFace {
     virtual void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) = 0;
     // A modal question with Yes and No; No is the default and Esc's answer. True for Yes.
     virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // While AskYesNo's question is open: says `text` in it instead, as the news it asked about
+    // has changed (the run it was about has ended). Nothing when no question is open.
+    virtual void UpdateQuestion(const std::string& text) = 0;
 
     // The count label's caption, drawn at once.
     virtual void SetCount(const std::string& caption) = 0;
@@ -82,8 +88,11 @@ class WindowFace {
     // Runs `work` on the window's thread soon, after what was posted before it. Called from the
     // run's thread.
     virtual void Post(std::function<void()> work) = 0;
-    // Shows the file's folder in the desktop's file manager, the file selected where it can.
-    virtual void ShowInFolder(const std::string& path) = 0;
+    // Shows the file's folder in the desktop's file manager, the file selected where it can;
+    // false when no file manager could be started.
+    virtual bool ShowInFolder(const std::string& path) = 0;
+    // Puts the text on the clipboard, for the user to paste elsewhere.
+    virtual void CopyToClipboard(const std::string& text) = 0;
     // Closes the window, as the user's close request would have once allowed.
     virtual void CloseWindow() = 0;
     // Where the open dialog starts when no folder is remembered: the user's documents folder.

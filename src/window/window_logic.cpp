@@ -89,6 +89,8 @@ void WindowLogic::RepairCommand() {
     open.kind = FileDialogRequest::Kind::Open;
     open.title = kOpenDialogTitle;
     open.folder = FolderToOpenIn();
+    // A name typed that names no file is refused by the dialog, which stays open for another.
+    open.mustExist = true;
     const std::optional<std::string> chosen = face_.ChooseFile(open);
     FocusStart();
     if (chosen && !chosen->empty()) {
@@ -121,8 +123,20 @@ std::string WindowLogic::FolderToOpenIn() {
     return {};
 }
 
+void WindowLogic::ChooseAnotherPlace() {
+    if (busy_ || anotherPlaceFor_.empty()) {
+        return;
+    }
+    busy_ = true;
+    RepairChosenFile(anotherPlaceFor_);
+    if (!run_) {
+        EndCommand();
+    }
+}
+
 void WindowLogic::RepairChosenFile(const std::string& path) {
     const std::string dataPath = WholePath(path);
+    dataPath_ = dataPath;
     const std::string folder = FolderOf(dataPath);
     if (IsFolder(folder)) {
         settings_.SetDataFolder(folder);
@@ -140,7 +154,8 @@ void WindowLogic::RepairChosenFile(const std::string& path) {
     save.kind = FileDialogRequest::Kind::Save;
     save.title = kSaveDialogTitle;
     save.folder = folder;
-    save.proposal = ProposedCopyName(dataPath);
+    // NAME.repaired.csv, by the rule the command line names its copies with.
+    save.proposal = RepairedCopyName(dataPath);
     save.filterName = kSaveFilterName;
     save.filterPattern = kSaveFilterPattern;
     save.defaultExtension = kSaveDefaultExtension;
@@ -150,6 +165,10 @@ void WindowLogic::RepairChosenFile(const std::string& path) {
         return;  // the session closes the data file
     }
     ForgetLastRun();
+    // Whether a file is there, which a run that writes nothing leaves as it was: the endings
+    // say so.
+    std::error_code error;
+    earlierAtCopy_ = std::filesystem::exists(platform::NativePath(*output), error);
     try {
         // The save dialog has asked before replacing a file. The data file itself, under any
         // name, is refused before anything is written.
@@ -159,7 +178,7 @@ void WindowLogic::RepairChosenFile(const std::string& path) {
         Show(CannotCreateTexts(problem));
         return;
     }
-    StartRun(std::move(*session), dataPath);
+    StartRun(std::move(*session));
 }
 
 void WindowLogic::ForgetLastRun() {
@@ -171,11 +190,11 @@ void WindowLogic::ForgetLastRun() {
     details_.clear();
     face_.SetDetails(details_);
     face_.SetVisible(Control::OpenFolder, false);
+    face_.SetVisible(Control::AnotherPlace, false);
     lastCopy_.clear();
 }
 
-void WindowLogic::StartRun(RepairSession session, const std::string& dataPath) {
-    runDataPath_ = dataPath;
+void WindowLogic::StartRun(RepairSession session) {
     stage_ = Stage::Checking;
     cancelAsked_ = false;
     run_ = std::make_unique<BackgroundRun>(std::move(session),
@@ -221,6 +240,10 @@ void WindowLogic::OnRunNews(const RunNews& news) {
             face_.SetProgress(std::nullopt);
             status_ = {std::string(kWritingToDisk), "", ""};
             face_.SetStatus(status_);
+            if (asking_) {
+                // "Nothing will be written" is no longer true.
+                face_.UpdateQuestion(CloseWhileCommittingQuestion());
+            }
             break;
         case RunEvent::Ended:
             EndRun();
@@ -274,29 +297,28 @@ void WindowLogic::EndRun() {
         try {
             std::rethrow_exception(error);
         } catch (const RunCancelled&) {
-            Show(CancelledTexts());
+            Show(CancelledTexts(run->CopyPath(), earlierAtCopy_));
         } catch (const std::exception& failure) {
             const std::optional<std::int64_t> kept = run->KeptThroughLine();
             if (kept) {
                 lastCopy_ = run->CopyPath();
                 face_.SetVisible(Control::OpenFolder, true);
             }
-            Show(ErrorTexts(applicationTitle_, failure, runDataPath_, run->LineReached(),
-                            run->CopyPath(), kept));
+            Show(ErrorTexts(applicationTitle_, failure, dataPath_, run->LineReached(),
+                            run->CopyPath(), kept, earlierAtCopy_));
         }
     } else if (run->Outcome() == RepairOutcome::Completed) {
         lastCopy_ = run->CopyPath();
         face_.SetVisible(Control::OpenFolder, true);
         EndingTexts texts = CompletedTexts(lastCopy_, run->DamageDone(), run->FolderNotSynced());
         if (cancelAsked_) {
-            // Asked too late, once the copy was whole: the window says so rather than close
-            // as if nothing had been written.
+            // Asked too late, once the copy was whole: the window says so. A window the user
+            // asked to close still closes: the copy is whole, and nothing is lost.
             texts.details += (texts.details.empty() ? "" : "\n") + std::string(kCancelTooLate);
-            closeAfterRun_ = false;
         }
         Show(texts);
     } else {
-        Show(RefusedTexts(runDataPath_, run->Outcome()));
+        Show(RefusedTexts(dataPath_, run->Outcome()));
     }
     EndCommand();
 }
@@ -306,6 +328,15 @@ void WindowLogic::Show(const EndingTexts& texts) {
     face_.SetStatus(status_);
     details_ = texts.details;
     face_.SetDetails(details_);
+    face_.SetVisible(Control::AnotherPlace, texts.anotherPlace);
+    anotherPlaceFor_ = texts.anotherPlace ? dataPath_ : std::string();
+    if (asking_) {
+        // The question to close the window is open, about a run that has now ended: it says
+        // how the run ended instead, and the box waits for the answer.
+        face_.UpdateQuestion(CloseAfterRunQuestion(status_));
+        heldBox_ = texts.box;
+        return;
+    }
     if (texts.box) {
         face_.ShowBox(texts.box->kind, texts.box->caption, texts.box->text);
         FocusStart();
@@ -341,20 +372,28 @@ bool WindowLogic::CloseRequested() {
         return false;
     }
     const BoxText question = CloseDuringRunQuestion(applicationTitle_, run_->CopyPath());
+    // The run goes on while the question is open: its news updates the question (Show,
+    // OnRunNews), so that it never asks about what is no longer true.
+    asking_ = true;
     const bool yes = face_.AskYesNo(question.caption, question.text);
+    asking_ = false;
     if (!run_) {
-        // The run ended while the question was asked. A copy it put in place is news the
-        // user was just told would not happen: the window stays to say so.
+        // The run ended while the question was open, and the question said how. Yes closes the
+        // window; No keeps it, with the box the ending brought.
         FocusStart();
-        if (yes && !lastCopy_.empty()) {
-            details_ += (details_.empty() ? "" : "\n") + std::string(kCancelTooLate);
-            face_.SetDetails(details_);
-            return false;
+        std::optional<BoxText> box = std::exchange(heldBox_, std::nullopt);
+        if (yes) {
+            return true;
         }
-        return yes && !busy_;
+        if (box) {
+            face_.ShowBox(box->kind, box->caption, box->text);
+            FocusStart();
+        }
+        return false;
     }
     face_.Focus(stage_ == Stage::Checking ? Control::StartButton : Control::CancelButton);
     if (yes) {
+        // Cancelled, or too late to cancel: either way the window closes once the run ends.
         closeAfterRun_ = true;
         CancelRun();
     }
@@ -362,8 +401,16 @@ bool WindowLogic::CloseRequested() {
 }
 
 void WindowLogic::OpenFolder() {
-    if (!lastCopy_.empty()) {
-        face_.ShowInFolder(lastCopy_);
+    if (lastCopy_.empty() || face_.ShowInFolder(lastCopy_)) {
+        return;
+    }
+    // No file manager: the window says so, and offers the path to paste where the user can
+    // open it.
+    const BoxText question = NoFileManagerQuestion(applicationTitle_, lastCopy_);
+    const bool copy = face_.AskYesNo(question.caption, question.text);
+    FocusStart();
+    if (copy) {
+        face_.CopyToClipboard(lastCopy_);
     }
 }
 

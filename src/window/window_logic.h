@@ -46,8 +46,11 @@ class WindowLogic {
     // The user asks to close the window. During a run the user is asked whether to cancel it;
     // the window then closes once it has ended (CloseWindow). True: close now.
     bool CloseRequested();
-    // Shows the last copy in the file manager.
+    // Shows the last copy in the file manager; where no file manager can be started, says so and
+    // offers to copy its path.
     void OpenFolder();
+    // After the copy's place failed: the save dialog again, for the same data file.
+    void ChooseAnotherPlace();
 
     // A command is under way: in its dialogs, its run or its boxes. No other starts meanwhile.
     bool Busy() const { return busy_; }
@@ -63,7 +66,7 @@ class WindowLogic {
     void RepairChosenFile(const std::string& path);
     std::string FolderToOpenIn();
     void ForgetLastRun();
-    void StartRun(RepairSession session, const std::string& dataPath);
+    void StartRun(RepairSession session);
     void OnRunNews(const RunNews& news);
     void ShowProgress(const RunNews& news);
     void EndRun();
@@ -77,13 +80,22 @@ class WindowLogic {
     const std::string applicationTitle_;
     std::shared_ptr<Mailbox> mailbox_;
     std::unique_ptr<BackgroundRun> run_;
-    std::string runDataPath_;
+    // The data file of the command under way, or of the last one.
+    std::string dataPath_;
+    // A file was at the copy's name when the run began.
+    bool earlierAtCopy_ = false;
     std::chrono::steady_clock::time_point runStarted_;
     Stage stage_ = Stage::Idle;
     bool busy_ = false;
     // The user asked the run to stop (Cancel, or Yes to closing during it).
     bool cancelAsked_ = false;
     bool closeAfterRun_ = false;
+    // The question whether to close during a run is open.
+    bool asking_ = false;
+    // The box of a run that ended while that question was open, shown once it is answered No.
+    std::optional<BoxText> heldBox_;
+    // The data file that "Choose another place" repairs; empty while it is not offered.
+    std::string anotherPlaceFor_;
     std::string lastCopy_;
     PathLine status_;
     std::string details_;

@@ -30,7 +30,48 @@ std::string ReasonWhere(const std::exception& error) {
     return FailureReason(error) + (where.empty() ? "" : " " + where);
 }
 
+// What ended a run, as its line begins: "Disk full", the words people use for the one error
+// they can always act on; otherwise the reason ("A number too large for its field").
+std::string Headline(const std::exception& error) {
+    const auto* failure = dynamic_cast<const IoFailure*>(&error);
+    if (failure != nullptr && platform::IsDiskFull(failure->code())) {
+        return "Disk full";
+    }
+    return Capitalised(FailureReason(error));
+}
+
+// "Cancelled: nothing was written", and what the copy's name holds: "; Big.repaired.csv kept as
+// it was" when a file was there.
+PathLine NothingWritten(const std::string& ended, const std::string& copyPath, bool earlierKept) {
+    if (!earlierKept) {
+        return {ended + ": nothing was written", "", ""};
+    }
+    return {ended + ": nothing was written; ", std::string(FileNameOf(copyPath)),
+            " kept as it was"};
+}
+
 }  // namespace
+
+ControlWords WordsOf(Control control) {
+    switch (control) {
+        case Control::StartButton:
+            return {"&Start", "Start", "Choose a data file and repair it into a new copy"};
+        case Control::CancelButton:
+            return {"Cancel", "Cancel", "Stop the repair; nothing is written"};
+        case Control::Commands:
+            return {"", "Menu", "The program's commands"};
+        case Control::Count:
+            return {"", "Points repaired", "How many data rows the repair has read"};
+        case Control::ProgressBar:
+            return {"", "Share of the data file read", "How far the repair has got"};
+        case Control::OpenFolder:
+            return {"&Open folder", "Open folder", "Show the copy in the file manager"};
+        case Control::AnotherPlace:
+            return {"&Choose another place\u2026", "Choose another place",
+                    "Choose another place for the copy of the same data file"};
+    }
+    return {};
+}
 
 std::string CountCaption(std::int64_t count) {
     std::string caption;
@@ -102,11 +143,6 @@ std::string DamageDetails(const Damage& damage) {
     return text;
 }
 
-std::string ProposedCopyName(std::string_view dataPath) {
-    const std::optional<std::string_view> name = NameBeforeCsv(dataPath);
-    return name && !name->empty() ? RepairedCopyName(dataPath) : std::string();
-}
-
 EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, int folderNotSynced) {
     std::string details = DamageDetails(damage);
     if (folderNotSynced != 0) {
@@ -116,7 +152,7 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
                    IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
                    "): the copy may not survive a power cut.";
     }
-    return {{"Saved to ", copyPath, ""}, details, std::nullopt};
+    return {{"Repaired: saved to ", copyPath, ""}, details, std::nullopt};
 }
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
@@ -135,7 +171,8 @@ EndingTexts CannotCreateTexts(const std::exception& problem) {
     return {{"Cannot create ", path, ": " + reason},
             "",
             BoxText{BoxKind::Warning, std::string(kWarningCaption),
-                    std::string(problem.what()) + "\n" + Capitalised(reason) + "."}};
+                    std::string(problem.what()) + "\n" + Capitalised(reason) + "."},
+            true};
 }
 
 EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome) {
@@ -148,32 +185,63 @@ EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome) {
                     std::string(RefusalMessage(outcome))}};
 }
 
-EndingTexts CancelledTexts() {
-    return {{std::string(kCancelled), "", ""}, "", std::nullopt};
+EndingTexts CancelledTexts(const std::string& copyPath, bool earlierKept) {
+    return {NothingWritten("Cancelled", copyPath, earlierKept), "", std::nullopt};
 }
 
 EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception& error,
                        const std::string& dataPath, std::int64_t line, const std::string& copyPath,
-                       std::optional<std::int64_t> keptThrough) {
+                       std::optional<std::int64_t> keptThrough, bool earlierKept) {
+    // The box keeps the error report's message on its first line; the second says why and
+    // where, as the command line does.
     std::string where = Capitalised(ReasonWhere(error)) + ".";
     if (line > 0) {
         where = "At line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) + ": " +
                 ReasonWhere(error) + ".";
     }
-    const std::string reason = FailureReason(error);
+    const std::string ended =
+        Headline(error) +
+        (line > 0 ? " at line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) : "");
     PathLine status =
-        keptThrough ? PathLine{"Only the rows up to line " + Line(*keptThrough) + " were saved to ",
-                               copyPath, ": " + reason}
-                    : PathLine{"Nothing was written to ", copyPath, ": " + reason};
-    return {
-        std::move(status), where,
-        BoxText{BoxKind::Error, applicationTitle, ErrorReportText(error.what()) + "\n" + where}};
+        keptThrough
+            ? PathLine{ended + ": the copy holds the whole rows up to line " + Line(*keptThrough),
+                       "", ""}
+            : NothingWritten(ended, copyPath, earlierKept);
+    // Below it, the system's words and the file they are about; for an error that names no
+    // file, where the rows kept are.
+    std::string details;
+    if (!FailureWhere(error).empty()) {
+        details = Capitalised(ReasonWhere(error)) + ".";
+    } else if (keptThrough) {
+        details = "The copy is " + copyPath + ".";
+    }
+    const auto* failure = dynamic_cast<const IoFailure*>(&error);
+    const bool placeFailed = failure != nullptr && failure->operation() != FileOperation::Read &&
+                             failure->path() != dataPath;
+    return {std::move(status), std::move(details),
+            BoxText{BoxKind::Error, applicationTitle, ErrorReportText(error.what()) + "\n" + where},
+            placeFailed};
 }
 
 BoxText CloseDuringRunQuestion(const std::string& applicationTitle, const std::string& copyPath) {
     return {
         BoxKind::Warning, applicationTitle,
         "Cancel the repair and close the window?\nNothing will be written to " + copyPath + "."};
+}
+
+std::string CloseWhileCommittingQuestion() {
+    return "The copy is whole and going to the disk: the repair can no longer be cancelled.\n"
+           "Close the window once the copy is there?";
+}
+
+std::string CloseAfterRunQuestion(const PathLine& ending) {
+    return "The repair has ended. " + ending.Text() + ".\nClose the window?";
+}
+
+BoxText NoFileManagerQuestion(const std::string& applicationTitle, const std::string& copyPath) {
+    return {BoxKind::Information, applicationTitle,
+            "No file manager could be started to show " + copyPath +
+                ".\nCopy its path to the clipboard instead?"};
 }
 
 }  // namespace tolvex::window

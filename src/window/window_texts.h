@@ -22,9 +22,23 @@ inline constexpr std::string_view kSaveDefaultExtension = "csv";
 inline constexpr std::string_view kWarningCaption = "Warning";
 inline constexpr std::string_view kInformationCaption = "Information";
 inline constexpr std::string_view kWritingToDisk = "Writing to disk\u2026";
-inline constexpr std::string_view kCancelled = "Cancelled: nothing was written";
 inline constexpr std::string_view kCancelTooLate =
     "The copy was whole before the repair could be cancelled.";
+
+// The words of a control: its caption, "&" marking the letter that Alt presses it with (both
+// toolkits mark access keys so; Start keeps its caption, underlined), and what a screen reader
+// says of it. Captions are empty for controls that show a text of their own.
+struct ControlWords {
+    std::string_view caption;
+    std::string_view name;
+    std::string_view description;
+};
+ControlWords WordsOf(Control control);
+// What a screen reader says of the line below the controls and of the lines below it; their
+// names are their texts.
+inline constexpr std::string_view kStatusDescription = "How the last repair ended";
+inline constexpr std::string_view kDetailsDescription =
+    "What the last repair replaced, or why it failed";
 
 // "%6.0d Points repaired": the count right-aligned in six characters.
 std::string CountCaption(std::int64_t count);
@@ -45,11 +59,6 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
 // replaced by zero rows (line 44)"; empty when nothing.
 std::string DamageDetails(const Damage& damage);
 
-// The name proposed for the copy in the save dialog: the copy's name (RepairedCopyName), as the
-// command line names a batch's copies; empty for a name without ".csv", whose NAME would be the
-// whole name, extension and all, and for a name with nothing before its ".csv".
-std::string ProposedCopyName(std::string_view dataPath);
-
 // A box: its kind, caption and text.
 struct BoxText {
     BoxKind kind = BoxKind::Warning;
@@ -58,12 +67,15 @@ struct BoxText {
     bool operator==(const BoxText&) const = default;
 };
 
-// What one ending of a command leaves on the screen: the line below the controls, the lines
-// below it, and the box that says so, if any.
+// What one ending of a command leaves on the screen: the line below the controls, which says
+// first how it ended, the lines below it, and the box that says so, if any.
 struct EndingTexts {
     PathLine status;
     std::string details;
     std::optional<BoxText> box;
+    // The copy's place failed it (a folder that may not be written, a full disk, the data file
+    // itself): the way out is the save dialog again, for the same data file.
+    bool anotherPlace = false;
 };
 
 // The copy is in place; `folderNotSynced` is the system's error code when its folder could not
@@ -76,16 +88,26 @@ EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& f
 EndingTexts CannotCreateTexts(const std::exception& problem);
 // The data file is refused.
 EndingTexts RefusedTexts(const std::string& dataPath, RepairOutcome outcome);
-// The run was cancelled.
-EndingTexts CancelledTexts();
+// The run was cancelled; `earlierKept`: a file was at the copy's name, and keeps what it had.
+EndingTexts CancelledTexts(const std::string& copyPath, bool earlierKept);
 // An error ended the run at `line` of the data file (0: before its first line). `keptThrough`:
-// the line up to which the rows were kept under `copyPath`; nothing when nothing was kept.
-// The box is the application's error report, captioned with its title.
+// the line up to which the rows were kept under `copyPath`; nothing when nothing was kept, and
+// then `earlierKept` says whether a file there keeps what it had. The line below the controls
+// says first what happened, where, and what the copy holds: "Disk full at line 22,071 of
+// Mid.csv: the copy holds the whole rows up to line 19,672". The box is the application's error
+// report, captioned with its title.
 EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception& error,
                        const std::string& dataPath, std::int64_t line, const std::string& copyPath,
-                       std::optional<std::int64_t> keptThrough);
+                       std::optional<std::int64_t> keptThrough, bool earlierKept = false);
 
 // The question before the window closes during a run.
 BoxText CloseDuringRunQuestion(const std::string& applicationTitle, const std::string& copyPath);
+// The same question once the copy is whole and going to the disk, where it can no longer be
+// cancelled.
+std::string CloseWhileCommittingQuestion();
+// The same question once the run has ended: how it ended, and whether to close.
+std::string CloseAfterRunQuestion(const PathLine& ending);
+// The question when no file manager could show the copy: whether to copy its path instead.
+BoxText NoFileManagerQuestion(const std::string& applicationTitle, const std::string& copyPath);
 
 }  // namespace tolvex::window

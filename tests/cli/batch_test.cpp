@@ -189,7 +189,7 @@ TEST_F(BatchFolder, ReadsStandardInputAndWritesStandardOutput) {
 
     run = RunProgram({"-", "-o", "copy.csv"}, dir_, dir_.File("Translated.csv"));
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Can not repair a translated file\n");
+    EXPECT_EQ(run.err, "refused standard input: Can not repair a translated file\n");
     EXPECT_FALSE(Exists(dir_.File("copy.csv")));
 }
 

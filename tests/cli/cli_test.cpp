@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ TEST(TolvexRepair, RepairsAFile) {
     TempDir dir;
     ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Repaired copy written to " + dir.File("out.csv") + "\n");
+    EXPECT_EQ(run.out, "repaired " + kSample + " -> " + dir.File("out.csv") + "\n");
     // The sample's one empty data row is said to have been replaced.
     EXPECT_EQ(run.err, kSample + ": 1 of 36 data rows replaced by zero rows (line 44)\n");
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), ReadBytes(kRepairedSample));
@@ -46,10 +47,10 @@ TEST(TolvexRepair, RefusesWithStatusThree) {
     WriteBytes(dir.File("r.csv"), "Repaired run\r\n");
     ProgramRun run = RunRepair({dir.File("t.csv"), "-o", dir.File("t.out")});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Can not repair a translated file\n");
+    EXPECT_EQ(run.err, "refused " + dir.File("t.csv") + ": Can not repair a translated file\n");
     run = RunRepair({dir.File("r.csv"), "-o", dir.File("r.out")});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Can not repair a repaired file\n");
+    EXPECT_EQ(run.err, "refused " + dir.File("r.csv") + ": Can not repair a repaired file\n");
     EXPECT_EQ(ReadBytes(dir.File("r.csv")), "Repaired run\r\n");
 }
 
@@ -144,7 +145,109 @@ TEST(TolvexRepair, RejectsBadUsageWithStatusTwo) {
     for (const auto& args : cases) {
         ProgramRun run = RunRepair(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Usage: tolvex-repair"), std::string::npos);
+        // One line that says what is wrong, then where to look; not the whole help.
+        EXPECT_TRUE(run.err.starts_with("tolvex-repair: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'tolvex-repair --help'.\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Everything the program says, measured: the same result line for one file and for many, one
+// word ("refused") for a copy it keeps, one line for a usage error with where to look and a
+// guess at a misspelt option, and numbers written as the window writes them.
+TEST(TolvexRepair, SaysEachOutcomeInTheSameWordsAndShape) {
+    TempDir dir;
+    WriteBytes(dir.File("Day1.csv"), ReadBytes(kSample));
+    WriteBytes(dir.File("t.csv"), "Translated run\r\n");
+    WriteBytes(dir.File("kept.csv"), ReadBytes(kSample));
+    WriteBytes(dir.File("kept.repaired.csv"), "an earlier copy\r\n");
+    // A data file whose bad row stands at line 1,005.
+    std::string long1 = ReadBytes(kSample).substr(0, ReadBytes(kSample).find("0000000.000"));
+    const std::int64_t heading = std::count(long1.begin(), long1.end(), '\n');
+    for (std::int64_t line = heading + 1; line < 1005; ++line) {
+        long1 += "0000012.500, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F\r\n";
+    }
+    long1 += "0000001.000, 1" + std::string(400, '0') + ", 2.0\r\n";
+    WriteBytes(dir.File("big.csv"), long1);
+    const std::string damage = ": 1 of 36 data rows replaced by zero rows (line 44)\n";
+    const std::string tryHelp = "Try 'tolvex-repair --help'.\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"one file",
+         {"Day1.csv", "-o", "one.csv"},
+         0,
+         "repaired Day1.csv -> one.csv\n",
+         "Day1.csv" + damage},
+        {"a batch of one",
+         {"Day1.csv", "--out-dir", "out"},
+         0,
+         "repaired Day1.csv -> out/Day1.repaired.csv\n1 repaired, 0 refused, 0 failed\n",
+         "Day1.csv" + damage},
+        {"refused, one file",
+         {"t.csv", "-o", "t.out"},
+         3,
+         "",
+         "refused t.csv: Can not repair a translated file\n"},
+        {"refused, in a batch",
+         {"t.csv"},
+         3,
+         "0 repaired, 1 refused, 0 failed\n",
+         "refused t.csv: Can not repair a translated file\n"},
+        {"an existing copy kept, in a batch",
+         {"kept.csv"},
+         3,
+         "0 repaired, 1 refused, 0 failed\n",
+         "refused kept.csv: kept.repaired.csv: the file exists (--force replaces it)\n"},
+        {"failed at a line past a thousand",
+         {"big.csv", "-o", "big.out"},
+         1,
+         "",
+         "failed big.csv at line 1,005: Floating point overflow.\n"},
+        {"a misspelt long option",
+         {"Day1.csv", "--outdir", "out"},
+         2,
+         "",
+         "tolvex-repair: unknown option --outdir (did you mean --out-dir?)\n" + tryHelp},
+        {"two letters swapped",
+         {"Day1.csv", "--froce"},
+         2,
+         "",
+         "tolvex-repair: unknown option --froce (did you mean --force?)\n" + tryHelp},
+        {"an option like none",
+         {"Day1.csv", "--frobnicate"},
+         2,
+         "",
+         "tolvex-repair: unknown option --frobnicate\n" + tryHelp},
+        {"an unknown letter",
+         {"Day1.csv", "-x"},
+         2,
+         "",
+         "tolvex-repair: unknown option -x\n" + tryHelp},
+        {"-o without a path",
+         {"Day1.csv", "-o"},
+         2,
+         "",
+         "tolvex-repair: missing file name after -o\n" + tryHelp},
+        {"--jobs 0",
+         {"Day1.csv", "--jobs", "0"},
+         2,
+         "",
+         "tolvex-repair: --jobs needs a whole number of at least 1\n" + tryHelp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ProgramSetup setup;
+        setup.folder = dir.path();
+        ProgramRun run = testing::RunProgram(TOLVEX_REPAIR_PROGRAM, c.args, setup);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(DataSafety, ARefusedOrUnreadableInputNeverEmptiesTheOutput) {
     const FileState original = FileState::Of(dir_.File("Day1.csv"));
     ProgramRun run = Run({"Day1.repaired.csv", "-o", "Day1.csv", "--force"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, "Can not repair a repaired file\n");
+    EXPECT_EQ(run.err, "refused Day1.repaired.csv: Can not repair a repaired file\n");
     EXPECT_TRUE(FileState::Of(dir_.File("Day1.csv")) == original) << "the data file changed";
 
     WriteBytes(dir_.File("good.csv"), kEarlier);

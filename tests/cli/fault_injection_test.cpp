@@ -100,7 +100,7 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
          ""},
         {"full disk during the run", large, "/dev/full",
          "failed " + large +
-             " at line 3083: I/O error 28 (no space left on device) writing "
+             " at line 3,083: I/O error 28 (no space left on device) writing "
              "/dev/full.\n",
          ""},
         {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"),

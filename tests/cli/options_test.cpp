@@ -102,6 +102,7 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
         {{"p", "a.csv", "b.csv", "--out-dir", "-"},
          "--out-dir needs a folder (-o - writes standard output)"},
         {{"p", "a.csv", "b.csv", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"p", "a.csv", "--outdir", "d"}, "unknown option --outdir (did you mean --out-dir?)"},
         {{"p", "a.csv", "-x"}, "unknown option -x"},
         // --report has no one-letter form: "-r" read as "recursive" would have taken the
         // first data file for the report.
@@ -113,6 +114,37 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
                   c.problem)
             << c.args.back();
     }
+}
+
+// A misspelt long option is answered with the one it most likely meant: a letter put in, left
+// out, changed, or two swapped, at most twice, and never a guess between two.
+TEST(NearestLongOption, GuessesOnlyWhatIsNearEnoughToBeMeant) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"--outdir", "--out-dir"},
+        {"--out_dir", "--out-dir"},
+        {"--outdir=x", "--out-dir"},
+        {"--froce", "--force"},
+        {"--keep-parital", "--keep-partial"},
+        {"--jbos", "--jobs"},
+        {"--verison", "--version"},
+        {"--reprot", "--report"},
+        {"--ouput", "--output"},
+        // Too far from every option, too short to tell, or as near to two.
+        {"--frobnicate", ""},
+        {"--x", ""},
+        {"--out", ""},
+        {"--force", ""},
+        {"-x", ""},
+        {"outdir", ""},
+    };
+    for (const auto& [typed, meant] : cases) {
+        EXPECT_EQ(NearestLongOption(typed), meant) << typed;
+    }
+}
+
+TEST(UsageErrorText, IsTheProblemOnOneLineThenWhereToLook) {
+    EXPECT_EQ(UsageErrorText("no input file"),
+              "tolvex-repair: no input file\nTry 'tolvex-repair --help'.\n");
 }
 
 // The manual page describes every option the program's own help lists.

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace tolvex::platform {
 namespace {
@@ -71,6 +76,46 @@ TEST(CannotCreate, DetailSaysWhy) {
         EXPECT_STREQ(c.problem.what(), "Cannot create x");
         EXPECT_EQ(c.problem.Detail(), c.detail);
         EXPECT_EQ("Cannot create x: " + c.problem.Reason(), c.detail);
+    }
+}
+
+// The system's words are English under any locale: the messages around them are, and the
+// window sets the user's locale (a German user saw "auf dem Gerät ist kein Speicherplatz mehr
+// verfügbar" inside an English sentence). The locales are built for the test into a folder of
+// its own, from the C library's sources and translations (Debian's locales and libc-l10n).
+TEST(SystemErrorText, IsEnglishUnderAGermanOrNorwegianLocale) {
+    tolvex::testing::TempDir locales;
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    for (const char* name : {"de_DE", "nb_NO"}) {
+        SCOPED_TRACE(name);
+        // Named as the user's environment names it, so that the translations are found by it.
+        const std::string locale = std::string(name) + ".UTF-8";
+        const std::string make = "localedef -i " + std::string(name) + " -f UTF-8 " +
+                                 locales.File(locale) + " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0 || std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
+            std::setlocale(LC_ALL, "C");
+            ::unsetenv("LOCPATH");
+            GTEST_SKIP() << "no " << name << " locale can be built here (localedef, locales)";
+        }
+        if (std::string(std::strerror(ENOSPC)) == "No space left on device") {
+            std::setlocale(LC_ALL, "C");
+            ::unsetenv("LOCPATH");
+            GTEST_SKIP() << "the C library has no " << name << " translations (libc-l10n)";
+        }
+        EXPECT_EQ(SystemErrorText(ENOSPC), "no space left on device");
+        EXPECT_EQ(IoFailure(ENOSPC, FileOperation::Write, "o").Detail(),
+                  "I/O error 28 (no space left on device) writing o");
+        EXPECT_EQ(CannotCreate("x", CreateProblem::Other, EMFILE).Reason(),
+                  "Too many open files (too many open files)");
+        std::setlocale(LC_ALL, "C");
+    }
+    ::unsetenv("LOCPATH");
+}
+
+TEST(IsDiskFull, KnowsTheFullDisk) {
+    EXPECT_TRUE(IsDiskFull(ENOSPC));
+    for (int code : {EIO, EDQUOT, EFBIG, EACCES, 0}) {
+        EXPECT_FALSE(IsDiskFull(code)) << code;
     }
 }
 

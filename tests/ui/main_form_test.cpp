@@ -63,7 +63,9 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_EQ(form_.MainMenu1->objectName(), "MainMenu1");
 
     EXPECT_EQ(form_.StartButton->objectName(), "StartButton");
-    EXPECT_EQ(form_.StartButton->text(), "Start");
+    // Start keeps its caption, its S underlined: Alt+S presses it.
+    EXPECT_EQ(form_.StartButton->text(), "&Start");
+    EXPECT_EQ(form_.StartButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
     EXPECT_EQ(form_.StartButton->geometry(), QRect(8, 48, 75, 25));
     EXPECT_TRUE(form_.StartButton->isVisible());
     EXPECT_TRUE(form_.StartButton->isDefault());
@@ -77,8 +79,34 @@ TEST_F(MainFormTest, ComponentsHaveTheirNamesCaptionsPlacesAndSizes) {
     EXPECT_FALSE(form_.CancelButton->isVisible());
     EXPECT_EQ(form_.ProgressBar1->objectName(), "ProgressBar1");
     EXPECT_FALSE(form_.ProgressBar1->isVisible());
-    EXPECT_EQ(form_.OpenFolderButton->text(), "Open folder");
+    EXPECT_EQ(form_.OpenFolderButton->text(), "&Open folder");
+    EXPECT_EQ(form_.OpenFolderButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
     EXPECT_FALSE(form_.OpenFolderButton->isVisible());
+    EXPECT_EQ(form_.AnotherPlaceButton->text(), "&Choose another place\u2026");
+    EXPECT_EQ(form_.AnotherPlaceButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    EXPECT_FALSE(form_.AnotherPlaceButton->isVisible());
+    // Every control has a name and a description for a screen reader; a button's name is its
+    // caption.
+    const struct {
+        QWidget* widget;
+        QString name;
+    } named[] = {
+        {form_.StartButton, "Start"},
+        {form_.CancelButton, "Cancel"},
+        {form_.OpenFolderButton, "Open folder"},
+        {form_.AnotherPlaceButton, "Choose another place"},
+        {form_.ProgressBar1, "Share of the data file read"},
+        {form_.MainMenu1, "Menu"},
+    };
+    for (const auto& n : named) {
+        EXPECT_EQ(n.widget->accessibleName(), n.name);
+        EXPECT_FALSE(n.widget->accessibleDescription().isEmpty()) << n.name.toStdString();
+    }
+    for (QWidget* line :
+         {static_cast<QWidget*>(form_.StatusLabel), static_cast<QWidget*>(form_.DetailsLabel),
+          static_cast<QWidget*>(form_.Label1)}) {
+        EXPECT_FALSE(line->accessibleDescription().isEmpty()) << line->objectName().toStdString();
+    }
     EXPECT_EQ(form_.StatusLabel->text(), "");
     EXPECT_EQ(form_.DetailsLabel->text(), "");
     // The window cannot be made smaller than its client area.
@@ -197,7 +225,7 @@ TEST_F(MainFormTest, TheSaveDialogProposesTheRepairedNameInTheDataFileFolder) {
         {"Day1.csv", "Day1.repaired.csv"},
         {"Day1.CSV.bak", "Day1.repaired.csv"},
         {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
-        {"notes.txt", ""},
+        {"notes.txt", "notes.txt.repaired.csv"},
         {"run.csv.csv", "run.repaired.csv"},
     };
     std::filesystem::create_directory(dir_.File("Logs"));
@@ -217,22 +245,42 @@ TEST_F(MainFormTest, TheSaveDialogProposesTheRepairedNameInTheDataFileFolder) {
     }
 }
 
-TEST_F(MainFormTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheSaveDialog) {
+// A name typed in the open dialog that names no file (or a link to none) is refused by the
+// dialog itself, which stays open for another name; nothing else is said.
+TEST_F(MainFormTest, TheOpenDialogRefusesANameThatNamesNoFile) {
     const std::string missing = dir_.File("missing.csv");
     const std::string dangling = dir_.File("dangling.csv");
     std::filesystem::create_symlink(dir_.File("gone.csv"), dangling);
     for (const std::string& path : {missing, dangling}) {
         SCOPED_TRACE(path);
         ModalScript script;
-        script.Then(ChooseFile(Q(path))).Then(Press(QMessageBox::Ok));
+        script.Then(ChooseFile(Q(path))).Then(Press(QMessageBox::Ok)).Then(Cancel());
         RunCommand(script);
-        ASSERT_EQ(script.seen().size(), 2u);
-        const SeenWindow& box = script.seen()[1];
-        EXPECT_EQ(box.title, "Information");
-        EXPECT_EQ(box.icon, QMessageBox::Information);
-        EXPECT_EQ(box.text, Q("Cannot open " + path + "\nNo such file or directory."));
-        EXPECT_EQ(box.buttons, QStringList{"OK"});
+        ASSERT_EQ(script.seen().size(), 3u);
+        const SeenWindow& refusal = script.seen()[1];
+        EXPECT_EQ(refusal.title, "Select a file to be repaired");
+        EXPECT_TRUE(refusal.text.contains("File not found")) << refusal.text.toStdString();
+        EXPECT_EQ(script.seen()[2].objectName, "OpenDialog1") << "the dialog stays open";
+        EXPECT_EQ(form_.StatusLabel->WholeText(), "");
     }
+}
+
+// A data file that cannot be opened, named outside the dialog (on the command line, as a file
+// manager's "Open with" does), is reported before the save dialog.
+TEST_F(MainFormTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheSaveDialog) {
+    const std::string missing = dir_.File("missing.csv");
+    ModalScript script;
+    script.Then(Press(QMessageBox::Ok));
+    script.Run([&] {
+        form_.RepairFile(Q(missing));
+        WaitUntilIdle();
+    });
+    ASSERT_EQ(script.seen().size(), 1u);
+    const SeenWindow& box = script.seen()[0];
+    EXPECT_EQ(box.title, "Information");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.text, Q("Cannot open " + missing + "\nNo such file or directory."));
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
 }
 
 TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchanged) {

@@ -222,7 +222,7 @@ TEST_F(MainFormTest, WhileARunLastsTheWindowShowsProgressAndThenWritingToDisk) {
         }
         EXPECT_FALSE(form_.ProgressBar1->isVisible());
         EXPECT_FALSE(form_.CancelButton->isVisible());
-        EXPECT_EQ(form_.StatusLabel->text(), "Saved to " + Q(output));
+        EXPECT_EQ(form_.StatusLabel->text(), "Repaired: saved to " + Q(output));
         EXPECT_EQ(form_.focusWidget(), form_.StartButton);
     }
 }
@@ -255,7 +255,8 @@ TEST_F(MainFormTest, CancelOrEscDiscardsTheCopyAndKeepsWhatTheNameHad) {
         RunCommand(script);
         EXPECT_EQ(held.polls(), 1);
         EXPECT_TRUE(ReadBytes(output) == "an earlier copy\r\n") << "the earlier file changed";
-        EXPECT_EQ(form_.StatusLabel->text(), "Cancelled: nothing was written");
+        EXPECT_EQ(form_.StatusLabel->text(),
+                  "Cancelled: nothing was written; long.repaired.csv kept as it was");
         EXPECT_TRUE(form_.StartButton->isVisible());
         EXPECT_FALSE(form_.CancelButton->isVisible());
         EXPECT_EQ(form_.focusWidget(), form_.StartButton);
@@ -299,6 +300,42 @@ TEST_F(MainFormTest, ClosingTheWindowDuringARunAsksWhetherToCancelIt) {
         question.text,
         "Cancel the repair and close the window?\nNothing will be written to " + Q(output) + ".");
     EXPECT_TRUE(ReadBytes(output) == "an earlier copy\r\n");
+}
+
+// The run ends while the question is open: the question says how it ended instead, and Yes
+// then closes the window at once, whatever the question first said.
+TEST_F(MainFormTest, AQuestionOpenWhenTheRunEndsSaysHowItEndedAndYesCloses) {
+    const std::string data = dir_.File("long.csv");
+    const std::string output = dir_.File("long.repaired.csv");
+    WriteBytes(data, DataFile(sample_, kRows, kGoodRow));
+    CallGate gate(platform::SystemCall::Write, 2);
+    tolvex::testing::ScopedFaults installed(gate);
+    HeldRun held(gate, [&] {
+        form_.close();
+        return true;
+    });
+    QString asked;
+    QString updated;
+    ModalScript script = Script(data, output, false);
+    script.Then([&](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        gate.Open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->text().startsWith("The repair has ended."); },
+                                    20000));
+        updated = box->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTimer::singleShot(0, &form_, [&] { RunCommand(script); });
+    QTimer::singleShot(20000, &form_, [] { QApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_EQ(asked, "Cancel the repair and close the window?\nNothing will be written to " +
+                         Q(output) + ".");
+    EXPECT_EQ(updated,
+              "The repair has ended. Repaired: saved to " + Q(output) + ".\nClose the window?");
+    EXPECT_TRUE(ReadBytes(output).starts_with("Repaired ")) << "the whole copy is in place";
 }
 
 }  // namespace

@@ -44,20 +44,73 @@ TEST_F(FileDialogTest, OpenDialogShowsItsTitleInTheFolderAndTakesAnyName) {
     open.title = L"Select a file to be repaired";
     open.folder = Folder();
     std::optional<std::wstring> chosen;
-    const bool seen = WithModalBox(
-        [&] { chosen = ShowFileDialog(nullptr, open); },
-        [&](HWND dialog) {
-            EXPECT_EQ(TextOf(dialog), L"Select a file to be repaired");
-            const LONG_PTR style = ::GetWindowLongPtrW(dialog, GWL_STYLE);
-            EXPECT_TRUE(style & WS_THICKFRAME) << "resizable";
-            HWND readOnly = ::GetDlgItem(dialog, chx1);
-            EXPECT_TRUE(readOnly == nullptr || !::IsWindowVisible(readOnly));
-        },
-        // A name that is not there is taken too: the window says why it cannot be opened.
-        [&](HWND dialog) { Answer(dialog, L"Not there.csv"); });
+    const bool seen =
+        WithModalBox([&] { chosen = ShowFileDialog(nullptr, open); },
+                     [&](HWND dialog) {
+                         EXPECT_EQ(TextOf(dialog), L"Select a file to be repaired");
+                         const LONG_PTR style = ::GetWindowLongPtrW(dialog, GWL_STYLE);
+                         EXPECT_TRUE(style & WS_THICKFRAME) << "resizable";
+                         HWND readOnly = ::GetDlgItem(dialog, chx1);
+                         EXPECT_TRUE(readOnly == nullptr || !::IsWindowVisible(readOnly));
+                     },
+                     // Unless it must exist, a name that is not there is taken too.
+                     [&](HWND dialog) { Answer(dialog, L"Not there.csv"); });
     EXPECT_TRUE(seen);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, Folder() + L"\\Not there.csv");
+}
+
+// The box a dialog opens over itself, closed as it opens and remembered by its text.
+HWND refusedDialog = nullptr;
+std::wstring refusal;
+
+BOOL CALLBACK CloseBoxOverDialog(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (window != refusedDialog && ::IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+        refusal = TextOf(window);
+        ::EnumChildWindows(
+            window,
+            [](HWND child, LPARAM) {
+                refusal += L"\n" + TextOf(child);
+                return TRUE;
+            },
+            0);
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK LookForBoxOverDialog(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), CloseBoxOverDialog, 0);
+}
+
+// Where a file must exist, a name that names none is refused by the dialog itself, which says
+// so and stays open for another name.
+TEST_F(FileDialogTest, OpenDialogThatMustFindTheFileRefusesANameThatNamesNone) {
+    FileDialogOptions open;
+    open.title = L"Select a file to be repaired";
+    open.folder = Folder();
+    open.mustExist = true;
+    std::optional<std::wstring> chosen;
+    bool stayedOpen = false;
+    const bool seen = WithModalBox([&] { chosen = ShowFileDialog(nullptr, open); }, [](HWND) {},
+                                   [&](HWND dialog) {
+                                       refusedDialog = dialog;
+                                       refusal.clear();
+                                       const UINT_PTR timer =
+                                           ::SetTimer(nullptr, 0, 20, LookForBoxOverDialog);
+                                       Answer(dialog, L"Not there.csv");
+                                       ::KillTimer(nullptr, timer);
+                                       stayedOpen = ::IsWindowVisible(dialog) != FALSE;
+                                       ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                                   });
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(stayedOpen);
+    // "File does not exist" (Wine), "File not found" (Windows).
+    EXPECT_NE(refusal.find(L"File "), std::wstring::npos) << platform::Utf8FromWide(refusal);
+    EXPECT_FALSE(chosen);
 }
 
 TEST_F(FileDialogTest, SaveDialogOffersTheProposalAndAddsTheExtension) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "form_font.h"
 #include "form_probe.h"
 #include "resource_ids.h"
 
@@ -40,7 +41,8 @@ TEST_F(MainFormTest, HasTheFormsCaptionAndClientArea) {
 }
 
 TEST_F(MainFormTest, PlacesItsControlsInTheirFonts) {
-    EXPECT_EQ(TextOf(form.StartButton), L"Start");
+    // Start keeps its caption, its S underlined: Alt+S presses it.
+    EXPECT_EQ(TextOf(form.StartButton), L"&Start");
     EXPECT_TRUE(PlaceOf(form.StartButton) == Design(form.Handle(), 8, 48, 75, 25));
     EXPECT_EQ(FontFaceOf(form.StartButton), L"Tahoma");
     EXPECT_EQ(FontHeightOf(form.StartButton), -Design(form.Handle(), 0, 0, 0, 11).bottom);
@@ -89,6 +91,7 @@ class RecordedCommands : public FormCommands {
     void Open() override { asked.push_back(L"Open"); }
     void Cancel() override { asked.push_back(L"Cancel"); }
     void OpenFolder() override { asked.push_back(L"OpenFolder"); }
+    void ChooseAnotherPlace() override { asked.push_back(L"ChooseAnotherPlace"); }
     void DroppedFile(const std::wstring& path) override { asked.push_back(L"Dropped " + path); }
     bool CloseRequested() override {
         asked.push_back(L"Close");
@@ -97,14 +100,41 @@ class RecordedCommands : public FormCommands {
 };
 
 TEST_F(MainFormTest, ShowsOnlyWhatAnIdleWindowNeeds) {
-    for (HWND hidden : {form.CancelButton, form.ProgressBar, form.OpenFolderButton, form.Details}) {
+    for (HWND hidden : {form.CancelButton, form.ProgressBar, form.OpenFolderButton,
+                        form.AnotherPlaceButton, form.Details}) {
         EXPECT_FALSE(::GetWindowLongPtrW(hidden, GWL_STYLE) & WS_VISIBLE) << TextOf(hidden);
     }
     EXPECT_TRUE(::GetWindowLongPtrW(form.CopyPathLabel, GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(TextOf(form.CopyPathLabel), L"");
     EXPECT_EQ(TextOf(form.CancelButton), L"Cancel");
     EXPECT_TRUE(PlaceOf(form.CancelButton) == Design(form.Handle(), 8, 48, 75, 25));
-    EXPECT_EQ(TextOf(form.OpenFolderButton), L"Open folder");
+    EXPECT_EQ(TextOf(form.OpenFolderButton), L"&Open folder");
+    EXPECT_EQ(TextOf(form.AnotherPlaceButton), L"&Choose another place\u2026");
+    // The bar draws no text: its text is the name the system's accessibility reads.
+    EXPECT_EQ(TextOf(form.ProgressBar), L"Share of the data file read");
+}
+
+// Alt and a button's underlined letter press it while it is there to press: Start, Open folder
+// and Choose another place.
+TEST_F(MainFormTest, PressesTheButtonsByTheirAccessKeys) {
+    RecordedCommands commands;
+    form.SetCommands(&commands);
+    form.Show(SW_SHOWNORMAL);
+    auto alt = [&](wchar_t letter) {
+        // Alt held: bit 29 of the key's flags.
+        MSG message{form.StartButton, WM_SYSCHAR, letter, LPARAM{1} << 29, 0, {}};
+        form.TranslateKeys(message);
+    };
+    alt(L's');
+    alt(L'o');
+    alt(L'c');
+    EXPECT_EQ(commands.asked, std::vector<std::wstring>{L"Open"}) << "only Start is shown";
+    commands.asked.clear();
+    form.SetVisible(FormControl::OpenFolder, true);
+    form.SetVisible(FormControl::AnotherPlace, true);
+    alt(L'o');
+    alt(L'c');
+    EXPECT_EQ(commands.asked, (std::vector<std::wstring>{L"OpenFolder", L"ChooseAnotherPlace"}));
 }
 
 // Enter presses Start while it is there; Esc presses Cancel while a run shows it, and
@@ -140,15 +170,58 @@ TEST_F(MainFormTest, SendsEnterEscAndTheMenuToTheCommands) {
     EXPECT_EQ(commands.asked.back(), L"Close");
 }
 
-TEST_F(MainFormTest, ShortensTheStatusPathAndGrowsForDetails) {
+// The status wraps onto as many lines as it needs, never cut, the window growing to show them;
+// its path is shortened, in its middle, only when no line can hold it.
+TEST_F(MainFormTest, WrapsTheStatusAndGrowsForItAndForDetails) {
+    const auto lines = [&] {
+        return static_cast<int>(::SendMessageW(form.CopyPathLabel, EM_GETLINECOUNT, 0, 0));
+    };
+    const RECT first = PlaceOf(form.CopyPathLabel);
+    form.SetStatus(L"Repaired: saved to ", L"C:\\Lab\\Day1.repaired.csv", L"");
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to C:\\Lab\\Day1.repaired.csv");
+    EXPECT_EQ(lines(), 1);
+
+    // Whole, starting a second line of its own, the details below it, the window taller.
+    RECT before{};
+    ::GetClientRect(form.Handle(), &before);
+    // A path that a line holds alone, but not behind the words before it.
+    RECT box{};
+    ::GetClientRect(form.CopyPathLabel, &box);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(form.CopyPathLabel, WM_GETFONT, 0, 0));
+    std::wstring fits = L"C:\\x";
+    while (TextSize(form.CopyPathLabel, font,
+                    (L"Repaired: saved to " + fits + L"\\Day1.repaired.csv").c_str())
+               .cx < box.right + 20) {
+        fits += L'x';
+    }
+    fits += L"\\Day1.repaired.csv";
+    form.SetStatus(L"Repaired: saved to ", fits, L"");
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to \r\n" + fits);
+    EXPECT_EQ(lines(), 2);
+    const RECT twoLines = PlaceOf(form.CopyPathLabel);
+    // Both lines show whole, in the font's height each.
+    HDC dc = ::GetDC(form.CopyPathLabel);
+    HGDIOBJ previous = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(form.CopyPathLabel, dc);
+    EXPECT_GE(twoLines.bottom - twoLines.top, 2 * metrics.tmHeight);
+    EXPECT_GT(twoLines.bottom - twoLines.top, first.bottom - first.top);
+    RECT grown{};
+    ::GetClientRect(form.Handle(), &grown);
+    EXPECT_GE(grown.bottom, twoLines.bottom);
+    EXPECT_GE(PlaceOf(form.Details).top, twoLines.bottom);
+
+    // Wider than any line: it gives up its middle.
     const std::wstring path = L"C:\\" + std::wstring(200, L'x') + L"\\Day1.repaired.csv";
-    form.SetStatus(L"Saved to ", path, L"");
+    form.SetStatus(L"Repaired: saved to ", path, L"");
     const std::wstring shown = TextOf(form.CopyPathLabel);
-    EXPECT_EQ(shown.substr(0, 12), L"Saved to C:\\");
+    EXPECT_EQ(shown.substr(0, 24), L"Repaired: saved to \r\nC:\\");
     EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos);
     EXPECT_EQ(shown.substr(shown.size() - 4), L".csv");
+    EXPECT_LE(lines(), 2);
 
-    RECT before{};
     ::GetClientRect(form.Handle(), &before);
     form.SetDetails(L"2 of 36 data rows replaced by zero rows (lines 45, 98)\nstopped at line 120");
     EXPECT_TRUE(::GetWindowLongPtrW(form.Details, GWL_STYLE) & WS_VISIBLE);

@@ -1,4 +1,5 @@
-// The line around a path, shortened to the room it has: the path's middle first, then the end.
+// The line around a path, for a control that wraps it: the path shortened in its middle only
+// when no line can hold it.
 
 #include "path_line.h"
 
@@ -12,38 +13,38 @@ int Characters(const std::wstring& text) {
     return static_cast<int>(text.size());
 }
 
-TEST(ElidePathLine, ShortensThePathsMiddleBeforeTheRest) {
+TEST(WrappedPathLine, ShortensThePathOnlyWhenNoLineCanHoldIt) {
+    const std::wstring path = L"C:\\Lab\\Results\\Day1.repaired.csv";  // 32 characters
     const struct {
         int room;
         const wchar_t* line;
     } cases[] = {
-        {60, L"Saved to C:\\Lab\\Results\\Day1.repaired.csv"},
-        {41, L"Saved to C:\\Lab\\Results\\Day1.repaired.csv"},
-        {40, L"Saved to C:\\Lab\\Results\\\u2026y1.repaired.csv"},
-        {20, L"Saved to C:\\La\u2026d.csv"},
+        // The whole line fits one line.
+        {60, L"Repaired: saved to C:\\Lab\\Results\\Day1.repaired.csv: ok"},
+        // It wraps onto two, the path whole at the start of the second.
+        {32, L"Repaired: saved to \r\nC:\\Lab\\Results\\Day1.repaired.csv: ok"},
+        // No line holds the path: it gives up its middle, the words around it stay whole.
+        {31, L"Repaired: saved to \r\nC:\\Lab\\Results\\\u2026y1.repaired.csv: ok"},
+        {9, L"Repaired: saved to \r\nC:\\L\u2026.csv: ok"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ElidePathLine(L"Saved to ", L"C:\\Lab\\Results\\Day1.repaired.csv", L"", c.room,
-                                Characters),
+        EXPECT_EQ(WrappedPathLine(L"Repaired: saved to ", path, L": ok", c.room, Characters),
                   c.line)
             << c.room;
     }
 }
 
-// The path keeps a fifth of the line; then the text after it gives up its end.
-TEST(ElidePathLine, CutsTheTextAfterThePathOnceThePathIsAFifth) {
-    const std::wstring line = ElidePathLine(L"Cannot create ", L"D:\\a\\very\\long\\path.csv",
-                                            L": permission denied", 40, Characters);
-    EXPECT_EQ(line, L"Cannot create D:\\a\u2026csv: permission deni\u2026");
-    EXPECT_LE(Characters(line), 40);
+// Without a path, the words wrap as they come.
+TEST(WrappedPathLine, StartsNoLineWithoutAPath) {
+    EXPECT_EQ(WrappedPathLine(L"Disk full at line 22,071 of Mid.csv: the copy holds the whole rows",
+                              L"", L"", 20, Characters),
+              L"Disk full at line 22,071 of Mid.csv: the copy holds the whole rows");
 }
 
 TEST(ElideMiddle, KeepsBothEnds) {
     EXPECT_EQ(ElideMiddle(L"abcdefghij", 10, Characters), L"abcdefghij");
     EXPECT_EQ(ElideMiddle(L"abcdefghij", 7, Characters), L"abc\u2026hij");
     EXPECT_EQ(ElideMiddle(L"abcdefghij", 1, Characters), L"\u2026");
-    EXPECT_EQ(ElideEnd(L"abcdefghij", 4, Characters), L"abc\u2026");
-    EXPECT_EQ(ElideEnd(L"abcdefghij", 0, Characters), L"");
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // the real window (scripts/test-windows-window.sh): its title, then the text of each of its
 // controls, one a line, in UTF-8. Run in the same Wine folder as the program it reads.
 //
-//   window_text.exe TITLE     exit status 1 when no shown window has that title
+//   window_text.exe TITLE          exit status 1 when no shown window has that title
+//   window_text.exe --names TITLE  instead, each control's role and name as the system's
+//                                  accessibility (MSAA) gives them to a screen reader, one a
+//                                  line ("push button: Start"), hidden controls too
 
 #include <windows.h>
+// After windows.h, the accessibility interfaces' identifiers defined here:
+#include <initguid.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +53,39 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     return TRUE;
 }
 
+// A control's role and name as a screen reader is given them.
+std::wstring AccessibleRoleAndName(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                            IID_IAccessible,
+                                            reinterpret_cast<void**>(&accessible)))) {
+        return L"(not accessible)";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    std::wstring line;
+    VARIANT role{};
+    if (accessible->get_accRole(self, &role) == S_OK && role.vt == VT_I4) {
+        wchar_t roleText[64] = {};
+        ::GetRoleTextW(static_cast<DWORD>(role.lVal), roleText, 64);
+        line = roleText;
+    }
+    BSTR name = nullptr;
+    line += L": ";
+    if (accessible->get_accName(self, &name) == S_OK && name != nullptr) {
+        line += name;
+        ::SysFreeString(name);
+    }
+    accessible->Release();
+    return line;
+}
+
+BOOL CALLBACK PrintControlName(HWND control, LPARAM) {
+    PrintLine(AccessibleRoleAndName(control));
+    return TRUE;
+}
+
 struct Search {
     std::wstring title;
     HWND found = nullptr;
@@ -65,14 +104,21 @@ BOOL CALLBACK FindWindowTitled(HWND window, LPARAM searching) {
 
 int main(int argc, char** argv) {
     const auto arguments = tolvex::platform::Utf8Arguments(argc, argv);
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: window_text TITLE\n");
+    const bool names = arguments.size() == 3 && arguments[1] == "--names";
+    if (arguments.size() != 2 && !names) {
+        std::fprintf(stderr, "usage: window_text [--names] TITLE\n");
         return 2;
     }
-    Search search{WideFromUtf8(arguments[1])};
+    Search search{WideFromUtf8(arguments.back())};
     ::EnumWindows(FindWindowTitled, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
         return 1;
+    }
+    if (names) {
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ::EnumChildWindows(search.found, PrintControlName, 0);
+        ::CoUninitialize();
+        return 0;
     }
     PrintLine(TextOf(search.found));
     ::EnumChildWindows(search.found, PrintControl, 0);

@@ -75,7 +75,8 @@ TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
 
     EXPECT_EQ(tolvex::testing::ReadBytes(folder.File("Day1.repaired.csv")),
               tolvex::testing::ReadBytes(TOLVEX_EXAMPLES "/Day1.repaired.csv"));
-    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Saved to ", 0), 0u) << TextOf(form.CopyPathLabel);
+    EXPECT_EQ(TextOf(form.CopyPathLabel).rfind(L"Repaired: saved to ", 0), 0u)
+        << TextOf(form.CopyPathLabel);
     EXPECT_NE(TextOf(form.Label1).find(L" Points repaired"), std::wstring::npos);
     EXPECT_TRUE(Visible(form.StartButton));
     EXPECT_FALSE(Visible(form.CancelButton));
@@ -86,8 +87,8 @@ TEST_F(WindowsFaceTest, RepairsAFileThroughTheSaveDialogsProposal) {
 
 TEST_F(WindowsFaceTest, ShowsTheLogicsTextsInTheFormsControls) {
     const std::string path = "Z:\\data\\Pr\u00F8ve \u03A9\\Day1.repaired.csv";
-    face.SetStatus({"Saved to ", path, ""});
-    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Saved to " + WideFromUtf8(path));
+    face.SetStatus({"Repaired: saved to ", path, ""});
+    EXPECT_EQ(TextOf(form.CopyPathLabel), L"Repaired: saved to " + WideFromUtf8(path));
     face.SetCount("     7 Points repaired");
     EXPECT_EQ(TextOf(form.Label1), L"     7 Points repaired");
     face.SetDetails("1 of 36 data rows replaced\nline 44");
@@ -102,6 +103,7 @@ TEST_F(WindowsFaceTest, ShowsTheLogicsTextsInTheFormsControls) {
         {window::Control::Count, form.Label1},
         {window::Control::ProgressBar, form.ProgressBar},
         {window::Control::OpenFolder, form.OpenFolderButton},
+        {window::Control::AnotherPlace, form.AnotherPlaceButton},
     };
     for (const auto& c : controls) {
         face.SetVisible(c.control, true);
@@ -128,9 +130,74 @@ TEST_F(WindowsFaceTest, ShowsTheLogicsTextsInTheFormsControls) {
 
 TEST_F(WindowsFaceTest, ShowsTheCopyInItsFolderByItsWideName) {
     std::wstring shown;
-    face.folderShower = [&](const std::wstring& path) { shown = path; };
-    face.ShowInFolder("Z:\\data\\\u8A66\u9A13.repaired.csv");
+    face.folderShower = [&](const std::wstring& path) {
+        shown = path;
+        return true;
+    };
+    EXPECT_TRUE(face.ShowInFolder("Z:\\data\\\u8A66\u9A13.repaired.csv"));
     EXPECT_EQ(shown, L"Z:\\data\\\u8A66\u9A13.repaired.csv");
+    face.folderShower = [](const std::wstring&) { return false; };
+    EXPECT_FALSE(face.ShowInFolder("Z:\\data\\x.csv"));
+}
+
+// What the clipboard holds as Unicode text.
+std::wstring ClipboardText(HWND owner) {
+    std::wstring text;
+    if (::OpenClipboard(owner)) {
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* held = static_cast<const wchar_t*>(::GlobalLock(data))) {
+                text = held;
+                ::GlobalUnlock(data);
+            }
+        }
+        ::CloseClipboard();
+    }
+    return text;
+}
+
+TEST_F(WindowsFaceTest, PutsAPathOnTheClipboard) {
+    face.CopyToClipboard("Z:\\data\\Pr\u00F8ve\\Day1.repaired.csv");
+    EXPECT_EQ(ClipboardText(form.Handle()), L"Z:\\data\\Pr\u00F8ve\\Day1.repaired.csv");
+}
+
+// The texts of a window and of every control in it, one after the other.
+std::wstring AllTextOf(HWND window) {
+    std::wstring all = TextOf(window);
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM collected) {
+            *reinterpret_cast<std::wstring*>(collected) += L"\n" + TextOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+// The question says what the logic tells it to while it is open: the run it asked about has
+// ended meanwhile.
+TEST_F(WindowsFaceTest, AnOpenQuestionSaysWhatItIsToldInstead) {
+    form.Show(SW_SHOWNORMAL);
+    bool answer = true;
+    std::wstring before;
+    std::wstring after;
+    const bool seen = WithModalBox(
+        [&] { answer = face.AskYesNo("TolvexRecover", "Cancel the repair and close the window?"); },
+        [&](HWND question) {
+            before = AllTextOf(question);
+            face.UpdateQuestion("The repair has ended.\nClose the window?");
+            after = AllTextOf(question);
+        },
+        [](HWND question) { ::SendMessageW(question, WM_COMMAND, IDNO, 0); });
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(answer);
+    EXPECT_NE(before.find(L"Cancel the repair and close the window?"), std::wstring::npos)
+        << platform::Utf8FromWide(before);
+    EXPECT_EQ(after.find(L"Cancel the repair"), std::wstring::npos)
+        << platform::Utf8FromWide(after);
+    EXPECT_NE(after.find(L"Close the window?"), std::wstring::npos)
+        << platform::Utf8FromWide(after);
+    // Once it is answered, nothing is open to change.
+    face.UpdateQuestion("nothing");
 }
 
 TEST_F(WindowsFaceTest, KeepsTheDataFolderInTheRegistryInUtf8) {

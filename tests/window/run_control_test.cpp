@@ -88,7 +88,7 @@ TEST_F(RunControlTest, WhileRowsAreReadTheCountProgressAndCancelShow) {
     EXPECT_TRUE(std::is_sorted(
         face_.countsShown.begin(), face_.countsShown.end(),
         [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); }));
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     ExpectIdleWindow();
 }
 
@@ -109,7 +109,7 @@ TEST_F(RunControlTest, WhileTheCopyGoesToTheDiskNothingIsLeftToCancel) {
         ServeUntilIdle();
     }
     EXPECT_EQ(face_.closes, 1);
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     EXPECT_EQ(ReadBytes(output_), WholeCopy());
 }
 
@@ -132,7 +132,9 @@ TEST_F(RunControlTest, CancelDiscardsTheCopyAndTheNameKeepsWhatItHad) {
             EXPECT_FALSE(face_.count.empty());
             EXPECT_LE(std::stoll(countWhenCancelled), std::stoll(face_.count));
         }
-        EXPECT_EQ(face_.status.Text(), "Cancelled: nothing was written");
+        EXPECT_EQ(face_.status.Text(),
+                  earlier ? "Cancelled: nothing was written; long.repaired.csv kept as it was"
+                          : "Cancelled: nothing was written");
         EXPECT_EQ(face_.details, "");
         EXPECT_EQ(face_.boxes.size(), 0u);
         EXPECT_EQ(Held(output_), earlier ? kEarlier : kAbsent);
@@ -145,24 +147,31 @@ TEST_F(RunControlTest, CancelDiscardsTheCopyAndTheNameKeepsWhatItHad) {
     }
 }
 
-// A close request during a run asks first. Yes cancels the run and closes the window once it
-// has ended; No lets the run go on to a whole copy. A run that puts its copy in place while the
-// question is open leaves the window open, saying that the copy was whole before it could be
-// cancelled.
-TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
+// A close request during a run asks first, and the question follows the run while it is open:
+// once the copy is whole it says the run can no longer be cancelled, once the run has ended it
+// says how. Yes always closes the window: at once when the run has ended, else once it has
+// (cancelled, or whole when it was too late to cancel). No lets the run go on, and shows the
+// box of an ending that came meanwhile.
+TEST_F(RunControlTest, ClosingDuringARunAsksAQuestionThatFollowsTheRun) {
+    enum class Meanwhile { Nothing, Ends, Fails, Commits };
     struct Case {
         const char* name;
         bool answer;
-        bool endsWhileAsked;
+        Meanwhile meanwhile;
         bool closesNow;
         int closesAfter;
-        bool whole;  // the copy is in place; else the name keeps what it had
+        std::string held;  // what the chosen name holds afterwards: "whole", kEarlier, "rows"
+        std::size_t boxes;
     };
     const Case cases[] = {
-        {"yes", true, false, false, 1, false},
-        {"no", false, false, false, 0, true},
-        {"yes, the run ended meanwhile", true, true, false, 0, true},
-        {"no, the run ended meanwhile", false, true, false, 0, true},
+        {"yes", true, Meanwhile::Nothing, false, 1, kEarlier, 0},
+        {"no", false, Meanwhile::Nothing, false, 0, "whole", 0},
+        {"yes, the run ended meanwhile", true, Meanwhile::Ends, true, 0, "whole", 0},
+        {"no, the run ended meanwhile", false, Meanwhile::Ends, false, 0, "whole", 0},
+        {"yes, the disk filled meanwhile", true, Meanwhile::Fails, true, 0, "rows", 0},
+        {"no, the disk filled meanwhile", false, Meanwhile::Fails, false, 0, "rows", 1},
+        {"yes, the copy went to the disk meanwhile", true, Meanwhile::Commits, false, 1, "whole",
+         0},
     };
     const std::string whole = WholeCopy();
     for (const Case& c : cases) {
@@ -170,13 +179,28 @@ TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
         WriteBytes(output_, kEarlier);
         face_.closes = 0;
         face_.questions.clear();
-        CallGate gate(platform::SystemCall::Write, 2);
-        ScopedFaults installed(gate);
-        StartHeldAt(gate);
+        face_.questionUpdates.clear();
+        face_.boxes.clear();
+        // Held at the copy's second write, which then fails for a full disk; and, for the copy
+        // going to the disk while the question is open, at its sync too.
+        CallGate write(platform::SystemCall::Write, 2,
+                       c.meanwhile == Meanwhile::Fails
+                           ? std::optional(platform::InjectedFault{tolvex::testing::kDiskFull})
+                           : std::nullopt);
+        CallGate sync(platform::SystemCall::Sync, 1);
+        if (c.meanwhile != Meanwhile::Commits) {
+            sync.Open();
+        }
+        tolvex::testing::BothGates gates(write, sync);
+        ScopedFaults installed(gates);
+        StartHeldAt(write);
         face_.questionAnswers = {c.answer};
         face_.whileAsked = [&] {
-            if (c.endsWhileAsked) {
-                gate.Open();
+            if (c.meanwhile == Meanwhile::Commits) {
+                write.Open();
+                face_.ServeUntil([&] { return sync.Reached() && !face_.questionUpdates.empty(); });
+            } else if (c.meanwhile != Meanwhile::Nothing) {
+                write.Open();
                 ServeUntilIdle();
             }
         };
@@ -187,16 +211,39 @@ TEST_F(RunControlTest, ClosingDuringARunAsksWhetherToCancelIt) {
         EXPECT_EQ(
             face_.questions[0].text,
             "Cancel the repair and close the window?\nNothing will be written to " + output_ + ".");
-        gate.Open();
+        write.Open();
+        sync.Open();
         ServeUntilIdle();
         EXPECT_EQ(face_.closes, c.closesAfter);
-        EXPECT_EQ(ReadBytes(output_), c.whole ? whole : kEarlier);
-        EXPECT_EQ(face_.status.Text(),
-                  c.whole ? "Saved to " + output_ : "Cancelled: nothing was written");
-        EXPECT_EQ(
-            face_.details.ends_with("The copy was whole before the repair could be cancelled."),
-            c.answer && c.whole)
-            << face_.details;
+        EXPECT_EQ(face_.boxes.size(), c.boxes);
+        const std::string held = ReadBytes(output_);
+        if (c.held == "whole") {
+            EXPECT_EQ(held, whole);
+        } else if (c.held == "rows") {
+            EXPECT_TRUE(held.starts_with("Repaired ") && held.size() < whole.size());
+        } else {
+            EXPECT_EQ(held, c.held);
+        }
+        // What the question came to say, as the run went on.
+        std::vector<std::string> updates;
+        switch (c.meanwhile) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::Ends:
+                updates = {CloseWhileCommittingQuestion(), CloseAfterRunQuestion(face_.status)};
+                EXPECT_EQ(updates[1], "The repair has ended. Repaired: saved to " + output_ +
+                                          ".\nClose the window?");
+                break;
+            case Meanwhile::Fails:
+                updates = {CloseAfterRunQuestion(face_.status)};
+                EXPECT_TRUE(face_.status.Text().starts_with("Disk full at line "))
+                    << face_.status.Text();
+                break;
+            case Meanwhile::Commits:
+                updates = {CloseWhileCommittingQuestion()};
+                break;
+        }
+        EXPECT_EQ(face_.questionUpdates, updates);
     }
 }
 
@@ -211,7 +258,7 @@ TEST_F(RunControlTest, ACancelTooLateIsSaidAndTheCopyIsWhole) {
         gate.Open();
         ServeUntilIdle();
     }
-    EXPECT_EQ(face_.status, (PathLine{"Saved to ", output_, ""}));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output_, ""}));
     EXPECT_EQ(face_.details, "The copy was whole before the repair could be cancelled.");
     EXPECT_EQ(face_.closes, 0);
     EXPECT_EQ(ReadBytes(output_), WholeCopy());

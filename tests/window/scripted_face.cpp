@@ -6,8 +6,9 @@ namespace tolvex::window::testing {
 
 ScriptedFace::ScriptedFace() {
     // A window as it opens: Start and the menus, nothing else.
-    for (Control control : {Control::StartButton, Control::CancelButton, Control::Commands,
-                            Control::Count, Control::ProgressBar, Control::OpenFolder}) {
+    for (Control control :
+         {Control::StartButton, Control::CancelButton, Control::Commands, Control::Count,
+          Control::ProgressBar, Control::OpenFolder, Control::AnotherPlace}) {
         visible[control] = control == Control::StartButton || control == Control::Commands;
         enabled[control] = true;
     }
@@ -66,9 +67,11 @@ void ScriptedFace::ShowBox(BoxKind kind, const std::string& caption, const std::
 bool ScriptedFace::AskYesNo(const std::string& caption, const std::string& text) {
     questions.push_back({BoxKind::Warning, caption, text});
     ModalOpens();
+    asking_ = true;
     if (whileAsked) {
         whileAsked();
     }
+    asking_ = false;
     if (questionAnswers.empty()) {
         ADD_FAILURE() << "no answer for the question " << text;
         return false;
@@ -76,6 +79,14 @@ bool ScriptedFace::AskYesNo(const std::string& caption, const std::string& text)
     const bool answer = questionAnswers.front();
     questionAnswers.pop_front();
     return answer;
+}
+
+void ScriptedFace::UpdateQuestion(const std::string& text) {
+    if (!asking_) {
+        ADD_FAILURE() << "no question is open to say " << text;
+        return;
+    }
+    questionUpdates.push_back(text);
 }
 
 void ScriptedFace::ModalOpens() {

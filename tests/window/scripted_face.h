@@ -39,6 +39,11 @@ class ScriptedFace : public WindowFace {
     std::vector<std::string> statusesShown;
     std::vector<std::string> countsShown;
     std::vector<std::string> shownInFolder;
+    // Whether a file manager answers ShowInFolder.
+    bool fileManager = true;
+    std::string clipboard;
+    // What the open question was changed to say, in order.
+    std::vector<std::string> questionUpdates;
     int closes = 0;
     // Where the focus went first after each dialog, box and question closed; nothing when
     // it went nowhere before the next opened.
@@ -61,6 +66,7 @@ class ScriptedFace : public WindowFace {
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     void ShowBox(BoxKind kind, const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void UpdateQuestion(const std::string& text) override;
     void SetCount(const std::string& caption) override;
     void SetStatus(const PathLine& line) override;
     void SetDetails(const std::string& text) override { details = text; }
@@ -69,13 +75,19 @@ class ScriptedFace : public WindowFace {
     void SetEnabled(Control control, bool on) override { enabled[control] = on; }
     void Focus(Control control) override;
     void Post(std::function<void()> work) override;
-    void ShowInFolder(const std::string& path) override { shownInFolder.push_back(path); }
+    bool ShowInFolder(const std::string& path) override {
+        shownInFolder.push_back(path);
+        return fileManager;
+    }
+    void CopyToClipboard(const std::string& text) override { clipboard = text; }
     void CloseWindow() override { ++closes; }
     std::string DocumentsFolder() override { return documents; }
 
   private:
     // A modal window opens: it has the keyboard until it closes.
     void ModalOpens();
+
+    bool asking_ = false;
 
     std::mutex mutex_;
     std::condition_variable posted_;

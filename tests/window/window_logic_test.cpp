@@ -34,6 +34,7 @@ TEST_F(WindowLogicTest, ACompletedRunWritesTheCopyAndSaysWhereItWent) {
         EXPECT_EQ(open.kind, FileDialogRequest::Kind::Open);
         EXPECT_EQ(open.title, "Select a file to be repaired");
         EXPECT_EQ(open.folder, run == 0 ? documents_ : WholePath(dir_.path()));
+        EXPECT_TRUE(open.mustExist) << "a name that names no file is refused in the dialog";
         const FileDialogRequest& save = face_.dialogs[2 * run + 1];
         EXPECT_EQ(save.kind, FileDialogRequest::Kind::Save);
         EXPECT_EQ(save.title, "Save Repaired File to");
@@ -42,22 +43,66 @@ TEST_F(WindowLogicTest, ACompletedRunWritesTheCopyAndSaysWhereItWent) {
         EXPECT_EQ(save.filterName, "Repaired Tolvex files");
         EXPECT_EQ(save.filterPattern, "*.repaired.csv");
         EXPECT_EQ(save.defaultExtension, "csv");
+        EXPECT_FALSE(save.mustExist);
 
         EXPECT_EQ(ReadBytes(output), expected);
         EXPECT_EQ(ReadBytes(data_), sample_);
         EXPECT_EQ(face_.boxes.size(), 0u);
         EXPECT_EQ(face_.count, "    36 Points repaired");
-        EXPECT_EQ(face_.status, (PathLine{"Saved to ", output, ""}));
+        EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output, ""}));
         EXPECT_EQ(face_.details, "1 of 36 data rows replaced by zero rows (line 44)");
         ExpectIdleWindow();
         EXPECT_TRUE(face_.visible[Control::Count]);
         EXPECT_TRUE(face_.visible[Control::OpenFolder]);
+        EXPECT_FALSE(face_.visible[Control::AnotherPlace]);
         // The copy went to the disk after the rows, before its path was shown.
         ASSERT_GE(face_.statusesShown.size(), 2u);
         EXPECT_EQ(face_.statusesShown[face_.statusesShown.size() - 2], "Writing to disk\u2026");
     }
     logic_.OpenFolder();
     EXPECT_EQ(face_.shownInFolder, std::vector<std::string>{output});
+    EXPECT_EQ(face_.questions.size(), 0u);
+}
+
+// Where no file manager can be started, "Open folder" says so and offers to copy the path,
+// which a Yes puts on the clipboard.
+TEST_F(WindowLogicTest, OpenFolderWithoutAFileManagerOffersThePath) {
+    const std::string output = dir_.File("Day1.repaired.csv");
+    RunCommand(Answers{data_, output});
+    face_.fileManager = false;
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "yes" : "no");
+        face_.questions.clear();
+        face_.questionAnswers = {copy};
+        logic_.OpenFolder();
+        ASSERT_EQ(face_.questions.size(), 1u);
+        EXPECT_EQ(face_.questions[0].caption, "TolvexRecover");
+        EXPECT_EQ(face_.questions[0].text, "No file manager could be started to show " + output +
+                                               ".\nCopy its path to the clipboard instead?");
+        EXPECT_EQ(face_.clipboard, copy ? output : "");
+        ExpectIdleWindow();
+    }
+}
+
+// The copy is NAME.repaired.csv for any data file, by the command line's rule: NAME is the name
+// up to its first ".csv" in any case, or the whole name.
+TEST_F(WindowLogicTest, TheSaveDialogProposesTheRepairedNameOfAnyDataFile) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Day1.csv", "Day1.repaired.csv"},
+        {"Day1.CSV.bak", "Day1.repaired.csv"},
+        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
+        {"RUN042.dat", "RUN042.dat.repaired.csv"},
+        {"notes", "notes.repaired.csv"},
+    };
+    for (const auto& [name, proposal] : cases) {
+        SCOPED_TRACE(name);
+        WriteBytes(dir_.File(name), sample_);
+        face_.dialogs.clear();
+        face_.fileAnswers = {std::nullopt};
+        logic_.RepairDataFile(dir_.File(name));
+        ASSERT_EQ(face_.dialogs.size(), 1u);
+        EXPECT_EQ(face_.dialogs[0].proposal, proposal);
+    }
 }
 
 TEST_F(WindowLogicTest, CancellingEitherDialogEndsTheCommandWithoutAWord) {
@@ -120,8 +165,37 @@ TEST_F(WindowLogicTest, AnOutputThatCannotBeCreatedSaysWhy) {
         EXPECT_EQ(face_.status, (PathLine{"Cannot create ", c.output, ": " + c.reason}));
         EXPECT_EQ(ReadBytes(data_), sample_);
         EXPECT_FALSE(face_.visible[Control::Count]);
+        EXPECT_TRUE(face_.visible[Control::AnotherPlace]);
         ExpectIdleWindow();
     }
+}
+
+// The way out of a place that failed the copy: the save dialog again for the same data file,
+// without the open dialog; a place that takes it ends the offer.
+TEST_F(WindowLogicTest, ChooseAnotherPlaceAsksAgainWhereTheCopyOfTheSameFileGoes) {
+    const std::string output = dir_.File("Day1.repaired.csv");
+    RunCommand(Answers{data_, dir_.File("none/Day1.repaired.csv")});
+    ASSERT_TRUE(face_.visible[Control::AnotherPlace]);
+    face_.dialogs.clear();
+    // Cancelled: the offer stands.
+    face_.fileAnswers = {std::nullopt};
+    logic_.ChooseAnotherPlace();
+    ASSERT_EQ(face_.dialogs.size(), 1u);
+    EXPECT_EQ(face_.dialogs[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(face_.dialogs[0].folder, WholePath(dir_.path()));
+    EXPECT_EQ(face_.dialogs[0].proposal, "Day1.repaired.csv");
+    EXPECT_TRUE(face_.visible[Control::AnotherPlace]);
+    face_.fileAnswers = {output};
+    logic_.ChooseAnotherPlace();
+    ServeUntilIdle();
+    EXPECT_EQ(face_.dialogs.size(), 2u) << "no open dialog comes";
+    EXPECT_EQ(ReadBytes(output), ReadBytes(kExamples + "/Day1.repaired.csv"));
+    EXPECT_EQ(face_.status, (PathLine{"Repaired: saved to ", output, ""}));
+    EXPECT_FALSE(face_.visible[Control::AnotherPlace]);
+    // Nothing is offered any more.
+    logic_.ChooseAnotherPlace();
+    EXPECT_EQ(face_.dialogs.size(), 2u);
+    ExpectIdleWindow();
 }
 
 // A refused file writes nothing: a file the user chose to replace keeps what it had, and no
@@ -159,7 +233,9 @@ TEST_F(WindowLogicTest, ARefusedFileIsNamedAndTheOutputKeepsWhatItHad) {
 }
 
 // An error during the run goes to the error report, captioned with the application's title:
-// its message, then the reason in words and the line of the data file it happened at.
+// its message, then the reason in words and the line of the data file it happened at. The line
+// below the controls says first what happened and what the copy holds; a full disk offers
+// another place.
 TEST_F(WindowLogicTest, AnErrorDuringTheRunIsReportedWithItsReasonAndLine) {
     const std::string fullWords = SystemErrorText(tolvex::testing::kDiskFull);
     const std::string good = DataFile(20'000, kGoodRow);
@@ -170,11 +246,13 @@ TEST_F(WindowLogicTest, AnErrorDuringTheRunIsReportedWithItsReasonAndLine) {
         bool diskFills;
         std::string firstLine;
         std::string reason;
+        std::string headline;
     };
     const Case cases[] = {
-        {"a full disk", good, true, IoErrorMessage(tolvex::testing::kDiskFull) + ".", fullWords},
+        {"a full disk", good, true, IoErrorMessage(tolvex::testing::kDiskFull) + ".", fullWords,
+         "Disk full"},
         {"an overflow", overflow, false, "Floating point overflow.",
-         "a number too large for its field"},
+         "a number too large for its field", "A number too large for its field"},
     };
     const std::string data = dir_.File("big.csv");
     const std::string output = dir_.File("big.repaired.csv");
@@ -200,31 +278,33 @@ TEST_F(WindowLogicTest, AnErrorDuringTheRunIsReportedWithItsReasonAndLine) {
         EXPECT_EQ(box.text.substr(0, box.text.find('\n')), c.firstLine);
         EXPECT_TRUE(secondLine.starts_with("At line ")) << box.text;
         EXPECT_NE(secondLine.find(" of big.csv: " + c.reason), std::string::npos) << box.text;
-        if (c.diskFills) {
-            EXPECT_TRUE(secondLine.ends_with(" writing " + output + ".")) << box.text;
-        } else {
-            const std::string overflowLine = std::to_string(LinesBeforeDataRows() + 6);
-            EXPECT_TRUE(secondLine.starts_with("At line " + overflowLine + " of big.csv"))
-                << box.text;
-            EXPECT_EQ(face_.count, "     6 Points repaired");
-        }
-        EXPECT_EQ(face_.details, secondLine);
         // The rows written before the error are kept under the chosen name, and the line says
-        // up to which line of the data file.
-        EXPECT_TRUE(face_.status.before.starts_with("Only the rows up to line "))
-            << face_.status.Text();
-        EXPECT_TRUE(face_.status.after == ": " + c.reason) << face_.status.Text();
-        EXPECT_EQ(face_.status.path, output);
+        // first what happened, then up to which line of the data file the copy holds rows.
+        const std::string status = face_.status.Text();
+        EXPECT_TRUE(status.starts_with(c.headline + " at line ")) << status;
+        EXPECT_NE(status.find(" of big.csv: the copy holds the whole rows up to line "),
+                  std::string::npos)
+            << status;
         const std::string kept = ReadBytes(output);
         EXPECT_TRUE(kept.starts_with("Repaired ")) << "the earlier file is still there";
-        if (!c.diskFills) {
-            EXPECT_EQ(face_.status.before, "Only the rows up to line " +
-                                               std::to_string(LinesBeforeDataRows() + 5) +
-                                               " were saved to ");
-            EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), LinesBeforeDataRows() + 5);
+        if (c.diskFills) {
+            EXPECT_TRUE(secondLine.ends_with(" writing " + output + ".")) << box.text;
+            EXPECT_EQ(face_.details, Capitalised(fullWords) + " writing " + output + ".");
+        } else {
+            const std::int64_t bad = LinesBeforeDataRows() + 6;
+            EXPECT_TRUE(secondLine.starts_with("At line " + std::to_string(bad) + " of big.csv"))
+                << box.text;
+            EXPECT_EQ(status, c.headline + " at line " + std::to_string(bad) +
+                                  " of big.csv: the copy holds the whole rows up to line " +
+                                  std::to_string(bad - 1));
+            EXPECT_EQ(face_.details, "The copy is " + output + ".");
+            EXPECT_EQ(face_.count, "     6 Points repaired");
+            EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), bad - 1);
         }
-        // The count the run reached stays.
+        // The count the run reached stays; the copy's place is to blame only for a full disk.
         EXPECT_TRUE(face_.visible[Control::Count]);
+        EXPECT_TRUE(face_.visible[Control::OpenFolder]);
+        EXPECT_EQ(face_.visible[Control::AnotherPlace], c.diskFills);
         EXPECT_EQ(ReadBytes(data), c.data);
         ExpectIdleWindow();
     }

@@ -78,20 +78,6 @@ TEST(WindowTexts, ProgressSaysTheShareAndOnceTheRateIsKnownTheTimeLeft) {
     }
 }
 
-TEST(WindowTexts, TheProposalIsTheRepairedNameOfTheDataFile) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/data/Day1.csv", "Day1.repaired.csv"},
-        {"/data/Day1.CSV.bak", "Day1.repaired.csv"},
-        {"/data/Station2.Day1.csv", "Station2.Day1.repaired.csv"},
-        {"/data/run.csv.csv", "run.repaired.csv"},
-        {"/data/notes.txt", ""},
-        {"/data/.csv", ""},
-    };
-    for (const auto& [data, proposal] : cases) {
-        EXPECT_EQ(ProposedCopyName(data), proposal) << data;
-    }
-}
-
 TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
     Damage rows;
     rows.rows = 36;
@@ -117,105 +103,167 @@ TEST(WindowTexts, WhatARunReplacedIsALineForTheRowsAndOneForTheEndMark) {
     }
 }
 
-// Each box keeps its first line as the window always said it; the second says why, and where.
-TEST(WindowTexts, EachEndingSaysWhatHappenedAndWhatIsOnDisk) {
+// The line below the controls says first how the command ended, then where and what the
+// copy's name holds; each box keeps its first line as the window always said it, and its second
+// says why, and where. An ending caused by the copy's place offers another.
+TEST(WindowTexts, EachEndingSaysFirstHowItEnded) {
     const std::string noSpace = SystemErrorText(tolvex::testing::kDiskFull);
     const std::string notFound = SystemErrorText(tolvex::testing::kNotFound);
+    const std::string deviceWords = SystemErrorText(tolvex::testing::kDeviceFailure);
     ASSERT_FALSE(noSpace.empty());
-    std::string NoSpace = noSpace;
-    NoSpace[0] = static_cast<char>(NoSpace[0] - 'a' + 'A');
-    std::string NotFound = notFound;
-    NotFound[0] = static_cast<char>(NotFound[0] - 'a' + 'A');
+    ASSERT_FALSE(deviceWords.empty());
+    // The first letter in upper case; words the system begins in upper case ("CRC") keep it.
+    const auto capitalised = [](std::string text) {
+        if (text[0] >= 'a' && text[0] <= 'z') {
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        }
+        return text;
+    };
     const std::string data = "/data/Day1.csv";
     const std::string copy = "/data/Day1.repaired.csv";
     const IoFailure full(tolvex::testing::kDiskFull, FileOperation::Write, copy);
+    const IoFailure unreadable(tolvex::testing::kDeviceFailure, FileOperation::Read, data);
     const std::string fullMessage = IoErrorMessage(tolvex::testing::kDiskFull);
-    const std::string deviceWords = SystemErrorText(tolvex::testing::kDeviceFailure);
-    const std::string deviceMessage = IoErrorMessage(tolvex::testing::kDeviceFailure) +
-                                      (deviceWords.empty() ? "" : " (" + deviceWords + ")");
+    const std::string deviceMessage = IoErrorMessage(tolvex::testing::kDeviceFailure);
     const struct {
         const char* name;
         EndingTexts texts;
         PathLine status;
         std::string details;
         std::optional<BoxText> box;
+        bool anotherPlace;
     } cases[] = {
-        {"completed", CompletedTexts(copy, Damage{}), {"Saved to ", copy, ""}, "", std::nullopt},
+        {"completed",
+         CompletedTexts(copy, Damage{}),
+         {"Repaired: saved to ", copy, ""},
+         "",
+         std::nullopt,
+         false},
         {"completed, its folder not synced",
          CompletedTexts(copy, Damage{}, tolvex::testing::kDeviceFailure),
-         {"Saved to ", copy, ""},
-         "Its folder could not be synced (" + deviceMessage +
-             "): the copy may not survive a "
-             "power cut.",
-         std::nullopt},
+         {"Repaired: saved to ", copy, ""},
+         "Its folder could not be synced (" + deviceMessage + " (" + deviceWords +
+             ")): the copy may not survive a power cut.",
+         std::nullopt,
+         false},
         {"cannot open",
          CannotOpenTexts(data, IoFailure(tolvex::testing::kNotFound, FileOperation::Open, data)),
          {"Cannot open ", data, ": " + notFound},
          "",
          BoxText{BoxKind::Information, "Information",
-                 "Cannot open " + data + "\n" + NotFound + "."}},
+                 "Cannot open " + data + "\n" + capitalised(notFound) + "."},
+         false},
         {"cannot create: the data file",
          CannotCreateTexts(CannotCreate(data, CreateProblem::IsDataFile)),
          {"Cannot create ", data, ": it is the data file"},
          "",
-         BoxText{BoxKind::Warning, "Warning", "Cannot create " + data + "\nIt is the data file."}},
+         BoxText{BoxKind::Warning, "Warning", "Cannot create " + data + "\nIt is the data file."},
+         true},
         {"cannot create: no such folder",
          CannotCreateTexts(CannotCreate("/none/x.csv", CreateProblem::NoSuchFolder)),
          {"Cannot create ", "/none/x.csv", ": no such folder"},
          "",
-         BoxText{BoxKind::Warning, "Warning", "Cannot create /none/x.csv\nNo such folder."}},
+         BoxText{BoxKind::Warning, "Warning", "Cannot create /none/x.csv\nNo such folder."},
+         true},
         {"refused as repaired",
          RefusedTexts(data, RepairOutcome::RefusedRepaired),
          {"Can not repair ", data, ": it is a repaired file"},
          "Its first line holds \"Repaired\"; nothing was written.",
-         BoxText{BoxKind::Warning, "Warning", "Can not repair a repaired file"}},
-        {"refused as translated",
-         RefusedTexts(data, RepairOutcome::RefusedTranslated),
-         {"Can not repair ", data, ": it is a translated file"},
-         "Its first line holds \"Translated\"; nothing was written.",
-         BoxText{BoxKind::Warning, "Warning", "Can not repair a translated file"}},
-        {"cancelled",
-         CancelledTexts(),
+         BoxText{BoxKind::Warning, "Warning", "Can not repair a repaired file"},
+         false},
+        {"cancelled, no file there",
+         CancelledTexts(copy, false),
          {"Cancelled: nothing was written", "", ""},
          "",
-         std::nullopt},
+         std::nullopt,
+         false},
+        {"cancelled over an earlier file",
+         CancelledTexts(copy, true),
+         {"Cancelled: nothing was written; ", "Day1.repaired.csv", " kept as it was"},
+         "",
+         std::nullopt,
+         false},
         {"full disk, rows kept",
-         ErrorTexts("TolvexRecover", full, data, 22068, copy, 22067),
-         {"Only the rows up to line 22,067 were saved to ", copy, ": " + noSpace},
-         "At line 22,068 of Day1.csv: " + noSpace + " writing " + copy + ".",
+         ErrorTexts("TolvexRecover", full, data, 22071, copy, 19672),
+         {"Disk full at line 22,071 of Day1.csv: the copy holds the whole rows up to line 19,672",
+          "", ""},
+         capitalised(noSpace) + " writing " + copy + ".",
          BoxText{
              BoxKind::Error, "TolvexRecover",
-             fullMessage + ".\nAt line 22,068 of Day1.csv: " + noSpace + " writing " + copy + "."}},
-        {"full disk, nothing kept",
-         ErrorTexts("TolvexRecover", full, data, 3, copy, std::nullopt),
-         {"Nothing was written to ", copy, ": " + noSpace},
-         "At line 3 of Day1.csv: " + noSpace + " writing " + copy + ".",
+             fullMessage + ".\nAt line 22,071 of Day1.csv: " + noSpace + " writing " + copy + "."},
+         true},
+        {"full disk, nothing kept, an earlier file there",
+         ErrorTexts("TolvexRecover", full, data, 3, copy, std::nullopt, true),
+         {"Disk full at line 3 of Day1.csv: nothing was written; ", "Day1.repaired.csv",
+          " kept as it was"},
+         capitalised(noSpace) + " writing " + copy + ".",
          BoxText{BoxKind::Error, "TolvexRecover",
-                 fullMessage + ".\nAt line 3 of Day1.csv: " + noSpace + " writing " + copy + "."}},
+                 fullMessage + ".\nAt line 3 of Day1.csv: " + noSpace + " writing " + copy + "."},
+         true},
+        {"full disk before the first line",
+         ErrorTexts("T", full, data, 0, copy, std::nullopt),
+         {"Disk full: nothing was written", "", ""},
+         capitalised(noSpace) + " writing " + copy + ".",
+         BoxText{BoxKind::Error, "T",
+                 fullMessage + ".\n" + capitalised(noSpace) + " writing " + copy + "."},
+         true},
+        {"the data file cannot be read",
+         ErrorTexts("T", unreadable, data, 1234, copy, 1233),
+         {capitalised(deviceWords) +
+              " at line 1,234 of Day1.csv: the copy holds the whole rows up to line 1,233",
+          "", ""},
+         capitalised(deviceWords) + " reading " + data + ".",
+         BoxText{BoxKind::Error, "T",
+                 deviceMessage + ".\nAt line 1,234 of Day1.csv: " + deviceWords + " reading " +
+                     data + "."},
+         false},
         {"overflow",
          ErrorTexts("TolvexRecover", FloatingPointOverflow(), data, 6, copy, 5),
-         {"Only the rows up to line 5 were saved to ", copy, ": a number too large for its field"},
-         "At line 6 of Day1.csv: a number too large for its field.",
+         {"A number too large for its field at line 6 of Day1.csv: the copy holds the whole rows "
+          "up to line 5",
+          "", ""},
+         "The copy is " + copy + ".",
          BoxText{BoxKind::Error, "TolvexRecover",
                  "Floating point overflow.\nAt line 6 of Day1.csv: a number too large for its "
-                 "field."}},
-        {"an error before the first line",
-         ErrorTexts("T", full, data, 0, copy, std::nullopt),
-         {"Nothing was written to ", copy, ": " + noSpace},
-         NoSpace + " writing " + copy + ".",
-         BoxText{BoxKind::Error, "T", fullMessage + ".\n" + NoSpace + " writing " + copy + "."}},
+                 "field."},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.texts.status, c.status) << c.texts.status.Text();
         EXPECT_EQ(c.texts.details, c.details);
-        ASSERT_EQ(c.texts.box.has_value(), c.box.has_value());
-        if (c.box) {
-            EXPECT_EQ(c.texts.box->kind, c.box->kind);
-            EXPECT_EQ(c.texts.box->caption, c.box->caption);
-            EXPECT_EQ(c.texts.box->text, c.box->text);
-        }
+        EXPECT_EQ(c.texts.box, c.box);
+        EXPECT_EQ(c.texts.anotherPlace, c.anotherPlace);
     }
+}
+
+// The questions while a run lasts follow it: before the copy is whole, once it is, and once the
+// run has ended.
+TEST(WindowTexts, TheCloseQuestionSaysWhatIsTrueNow) {
+    EXPECT_EQ(CloseDuringRunQuestion("TolvexRecover", "/d/x.csv"),
+              (BoxText{BoxKind::Warning, "TolvexRecover",
+                       "Cancel the repair and close the window?\nNothing will be written to "
+                       "/d/x.csv."}));
+    EXPECT_EQ(CloseWhileCommittingQuestion(),
+              "The copy is whole and going to the disk: the repair can no longer be cancelled.\n"
+              "Close the window once the copy is there?");
+    EXPECT_EQ(CloseAfterRunQuestion({"Repaired: saved to ", "/d/x.csv", ""}),
+              "The repair has ended. Repaired: saved to /d/x.csv.\nClose the window?");
+}
+
+// Every control has a name and a description for a screen reader; Start and Open folder have
+// access keys, and Start keeps its caption.
+TEST(WindowTexts, EveryControlHasANameAndADescription) {
+    for (Control control :
+         {Control::StartButton, Control::CancelButton, Control::Commands, Control::Count,
+          Control::ProgressBar, Control::OpenFolder, Control::AnotherPlace}) {
+        const ControlWords words = WordsOf(control);
+        EXPECT_FALSE(words.name.empty()) << static_cast<int>(control);
+        EXPECT_FALSE(words.description.empty()) << words.name;
+    }
+    EXPECT_EQ(WordsOf(Control::StartButton).caption, "&Start");
+    EXPECT_EQ(WordsOf(Control::OpenFolder).caption, "&Open folder");
+    EXPECT_EQ(WordsOf(Control::AnotherPlace).caption, "&Choose another place\u2026");
 }
 
 }  // namespace
