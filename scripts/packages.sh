@@ -8,6 +8,10 @@ DISK_TEST_PACKAGES=(dosfstools fusefat exfatprogs exfat-fuse)
 # (scripts/test.sh, CI): the locales' sources, which the test builds, and the C library's
 # translations, which it must not use.
 LOCALE_TEST_PACKAGES=(locales libc-l10n)
+# For the test of the job array (tests/slurm, scripts/test.sh, CI): a one-node Slurm cluster that
+# the test starts under a folder of its own, and munge, which Slurm's nodes and commands
+# authenticate each other with.
+SLURM_TEST_PACKAGES=(slurm-wlm munge)
 # Only for the fuzz targets (fuzz/run.sh, CI): clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Only for the whole-file benchmark (bench/run.sh): the build tools, Google Benchmark, awk, and

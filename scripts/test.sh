@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${DISK_TEST_PACKAGES[@]}" \
-    "${LOCALE_TEST_PACKAGES[@]}"
+    "${LOCALE_TEST_PACKAGES[@]}" "${SLURM_TEST_PACKAGES[@]}"
 
 cmake --preset release
 cmake --build --preset release -j"$(nproc)"

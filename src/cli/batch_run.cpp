@@ -5,35 +5,30 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "batch_stop.h"
 #include "engine/damage.h"
 #include "engine/errors.h"
 #include "engine/output_name.h"
 #include "engine/pieces_in_order.h"
 #include "file_repair.h"
+#include "group_commit.h"
+#include "jobs.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/process_limits.h"
 #include "platform/standard_streams.h"
 #include "progress_display.h"
 #include "repair_report.h"
+#include "resume.h"
 
 namespace tolvex::cli {
-namespace {
-
-std::uint64_t SizeOf(const std::string& path) {
-    return path == kStandardStream ? 0 : platform::SizeOfFile(path).value_or(0);
-}
-
-int WorkerCount(const Options& options, std::size_t files) {
-    const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(ProcessorCores());
-    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs), files));
-}
-
-}  // namespace
 
 bool MakeOutDir(const std::string& outDir, std::string& problem) {
     std::error_code error;
@@ -42,101 +37,6 @@ bool MakeOutDir(const std::string& outDir, std::string& problem) {
     if (error || !std::filesystem::is_directory(folder, error)) {
         problem = "Cannot create the folder " + outDir;
         return false;
-    }
-    return true;
-}
-
-std::string BatchOutputPath(const std::string& input, const std::string& outDir) {
-    if (input == kStandardStream) {
-        return kStandardStream;
-    }
-    std::string folder = outDir.empty() ? FolderOf(input) : outDir;
-    if (!folder.empty() && !platform::IsSeparator(folder.back())) {
-        folder += '/';
-    }
-    return folder + RepairedCopyName(input);
-}
-
-bool PlanOutputs(const Options& options, std::vector<PlannedFile>& plan, std::string& problem) {
-    plan.clear();
-    for (const std::string& input : options.inputs) {
-        std::string output =
-            options.output.empty() ? BatchOutputPath(input, options.outDir) : options.output;
-        plan.push_back({input, output});
-    }
-    // Outputs are compared by where they land (the folder's identity and the name in it), so
-    // that no spelling (./, ../dir/, an absolute path, a symbolic link) hides a collision.
-    std::map<platform::EntryKey, const PlannedFile*> outputs;
-    bool standardOutput = false;
-    for (const PlannedFile& file : plan) {
-        if (file.output == kStandardStream) {
-            if (std::exchange(standardOutput, true)) {
-                problem = "standard input is given more than once";
-                return false;
-            }
-            continue;
-        }
-        auto [it, added] = outputs.emplace(platform::KeyOfEntry(file.output), &file);
-        if (!added) {
-            problem = it->second->input + " and " + file.input + " would both be written to " +
-                      file.output;
-            return false;
-        }
-    }
-    // Another input's copy must not replace an input that is still to be read; a file's own
-    // input is refused later, by the repair session, as in the single form. Inputs are known
-    // by the file they are (hard links too) and by the entry that names them.
-    std::map<platform::FileIdentity, const PlannedFile*> inputFiles;
-    std::map<platform::EntryKey, const PlannedFile*> inputEntries;
-    for (const PlannedFile& file : plan) {
-        if (file.input == kStandardStream) {
-            continue;
-        }
-        if (std::optional<platform::FileIdentity> identity = platform::IdentityOf(file.input)) {
-            inputFiles.emplace(*identity, &file);
-        }
-        inputEntries.emplace(platform::KeyOfEntry(file.input), &file);
-    }
-    for (const PlannedFile& file : plan) {
-        if (file.output == kStandardStream) {
-            continue;
-        }
-        const PlannedFile* other = nullptr;
-        if (auto entry = inputEntries.find(platform::KeyOfEntry(file.output));
-            entry != inputEntries.end()) {
-            other = entry->second;
-        } else if (std::optional<platform::FileIdentity> identity =
-                       platform::IdentityOf(file.output)) {
-            if (auto input = inputFiles.find(*identity); input != inputFiles.end()) {
-                other = input->second;
-            }
-        }
-        if (other != nullptr && other != &file) {
-            problem = file.input + " would be written to " + file.output + ", which is an input";
-            return false;
-        }
-    }
-    // The report is a file of its own: never a copy, never an input, never any file but an
-    // earlier report.
-    if (!options.report.empty()) {
-        if (problem = ReportProblem(options.report, options.force); !problem.empty()) {
-            return false;
-        }
-        const platform::EntryKey key = platform::KeyOfEntry(options.report);
-        const std::optional<platform::FileIdentity> identity = platform::IdentityOf(options.report);
-        const PlannedFile* other = nullptr;
-        if (auto output = outputs.find(key); output != outputs.end()) {
-            other = output->second;
-        } else if (auto entry = inputEntries.find(key); entry != inputEntries.end()) {
-            other = entry->second;
-        } else if (identity && inputFiles.count(*identity) > 0) {
-            other = inputFiles.at(*identity);
-        }
-        if (other != nullptr) {
-            problem = "the report " + options.report + " would be written over " + other->input +
-                      " or its copy";
-            return false;
-        }
     }
     return true;
 }
@@ -158,26 +58,33 @@ struct ResultLine {
     std::string text;
 };
 
-// One shape for one file and for many: "repaired IN -> OUT", "refused IN: reason", "failed IN
-// at line N: message".
-ResultLine ResultLineOf(const Options& options, const PlannedFile& file, const FileResult& result,
-                        bool toStandardOutput) {
-    const std::string input = DisplayName(file.input, true);
+// One shape for one file and for many: "repaired IN -> OUT", "skipped IN: reason", "refused
+// IN: reason", "failed IN at line N: message".
+ResultLine ResultLineOf(const Options& options, const std::string& input, const std::string& output,
+                        const FileResult& result, bool toStandardOutput) {
+    const std::string name = DisplayName(input, true);
     switch (result.outcome) {
         case FileOutcome::Repaired:
             if (options.quiet || toStandardOutput) {
                 return {};
             }
-            return {stdout, "repaired " + input + " -> " + DisplayName(file.output, false)};
+            return {stdout, "repaired " + name + " -> " + DisplayName(output, false)};
+        case FileOutcome::Skipped:
+            if (options.quiet || toStandardOutput) {
+                return {};
+            }
+            return {stdout, "skipped " + name + ": " + result.message};
         case FileOutcome::Refused:
-            return {stderr, "refused " + input + ": " + result.message};
+            return {stderr, "refused " + name + ": " + result.message};
+        case FileOutcome::Stopped:
+            return {};
         case FileOutcome::Failed:
             break;
     }
     const std::string where =
         result.line > 0 ? " at line " + GroupedThousands(static_cast<std::uint64_t>(result.line))
                         : "";
-    return {stderr, "failed " + input + where + ": " + result.message};
+    return {stderr, "failed " + name + where + ": " + result.message};
 }
 
 // Hands one file's records to the batch's report as the repair goes.
@@ -200,125 +107,263 @@ class ReportedDamage : public DamageListener {
     const std::string& name_;
 };
 
-}  // namespace
+// One file of the batch, from the moment it is taken to its result line.
+struct BatchFile {
+    std::string input;
+    std::string output;
+    std::size_t number = 0;  // in the report
+    FileResult result;
+};
 
-int RunRepairs(const Options& options, const std::vector<PlannedFile>& plan) {
-    const bool batch = options.output.empty();
-    const bool toStandardOutput =
-        std::any_of(plan.begin(), plan.end(), [](const PlannedFile& file) {
-            return file.output == kStandardStream || platform::IsStandardOutput(file.output);
-        });
-    std::uint64_t totalBytes = 0;
-    for (const PlannedFile& file : plan) {
-        totalBytes += SizeOf(file.input);
-    }
-    std::optional<RepairReport> report;
-    if (!options.report.empty()) {
+// A batch's run: its files taken from the list in order by the workers, repaired, their copies
+// handed to the group commit, and their results counted and told.
+class Batch {
+  public:
+    Batch(const Options& options, InputList& list, const BatchPlan& plan)
+        : options_(options), list_(list), plan_(plan) {}
+
+    int Run();
+
+  private:
+    void Work(FileProgress& progress);
+    bool Take(BatchFile& file);
+    void Repair(BatchFile& file, FileProgress& progress);
+    void Settle(BatchFile& file);
+    void Tell(const BatchFile& file);
+    void Print(std::FILE* stream, const std::string& line);
+    int Finish();
+
+    const Options& options_;
+    InputList& list_;
+    const BatchPlan& plan_;
+    std::optional<RepairReport> report_;
+    std::optional<BatchStop> stop_;
+    std::optional<ProgressDisplay> display_;
+    std::optional<GroupCommit> committer_;
+    FileRepairOptions fileOptions_;
+
+    std::mutex listLock_;
+    std::uint64_t position_ = 0;
+    std::atomic<int> repaired_{0};
+    std::atomic<int> skipped_{0};
+    std::atomic<int> refused_{0};
+    std::atomic<int> failed_{0};
+    std::atomic<int> failedAgain_{0};
+    std::atomic<bool> outputKeptOnly_{true};
+    std::atomic<bool> toldAll_{true};
+};
+
+int Batch::Run() {
+    if (!options_.report.empty()) {
         try {
-            report.emplace(options.report, plan.size(), options.force);
-        } catch (const CannotCreate& problem) {
+            report_.emplace(options_.report, plan_.given);
+        } catch (const std::exception& problem) {
             std::fprintf(stderr, "tolvex-repair: %s; nothing was repaired\n",
-                         problem.Detail().c_str());
-            return kFailed;
+                         FailureDetail(problem).c_str());
+            return FailureMayPass(problem) ? kTryAgain : kFailed;
         }
     }
-    ProgressDisplay display(
-        !options.quiet && LiveLineWanted(platform::StandardErrorIsTerminal(), std::getenv("TERM")),
-        totalBytes);
-    const int count = WorkerCount(options, plan.size());
-    const FileRepairOptions fileOptions{options.force, options.keepPartial,
-                                        ThreadsPerRun(static_cast<unsigned>(std::max(count, 1)))};
+    stop_.emplace(report_ ? &*report_ : nullptr);
+    display_.emplace(
+        !options_.quiet && LiveLineWanted(platform::StandardErrorIsTerminal(), std::getenv("TERM")),
+        plan_.totalBytes);
+    const JobPlan jobs = PlanJobs(options_.jobs, platform::UsableCores(), plan_.files,
+                                  platform::RaiseOpenFileLimit());
+    if (!jobs.note.empty() && !options_.quiet) {
+        Print(stderr, "tolvex-repair: " + jobs.note);
+    }
+    fileOptions_ = {options_.force,
+                    options_.keepPartial,
+                    ThreadsPerRun(static_cast<unsigned>(jobs.jobs)),
+                    /*placeLater=*/true,
+                    /*skipRepairedFiles=*/options_.output.empty(),
+                    stop_->Cancel()};
+    committer_.emplace(jobs.mostWaiting, *stop_);
+    list_.Rewind();
 
-    std::deque<FileProgress> progress(plan.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> repaired{0};
-    std::atomic<int> refused{0};
-    std::atomic<int> failed{0};
-    std::atomic<bool> existedOnly{true};
-    std::atomic<bool> resultLost{false};
-    auto work = [&] {
-        for (std::size_t i = next++; i < plan.size(); i = next++) {
-            const PlannedFile& file = plan[i];
-            display.FileStarted(std::string(FileNameOf(file.input)), &progress[i]);
-            std::optional<ReportedDamage> reported;
-            if (report) {
-                reported.emplace(*report, i, file.input);
-            }
-            FileResult result = RepairOneFile(file.input, file.output, fileOptions, progress[i],
-                                              reported ? &*reported : nullptr);
-            if (report) {
-                report->FileDone(i);
-            }
-            display.FileFinished(&progress[i]);
-            switch (result.outcome) {
-                case FileOutcome::Repaired:
-                    ++repaired;
-                    break;
-                case FileOutcome::Refused:
-                    ++refused;
-                    existedOnly = existedOnly && result.outputExists;
-                    break;
-                case FileOutcome::Failed:
-                    ++failed;
-                    break;
-            }
-            ResultLine line = ResultLineOf(options, file, result, toStandardOutput);
-            if (!line.text.empty() && !display.PrintLine(line.stream, line.text)) {
-                resultLost = true;
-            }
-            if (!result.warning.empty() &&
-                !display.PrintLine(stderr, "warning: " + result.warning)) {
-                resultLost = true;
-            }
-            // Without a report, what a file's repair replaced or left unread is said after its
-            // result line.
-            if (!report && !options.quiet && result.damage.Any() &&
-                !display.PrintLine(stderr,
-                                   DamageSummary(DisplayName(file.input, true), result.damage))) {
-                resultLost = true;
-            }
-        }
-    };
+    std::deque<FileProgress> progress(static_cast<std::size_t>(jobs.jobs));
     std::vector<std::thread> workers;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < jobs.jobs; ++i) {
         try {
-            workers.emplace_back(work);
+            workers.emplace_back([this, &progress, i] { Work(progress[i]); });
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the ones there are share the files
         }
     }
-    work();
+    Work(progress[0]);
     for (std::thread& worker : workers) {
         worker.join();
     }
-    display.Stop();
-    if (report) {
-        try {
-            report->Close();
-        } catch (const IoFailure& failure) {
-            std::fprintf(stderr, "tolvex-repair: the report was not written: %s\n",
-                         failure.Detail().c_str());
-            resultLost = true;
+    committer_->Finish();
+    display_->Stop();
+    return Finish();
+}
+
+void Batch::Work(FileProgress& progress) {
+    try {
+        BatchFile file;
+        while (Take(file)) {
+            Repair(file, progress);
+        }
+    } catch (const std::exception& error) {
+        // The list could not be read on: the files after are not repaired, and the next try
+        // may read it.
+        Print(stderr, "tolvex-repair: " + std::string(error.what()));
+        ++failedAgain_;
+    }
+}
+
+// The next file of this run's shard, numbered in the report; false at the list's end.
+bool Batch::Take(BatchFile& file) {
+    std::lock_guard lock(listLock_);
+    for (;;) {
+        if (stop_->Stopping() || !list_.Next(file.input)) {
+            return false;
+        }
+        if (options_.shard.Takes(position_++)) {
+            break;
         }
     }
+    file.output = CopyPathOf(options_, file.input);
+    file.number = report_ ? report_->StartFile() : 0;
+    file.result = {};
+    return true;
+}
 
-    if (batch && !options.quiet && !toStandardOutput) {
-        std::fprintf(stdout, "%d repaired, %d refused, %d failed\n", repaired.load(),
-                     refused.load(), failed.load());
+void Batch::Repair(BatchFile& file, FileProgress& progress) {
+    std::optional<ReportedDamage> reported;
+    if (report_) {
+        reported.emplace(*report_, file.number, file.input);
     }
-    // A result that could not be told is a failure of its own: a script must not take a
-    // status of 0 for results it never saw.
+    display_->FileStarted(std::string(FileNameOf(file.input)), &progress);
+    if (SkippedAsCopy(options_, file.input)) {
+        file.result.outcome = FileOutcome::Skipped;
+        file.result.message = kRepairedCopySkipped;
+    } else if (options_.skipExisting && file.output != kStandardStream &&
+               HoldsRepairedCopy(file.output)) {
+        if (reported) {
+            file.result = TellAgain(file.input, file.output, fileOptions_, progress, *reported);
+        } else {
+            file.result.outcome = FileOutcome::Skipped;
+            file.result.message = CopyExists(file.output);
+        }
+    } else {
+        file.result = RepairOneFile(file.input, file.output, fileOptions_, progress,
+                                    reported ? &*reported : nullptr);
+    }
+    display_->FileFinished(&progress);
+    if (!file.result.copy) {
+        Settle(file);
+        Tell(file);
+        return;
+    }
+    // The copy goes in place with others; its result is told once it is there.
+    auto waiting = std::make_shared<BatchFile>(std::move(file));
+    platform::OutputFile copy = std::move(*waiting->result.copy);
+    waiting->result.copy.reset();
+    committer_->Add({std::move(copy),
+                     [this, waiting](std::exception_ptr error, int folderNotSynced) {
+                         if (error) {
+                             waiting->result =
+                                 CommitFailed(error, waiting->output, std::move(waiting->result));
+                         } else if (folderNotSynced != 0) {
+                             waiting->result.warning =
+                                 NotSyncedWarning(waiting->output, folderNotSynced);
+                         }
+                         Settle(*waiting);
+                     },
+                     [this, waiting] { Tell(*waiting); }});
+}
+
+// The file's end, counted and told to the report.
+void Batch::Settle(BatchFile& file) {
+    const FileResult& result = file.result;
+    if (report_) {
+        report_->FileDone(file.number, result.outcome != FileOutcome::Stopped);
+    }
+    switch (result.outcome) {
+        case FileOutcome::Repaired:
+            ++repaired_;
+            break;
+        case FileOutcome::Skipped:
+            ++skipped_;
+            break;
+        case FileOutcome::Refused:
+            ++refused_;
+            outputKeptOnly_ = outputKeptOnly_ && result.outputExists;
+            break;
+        case FileOutcome::Failed:
+            ++(result.mayPass ? failedAgain_ : failed_);
+            break;
+        case FileOutcome::Stopped:
+            break;
+    }
+}
+
+// The file's result line, a warning, and what its repair replaced.
+void Batch::Tell(const BatchFile& file) {
+    const FileResult& result = file.result;
+    ResultLine line =
+        ResultLineOf(options_, file.input, file.output, result, plan_.toStandardOutput);
+    if (!line.text.empty()) {
+        Print(line.stream, line.text);
+    }
+    if (!result.warning.empty()) {
+        Print(stderr, "warning: " + result.warning);
+    }
+    // Without a report, what a file's repair replaced or left unread is said after its result
+    // line.
+    if (!report_ && !options_.quiet && result.outcome == FileOutcome::Repaired &&
+        result.damage.Any()) {
+        Print(stderr, DamageSummary(DisplayName(file.input, true), result.damage));
+    }
+}
+
+void Batch::Print(std::FILE* stream, const std::string& line) {
+    if (!display_->PrintLine(stream, line)) {
+        toldAll_ = false;
+    }
+}
+
+int Batch::Finish() {
+    if (report_) {
+        try {
+            report_->Close();
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "tolvex-repair: the report was not written: %s\n",
+                         FailureDetail(failure).c_str());
+            toldAll_ = false;
+        }
+    }
+    const bool batch = options_.output.empty();
+    if (batch && !options_.quiet && !plan_.toStandardOutput) {
+        std::string summary = std::to_string(repaired_.load()) + " repaired, " +
+                              std::to_string(refused_.load()) + " refused, " +
+                              std::to_string(failed_ + failedAgain_) + " failed";
+        if (skipped_ > 0) {
+            summary += ", " + std::to_string(skipped_.load()) + " skipped";
+        }
+        std::fprintf(stdout, "%s\n", summary.c_str());
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || std::ferror(stderr) != 0) {
-        resultLost = true;
+        toldAll_ = false;
     }
-    if (failed > 0 || resultLost) {
-        return kFailed;
-    }
-    if (refused > 0) {
-        // The single form has always treated an output it must keep as an error.
-        return !batch && existedOnly ? kFailed : kRefused;
-    }
-    return kCompleted;
+    RunTally tally;
+    tally.repaired = repaired_;
+    tally.skipped = skipped_;
+    tally.refused = refused_;
+    tally.failed = failed_;
+    tally.failedAgain = failedAgain_;
+    tally.toldAll = toldAll_;
+    tally.singleOutputKept = !batch && outputKeptOnly_;
+    return ExitStatusOf(tally);
+}
+
+}  // namespace
+
+int RunRepairs(const Options& options, InputList& list, const BatchPlan& plan) {
+    Batch batch(options, list, plan);
+    return batch.Run();
 }
 
 }  // namespace tolvex::cli

@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/repair_session.h"
+#include "exit_status.h"
 #include "platform/standard_streams.h"
 
 namespace tolvex::cli {
@@ -67,21 +68,47 @@ FileResult Failed(std::string message, std::int64_t line = 0) {
     return result;
 }
 
+FileResult Failed(const std::exception& error, std::int64_t line = 0) {
+    FileResult result = Failed(FailureDetail(error), line);
+    result.mayPass = FailureMayPass(error);
+    return result;
+}
+
+FileResult Outcome(FileOutcome outcome, std::string message = {}) {
+    FileResult result;
+    result.outcome = outcome;
+    result.message = std::move(message);
+    return result;
+}
+
 // An output that is there and to be kept is a refusal, not a failure: the next run with
 // --force replaces it.
 FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
         return Refused(output + ": the file exists (--force replaces it)", true);
     }
-    return Failed(FailureDetail(problem));
+    return Failed(problem);
 }
 
-// The warning for a copy in place whose folder could not be synced.
+}  // namespace
+
+FileResult CommitFailed(std::exception_ptr error, const std::string& output, FileResult written) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CannotCreate& problem) {
+        return NotCreated(problem, output);
+    } catch (const std::exception& failure) {
+        return Failed(failure, written.line);
+    }
+}
+
 std::string NotSyncedWarning(const std::string& output, int code) {
     const std::string words = SystemErrorText(code);
     return output + " is in place, but its folder could not be synced (" + IoErrorMessage(code) +
            (words.empty() ? "" : " (" + words + ")") + "): the copy may not survive a power cut";
 }
+
+namespace {
 
 FileResult Repair(const std::string& input, const std::string& output,
                   const FileRepairOptions& options, FileProgress& progress,
@@ -104,7 +131,7 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     try {
         return Repair(input, output, options, progress, listener);
     } catch (const std::exception& error) {
-        return Failed(FailureDetail(error));
+        return Failed(error);
     }
 }
 
@@ -118,7 +145,7 @@ FileResult Repair(const std::string& input, const std::string& output,
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
                                                  : RepairSession::OpenDataFile(input));
     } catch (const IoFailure& failure) {
-        return Failed(FailureDetail(failure));
+        return Failed(failure);
     }
     try {
         if (output == kStandardStream) {
@@ -132,16 +159,24 @@ FileResult Repair(const std::string& input, const std::string& output,
     }
     CountingProgress counter(*session, progress, listener);
     RepairOutcome outcome;
+    const bool placeLater = options.placeLater && output != kStandardStream;
     try {
         RunOptions runOptions;
         runOptions.threads = options.threads;
+        runOptions.cancel = options.cancel;
+        runOptions.placeCopy = !placeLater;
         outcome = session->Run(
             counter, options.keepPartial ? AfterError::KeepRowsWritten : AfterError::KeepNothing,
             runOptions);
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
+    } catch (const RunCancelled&) {
+        return Outcome(FileOutcome::Stopped);
     } catch (const std::exception& error) {
-        return Failed(FailureDetail(error), session->LineNumber());
+        return Failed(error, session->LineNumber());
+    }
+    if (outcome == RepairOutcome::RefusedRepaired && options.skipRepairedFiles) {
+        return Outcome(FileOutcome::Skipped, kRepairedCopySkipped);
     }
     if (outcome != RepairOutcome::Completed) {
         return Refused(std::string(RefusalMessage(outcome)));
@@ -150,7 +185,10 @@ FileResult Repair(const std::string& input, const std::string& output,
     FileResult result;
     result.outcome = FileOutcome::Repaired;
     result.damage = session->DamageFound();
-    if (const int code = session->FolderNotSynced(); code != 0) {
+    if (placeLater) {
+        result.copy = session->TakeCopy();
+        result.line = session->LineNumber();
+    } else if (const int code = session->FolderNotSynced(); code != 0) {
         result.warning = NotSyncedWarning(output, code);
     }
     return result;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/damage.h"
+#include "platform/files.h"
 
 namespace tolvex::cli {
 
@@ -19,13 +20,19 @@ struct FileProgress {
     std::atomic<std::uint64_t> bytes{0};
 };
 
-enum class FileOutcome { Repaired, Refused, Failed };
+// Skipped: already done, nothing written (a repaired copy given as a file of a batch, or a file
+// whose copy exists under --skip-existing). Stopped: cut short by a signal's last words, its
+// copy never in place; nothing is said of it.
+enum class FileOutcome { Repaired, Skipped, Refused, Failed, Stopped };
 
 struct FileResult {
     FileOutcome outcome = FileOutcome::Failed;
-    // Why a file was refused or failed, as the user reads it; empty when repaired.
+    // Why a file was skipped, refused or failed, as the user reads it; empty when repaired.
     std::string message;
-    // The line of the input at which a failed run stopped; 0 when it failed before reading.
+    // A failure that may pass on another try (no space, an I/O error...): FailureMayPass.
+    bool mayPass = false;
+    // The line of the input at which a failed run stopped; 0 when it failed before reading. For
+    // a copy handed back to be put in place, its last line.
     std::int64_t line = 0;
     // Refused because the output exists and was to be kept.
     bool outputExists = false;
@@ -34,6 +41,8 @@ struct FileResult {
     // A repaired copy that is in place but whose folder could not be synced: why, as the user
     // reads it; empty otherwise.
     std::string warning;
+    // A repaired copy left for the caller to put in place (FileRepairOptions::placeLater).
+    std::optional<platform::OutputFile> copy;
 };
 
 // Told, as it happens, what a file's repair could not keep: the report's records.
@@ -49,6 +58,13 @@ struct FileRepairOptions {
     bool force = false;        // replace an existing output
     bool keepPartial = false;  // after an error, keep the rows written before it
     unsigned threads = 1;      // for the pieces of a large data file (RunOptions)
+    // A completed copy in a file is handed back (FileResult::copy) to be put in place with
+    // others, rather than put in place by the run.
+    bool placeLater = false;
+    // A data file that is itself a repaired copy is skipped, not refused: a batch's inputs.
+    bool skipRepairedFiles = false;
+    // Set to stop the run, which then keeps nothing (RunOptions::cancel).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Repairs `input` into `output` through the engine's repair session: the copy
@@ -59,5 +75,15 @@ struct FileRepairOptions {
 FileResult RepairOneFile(const std::string& input, const std::string& output,
                          const FileRepairOptions& options, FileProgress& progress,
                          DamageListener* listener = nullptr);
+
+// What RepairOneFile says of a file whose copy, handed back written (`written`), could not be
+// put in place: `error`, as platform::CommitTogether gave it.
+FileResult CommitFailed(std::exception_ptr error, const std::string& output, FileResult written);
+
+// The warning for a copy in place whose folder, `code` said, could not be synced.
+std::string NotSyncedWarning(const std::string& output, int code);
+
+// What the result line says of a file skipped as a repaired copy.
+inline constexpr const char* kRepairedCopySkipped = "it is a repaired copy";
 
 }  // namespace tolvex::cli

@@ -2,18 +2,63 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "batch_run.h"
+#include "engine/errors.h"
 #include "options.h"
 #include "platform/command_line.h"
 #include "platform/memory_limits.h"
 #include "platform/standard_streams.h"
+#include "report_merge.h"
 #include "version.h"
 
+namespace {
+
+using namespace tolvex::cli;
+
+// The FILE arguments, or the list that names them.
+InputList InputsOf(const Options& options) {
+    if (options.filesFrom.empty()) {
+        return InputList::FromArguments(options.inputs);
+    }
+    return InputList::FromFile(options.filesFrom, options.nulSeparated ? '\0' : '\n');
+}
+
+// Looks at every file before anything is written, then repairs this run's.
+int Repair(const Options& options) {
+    std::string problem;
+    std::optional<InputList> list;
+    BatchPlan plan;
+    try {
+        list.emplace(InputsOf(options));
+        problem = PlanBatch(options, *list, plan);
+    } catch (const std::length_error& error) {
+        std::fprintf(stderr, "tolvex-repair: %s; nothing was written\n", error.what());
+        return kUsage;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr,
+                     "tolvex-repair: cannot read the list of files: %s; nothing was written\n",
+                     tolvex::FailureDetail(error).c_str());
+        return FailureMayPass(error) ? kTryAgain : kFailed;
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tolvex-repair: %s; nothing was written\n", problem.c_str());
+        return kUsage;
+    }
+    if (!options.outDir.empty() && !MakeOutDir(options.outDir, problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return kFailed;
+    }
+    return RunRepairs(options, *list, plan);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using namespace tolvex::cli;
     tolvex::platform::GuardStandardStreams();
     tolvex::platform::FitAllocatorToLimits();
 #ifdef SIGPIPE
@@ -49,14 +94,8 @@ int main(int argc, char** argv) {
         std::printf("tolvex-repair %s\n", TOLVEX_VERSION);
         return kCompleted;
     }
-    std::vector<PlannedFile> plan;
-    if (!PlanOutputs(options, plan, problem)) {
-        std::fprintf(stderr, "tolvex-repair: %s; nothing was written\n", problem.c_str());
-        return kUsage;
+    if (options.mergeReports) {
+        return MergeReports(options);
     }
-    if (!options.outDir.empty() && !MakeOutDir(options.outDir, problem)) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return kFailed;
-    }
-    return RunRepairs(options, plan);
+    return Repair(options);
 }

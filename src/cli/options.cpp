@@ -11,8 +11,10 @@ namespace tolvex::cli {
 
 const char* const kUsageText =
     "Usage: tolvex-repair INPUT -o OUTPUT [--force] [--keep-partial] [--report PATH]\n"
-    "       tolvex-repair FILE... [--out-dir DIR] [--force] [--keep-partial]\n"
-    "                     [--report PATH] [--jobs N] [--quiet]\n"
+    "       tolvex-repair FILE... [--out-dir DIR] [--force | --skip-existing]\n"
+    "                     [--keep-partial] [--report PATH] [--jobs N] [--shard K/N] [--quiet]\n"
+    "       tolvex-repair --files-from LIST [-0] [the options of FILE...]\n"
+    "       tolvex-repair --merge-reports REPORT... --report PATH [--files-from LIST [-0]]\n"
     "Repairs damaged Tolvex data files into new files; an input is never modified.\n"
     "Each FILE is repaired to NAME.repaired.csv, NAME being its name up to the first \".csv\"\n"
     "(any case) or the whole name, beside the input or in DIR. FILE \"-\" reads standard\n"
@@ -25,22 +27,34 @@ const char* const kUsageText =
     "                       (else the output keeps what it had)\n"
     "      --report PATH    list every row replaced by a zero row, and where an end mark\n"
     "                       stopped the data rows, in one CSV file for all the files\n"
-    "                       (an existing one is replaced only with --force, and only when\n"
-    "                       it is an earlier report)\n"
-    "  -j, --jobs N         repair N files at a time (default: one per core)\n"
+    "                       (an earlier report there is updated: its rows of the files\n"
+    "                       not repaired again are kept)\n"
+    "  -j, --jobs N         repair N files at a time (default: one per core the process\n"
+    "                       may use, fewer when it may not open enough files)\n"
+    "      --files-from LIST\n"
+    "                       repair the files LIST names, one a line (\"-\": standard input)\n"
+    "  -0, --null           the names in LIST each end with a NUL byte (find -print0)\n"
+    "      --skip-existing  take a file whose repaired copy exists as done (with --report,\n"
+    "                       its rows are found again by reading it); in a batch a FILE\n"
+    "                       named NAME.repaired.csv is skipped as a copy in any case\n"
+    "      --shard K/N      repair only files K, K+N, K+2N... of the list (a task of N)\n"
+    "      --merge-reports  merge the reports REPORT... into PATH, each file's rows once,\n"
+    "                       in the order of LIST when it is given\n"
     "  -q, --quiet          print nothing but errors (no summary of replaced rows)\n"
     "  -h, --help           show this help\n"
     "  -V, --version        show the version\n"
     "\n"
-    "Exit status: 0 all repaired, 1 some failed, 2 usage error, 3 some refused (an existing\n"
-    "copy kept among them) and none failed.\n";
+    "Exit status: 0 all repaired or skipped as done, 1 some failed and trying again will\n"
+    "not help, 2 usage error, 3 some refused (an existing copy kept among them) and none\n"
+    "failed, 75 some failed for a reason that may pass (no space, an I/O error): try again.\n";
 
 namespace {
 
 // Every long option, as the help lists them.
 constexpr std::string_view kLongOptions[] = {
-    "--output", "--out-dir", "--force", "--keep-partial", "--report",
-    "--jobs",   "--quiet",   "--help",  "--version",
+    "--output", "--out-dir", "--force",         "--keep-partial",  "--report",
+    "--jobs",   "--quiet",   "--help",          "--version",       "--files-from",
+    "--null",   "--shard",   "--skip-existing", "--merge-reports",
 };
 
 // The edits that turn one text into the other: a letter put in, taken out or changed, or two
@@ -88,6 +102,8 @@ std::string Explain(const CLI::ParseError& error) {
         {"--out-dir", "missing folder name after --out-dir"},
         {"--report", "missing file name after --report"},
         {"--jobs", "--jobs needs a whole number of at least 1"},
+        {"--files-from", "missing file name after --files-from"},
+        {"--shard", "--shard needs K/N, whole numbers with 1 <= K <= N"},
     };
     for (const auto& value : kValues) {
         if (!text.starts_with(std::string(value.option) + ":")) {
@@ -114,10 +130,26 @@ std::string Explain(const CLI::ParseError& error) {
     return said;
 }
 
+// --merge-reports reads reports and writes one: it repairs nothing, so the options of a repair
+// have no place beside it.
+std::string CheckMerge(const Options& options, bool repairOptionGiven) {
+    if (options.report.empty()) {
+        return "--merge-reports needs --report PATH, the report it writes";
+    }
+    if (options.inputs.empty()) {
+        return "--merge-reports needs the reports to merge";
+    }
+    if (repairOptionGiven || options.skipExisting || options.keepPartial) {
+        return "--merge-reports takes no -o, --out-dir, --shard, --skip-existing or "
+               "--keep-partial";
+    }
+    return {};
+}
+
 // The forms the program takes, for a CLI11 parser: flags may be bundled (-fq) and values
 // joined (--jobs=2); a value option given twice is an error rather than a silent choice; "-"
 // is a file (standard input) and everything after "--" is a file too; the same on every system.
-void Describe(CLI::App& app, Options& options) {
+void Describe(CLI::App& app, Options& options, std::string& shard) {
     app.set_help_flag();  // our own usage text answers -h
     // A name that begins with "/" is a path on Windows too (the current drive's root), never an
     // option: the parser's Windows-style "/o" options, on by default there, are turned off.
@@ -140,6 +172,20 @@ void Describe(CLI::App& app, Options& options) {
     app.add_option("-j,--jobs", options.jobs)
         ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
         ->check(CLI::Validator(CheckJobs, "N"));
+    app.add_option("--files-from", options.filesFrom)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(CLI::Validator(CheckNotEmpty, "LIST"));
+    app.add_flag("-0,--null", options.nulSeparated);
+    app.add_flag("--skip-existing", options.skipExisting);
+    app.add_option("--shard", shard)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                Shard checked;
+                return ParseShard(text, checked);
+            },
+            "K/N"));
+    app.add_flag("--merge-reports", options.mergeReports);
     app.add_option("files", options.inputs);
 }
 
@@ -179,21 +225,37 @@ std::string UsageErrorText(const std::string& problem) {
 
 std::string ParseArguments(int argc, const char* const* argv, Options& options) {
     CLI::App app("", "tolvex-repair");
-    Describe(app, options);
+    std::string shard;
+    Describe(app, options, shard);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return Explain(error);
     }
+    if (!shard.empty()) {
+        ParseShard(shard, options.shard);
+    }
     const bool outputGiven = app.count("--output") > 0;
     if (options.help || options.version) {
         return {};
     }
-    if (options.inputs.empty()) {
-        return "no input file";
-    }
     if (options.report == "-") {
         return "--report needs a file name";
+    }
+    if (options.nulSeparated && options.filesFrom.empty()) {
+        return "-0 is for the names of a list: it needs --files-from";
+    }
+    if (options.mergeReports) {
+        return CheckMerge(options, outputGiven || !options.outDir.empty() || !shard.empty());
+    }
+    if (options.inputs.empty() && options.filesFrom.empty()) {
+        return "no input file";
+    }
+    if (!options.inputs.empty() && !options.filesFrom.empty()) {
+        return "FILE arguments and --files-from exclude each other";
+    }
+    if (options.force && options.skipExisting) {
+        return "--force and --skip-existing exclude each other";
     }
     if (outputGiven) {
         if (options.output.empty()) {
@@ -201,6 +263,9 @@ std::string ParseArguments(int argc, const char* const* argv, Options& options) 
         }
         if (options.inputs.size() > 1) {
             return "more than one input file";
+        }
+        if (!options.filesFrom.empty() || !shard.empty()) {
+            return "-o repairs one INPUT: it takes no --files-from or --shard";
         }
         if (!options.outDir.empty()) {
             return "-o and --out-dir exclude each other";

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "shard.h"
+
 namespace tolvex::cli {
 
 // What the command line asks for. With `output` set, one INPUT is repaired to that exact path
@@ -15,7 +17,12 @@ struct Options {
     bool force = false;
     bool keepPartial = false;  // --keep-partial
     bool quiet = false;
-    int jobs = 0;  // 0: one per core
+    int jobs = 0;               // 0: one per core
+    std::string filesFrom;      // --files-from: the list of FILEs; "-" is standard input
+    bool nulSeparated = false;  // -0, --null: the list's names end with NUL, not a line end
+    bool skipExisting = false;  // --skip-existing: a file whose copy exists is done
+    Shard shard;                // --shard K/N
+    bool mergeReports = false;  // --merge-reports: the inputs are reports to merge
     bool help = false;
     bool version = false;
 };

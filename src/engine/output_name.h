@@ -15,6 +15,10 @@ std::optional<std::string_view> NameBeforeCsv(std::string_view path);
 // gives "notes.txt.repaired.csv"). Every front end names its copies through this one rule.
 std::string RepairedCopyName(std::string_view path);
 
+// Whether the file's name is one RepairedCopyName gives: it ends with ".repaired.csv", in any
+// case (a FAT disk may have changed it).
+bool IsRepairedCopyName(std::string_view path);
+
 // The folder part of a path, without its last separator; empty for a bare name.
 std::string FolderOf(std::string_view path);
 

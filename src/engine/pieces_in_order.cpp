@@ -16,6 +16,7 @@
 #include "errors.h"
 #include "file_piece.h"
 #include "platform/file_errors.h"
+#include "platform/process_limits.h"
 #include "zero_rows.h"
 
 namespace tolvex {
@@ -395,7 +396,7 @@ bool RepairDataRowsInPieces(TextReader& input, TextWriter& output, RepairProgres
 }
 
 unsigned ProcessorCores() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return platform::UsableCores();
 }
 
 unsigned ThreadsPerRun(unsigned runsAtOnce) {

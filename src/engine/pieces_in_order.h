@@ -24,9 +24,12 @@ struct RunOptions {
     // (or, in pieces, before its next chunk of rows is written) and before the copy is put in
     // place. Nothing when the run cannot be stopped.
     const std::atomic<bool>* cancel = nullptr;
+    // Whether a completed run puts its copy in place itself; when not, the copy is left written
+    // out for the caller to put in place (RepairSession::TakeCopy), with others at once.
+    bool placeCopy = true;
 };
 
-// The processor's cores, at least 1 when the system does not say.
+// The cores the process may run on (its CPU affinity), at least 1.
 unsigned ProcessorCores();
 
 // The threads (RunOptions::threads) for each of `runsAtOnce` runs going at the same time: the

@@ -160,7 +160,11 @@ RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& 
     StopIfCancelled(options.cancel);
     progress.Committing();
     input.Close();
-    output.Close();
+    if (options.placeCopy) {
+        output.Close();
+    } else {
+        output.Flush();
+    }
     progress.RunFinished();
     return RepairOutcome::Completed;
 }

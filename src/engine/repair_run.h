@@ -23,7 +23,8 @@ std::string_view RefusalMessage(RepairOutcome outcome);
 //
 // A refused file returns with both files still open and nothing written, unless its title line
 // was longer than the reader's window: such a title is written as it is read and checked as it
-// goes, and the caller discards the copy. A completed run closes both files before RunFinished.
+// goes, and the caller discards the copy. A completed run closes both files before RunFinished,
+// or, when `options` ask the caller to place the copy, the data file, with the copy written out.
 // An I/O failure or a numeric overflow propagates as IoFailure or FloatingPointOverflow, with
 // the rows before it written and both files left open for the caller to close.
 RepairOutcome RepairFile(TextReader& input, TextWriter& output, RepairProgress& progress,

@@ -83,6 +83,10 @@ std::optional<std::int64_t> RepairSession::KeptThroughLine() const noexcept {
     return std::min(writer_->LinesKept(), reader_.LineNumber());
 }
 
+platform::OutputFile RepairSession::TakeCopy() {
+    return writer_->Finish();
+}
+
 int RepairSession::FolderNotSynced() const noexcept {
     return writer_ ? writer_->File().FolderNotSynced() : 0;
 }

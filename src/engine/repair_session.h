@@ -55,6 +55,10 @@ class RepairSession {
     RepairOutcome Run(RepairProgress& progress, AfterError afterError,
                       const RunOptions& options = {});
 
+    // After a completed run whose options left the copy to the caller (RunOptions::placeCopy):
+    // the copy, written out and not yet in place, to commit (alone or with others).
+    platform::OutputFile TakeCopy();
+
     // The line of the data file the run had reached: the last one read, or the one whose
     // reading failed.
     std::int64_t LineNumber() const noexcept { return reader_.LineNumber(); }

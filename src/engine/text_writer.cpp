@@ -101,6 +101,16 @@ void TextWriter::Close() {
     file_.Commit();
 }
 
+platform::OutputFile TextWriter::Finish() {
+    try {
+        Flush();
+    } catch (...) {
+        file_.Discard();
+        throw;
+    }
+    return std::move(file_);
+}
+
 void TextWriter::CloseAfterError(bool keep) noexcept {
     if (!file_.IsOpen()) {
         return;

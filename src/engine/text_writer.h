@@ -54,6 +54,10 @@ class TextWriter final : public TextSink {
     // that cannot be synced afterwards throws nothing: the copy stays in place, and
     // File().FolderNotSynced() says why it may not survive a power cut.
     void Close();
+    // Writes out what is held and hands the copy over, not yet in place, for the caller to put
+    // in place with others (platform::CommitTogether). Throws IoFailure when writing fails;
+    // the copy is then discarded.
+    platform::OutputFile Finish();
     // Closing after an error, reporting nothing so that the error being reported is not
     // replaced by a second one: with `keep`, whatever can still be written is written, the
     // copy is cut after its last whole line (a row cut short, by the error or by a write that

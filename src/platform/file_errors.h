@@ -47,6 +47,12 @@ std::string SystemErrorText(int code);
 // Whether the error code says that the disk is full.
 bool IsDiskFull(int code);
 
+// Whether a failure with the system's error `code` may pass if the same work is tried again
+// later: no space, a device's or the network's I/O error, too many open files, no memory, a
+// file held by another program, a time-out. Anything else (no such file, permission denied, a
+// read-only disk, a file too large) fails the same way the next time.
+bool ErrorMayPass(int code);
+
 // Why the repaired copy cannot be created where the user asked for it.
 enum class CreateProblem {
     IsDataFile,         // the chosen file is the data file being read, under some name

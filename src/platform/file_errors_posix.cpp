@@ -23,6 +23,35 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool ErrorMayPass(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+        case EIO:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+        case ENOBUFS:
+        case EAGAIN:
+        case EINTR:
+        case EBUSY:
+        case EDEADLK:
+        case ENOLCK:
+        case ETIMEDOUT:
+        case ESTALE:
+        case ENETDOWN:
+        case ENETUNREACH:
+        case ENETRESET:
+        case ECONNABORTED:
+        case ECONNRESET:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string SystemErrorText(int code) {
     // The C library's English text, never the translation that strerror gives under the
     // user's locale (LC_MESSAGES), which the window sets: a German sentence inside an English

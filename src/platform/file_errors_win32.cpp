@@ -20,6 +20,29 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool ErrorMayPass(int code) {
+    switch (code) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_CRC:
+        case ERROR_IO_DEVICE:
+        case ERROR_NOT_READY:
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+        case ERROR_NO_SYSTEM_RESOURCES:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_SEM_TIMEOUT:
+        case ERROR_NETNAME_DELETED:
+        case ERROR_UNEXP_NET_ERR:
+        case ERROR_NETWORK_BUSY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string SystemErrorText(int code) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(

@@ -3,8 +3,10 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file_errors.h"
 
@@ -97,6 +99,13 @@ class InputFile {
 
 enum class ExistingFile { Replace, Keep };
 
+// The device that takes whatever is written to it and keeps nothing.
+#ifdef _WIN32
+inline constexpr const char* kNullDevice = "NUL";
+#else
+inline constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 // Where a repaired copy is written. A copy in a file is written to a temporary file in the
 // folder it goes to, which Commit puts in place in one atomic step: until then the chosen name
 // keeps what it had, and a copy that is discarded, or a run that is killed, leaves nothing
@@ -149,7 +158,8 @@ class OutputFile {
         return folderSyncError_;
     }
     // Cuts the copy to its first `size` bytes (at most those written), before it is put in
-    // place; false for a copy written in place, which cannot be cut.
+    // place; what is written next follows them. False for a copy written in place, which
+    // cannot be cut.
     bool CutTo(std::uint64_t size);
     // Throws the copy away; the name keeps what it had. Never fails.
     void Discard() noexcept;
@@ -168,12 +178,19 @@ class OutputFile {
     std::optional<FileIdentity> Identity() const;
 
   private:
+    friend std::vector<std::exception_ptr> CommitTogether(const std::vector<OutputFile*>& copies);
+
     enum class Kind { Closed, InPlace, Unnamed, Named };
     OutputFile(Kind kind, NativeHandle handle, bool owns, std::string target);
+    void CloseQuietly() noexcept;
+#ifdef _WIN32
     void CommitUnnamed();
     void CommitNamed();
-    void CloseQuietly() noexcept;
-#ifndef _WIN32
+#else
+    void SyncForCommit();
+    void PutInPlace();
+    void PlaceUnnamed();
+    void PlaceNamed();
     void FinishInPlace() noexcept;
     void ReleaseFolder() noexcept;
 #endif
@@ -188,12 +205,23 @@ class OutputFile {
     std::uint64_t written_ = 0;
     int folderSyncError_ = 0;
 #ifndef _WIN32
-    int folder_ = -1;  // the folder the copy goes to, opened to sync it
+    int folder_ = -1;           // the folder the copy goes to, opened to sync it
+    std::uint64_t opened_ = 0;  // when it was created, in the order of the process's copies
 #endif
 #ifdef _WIN32
     unsigned long attributes_ = 0;  // what the copy takes from the file it replaces
 #endif
 };
+
+// Commits several copies at once, each as Commit would, for many small copies: where one sync
+// of a whole filesystem writes out every copy on it and reports any failure to write one (ext4,
+// xfs, btrfs and tmpfs, on Linux from 5.8), the copies on it are synced by one such sync, else
+// each on its own; then each is put in place, and then each of their folders is synced once.
+// A copy appears under its name whole or not at all, however the group ends: none is put in
+// place before every copy of its filesystem is on the disk. Returns, for each copy, what Commit
+// would have thrown (nothing when it is in place); a failed filesystem sync fails each copy it
+// was to write. On Windows, each copy is committed on its own.
+std::vector<std::exception_ptr> CommitTogether(const std::vector<OutputFile*>& copies);
 
 // Where a file written at `path` would land, whatever the spelling: the identity of its folder
 // (or, for a folder that does not exist yet, its absolute path) and its name as that folder

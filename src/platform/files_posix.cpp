@@ -4,10 +4,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -80,6 +84,13 @@ int SysSync(int fd) {
         return Failed(error);
     }
     return ::fsync(fd);
+}
+
+int SysSyncFilesystem(int fd) {
+    if (const int error = InjectedError(SystemCall::Sync)) {
+        return Failed(error);
+    }
+    return ::syncfs(fd);
 }
 
 // Linux releases the descriptor even when close reports an error, and so does an injected
@@ -602,6 +613,8 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
         throw CannotCreate(path, ProblemOf(errno), errno);
     }
     OutputFile file(named.empty() ? Kind::Unnamed : Kind::Named, fd, true, target);
+    static std::atomic<std::uint64_t> copiesOpened{0};
+    file.opened_ = ++copiesOpened;
     file.temporary_ = std::move(named);
     file.cleanupSlot_ = slot;
     file.replace_ = existing == ExistingFile::Replace;
@@ -683,7 +696,8 @@ bool OutputFile::CutTo(std::uint64_t size) {
         return false;
     }
     size = std::min(size, written_);
-    if (::ftruncate(handle_, static_cast<off_t>(size)) != 0) {
+    if (::ftruncate(handle_, static_cast<off_t>(size)) != 0 ||
+        ::lseek(handle_, static_cast<off_t>(size), SEEK_SET) < 0) {
         return false;
     }
     written_ = size;
@@ -702,22 +716,34 @@ void OutputFile::Commit() {
             return;
         }
         case Kind::Unnamed:
-            CommitUnnamed();
-            return;
         case Kind::Named:
-            CommitNamed();
+            SyncForCommit();
+            PutInPlace();
+            FinishInPlace();
             return;
     }
 }
 
 // The bytes reach the disk before the name does: a crash after the rename must not find a
 // name for a file whose bytes were lost.
-void OutputFile::CommitUnnamed() {
+void OutputFile::SyncForCommit() {
     if (SysSync(handle_) != 0) {
         int code = errno;
         Discard();
         throw IoFailure(code, FileOperation::Sync, target_);
     }
+}
+
+// Only once the copy's bytes are on the disk.
+void OutputFile::PutInPlace() {
+    if (kind_ == Kind::Unnamed) {
+        PlaceUnnamed();
+    } else {
+        PlaceNamed();
+    }
+}
+
+void OutputFile::PlaceUnnamed() {
     const std::string source = ProcPathOf(handle_);
     if (!replace_) {
         // link() never replaces: a file that appeared at the name meanwhile is kept.
@@ -761,17 +787,11 @@ void OutputFile::CommitUnnamed() {
     // Named and synced: the copy is complete whatever happens to the descriptor now.
     kind_ = Kind::Closed;
     CloseQuietly();
-    FinishInPlace();
 }
 
-void OutputFile::CommitNamed() {
+void OutputFile::PlaceNamed() {
     bool closed = false;
     int closeError = 0;
-    if (SysSync(handle_) != 0) {
-        int code = errno;
-        Discard();
-        throw IoFailure(code, FileOperation::Sync, target_);
-    }
     {
         // Closed and forgotten by the registry in one hold, so that the removal never points
         // a number that is no longer this file's at the null device.
@@ -809,7 +829,6 @@ void OutputFile::CommitNamed() {
         }
         throw IoFailure(code, FileOperation::Replace, target_);
     }
-    FinishInPlace();
 }
 
 // The copy is in place: what is left is to sync its folder, which can no longer undo it.
@@ -842,6 +861,118 @@ void OutputFile::Discard() noexcept {
             return;
         }
     }
+}
+
+namespace {
+
+// Since Linux 5.8 a filesystem's sync reports a failure to write any of its files since the
+// descriptor it is asked through was opened; before, it could report success for a file whose
+// bytes were lost.
+bool FilesystemSyncReportsFailures() {
+    static const bool reports = [] {
+        utsname system{};
+        int major = 0;
+        int minor = 0;
+        return ::uname(&system) == 0 && std::sscanf(system.release, "%d.%d", &major, &minor) == 2 &&
+               (major > 5 || (major == 5 && minor >= 8));
+    }();
+    return reports;
+}
+
+// Filesystems of the kernel's own whose sync writes out every file on them, unnamed temporary
+// files too. A filesystem in user space (FUSE: FAT, exFAT sticks) or on the network may do less
+// than it says, so its copies are synced each on its own.
+bool FilesystemSyncCovers(int fd) {
+    constexpr long kExt4 = 0xEF53;
+    constexpr long kXfs = 0x58465342;
+    constexpr long kBtrfs = 0x9123683E;
+    constexpr long kTmpfs = 0x01021994;
+    struct statfs info {};
+    if (!FilesystemSyncReportsFailures() || ::fstatfs(fd, &info) != 0) {
+        return false;
+    }
+    const long type = static_cast<long>(info.f_type);
+    return type == kExt4 || type == kXfs || type == kBtrfs || type == kTmpfs;
+}
+
+}  // namespace
+
+std::vector<std::exception_ptr> CommitTogether(const std::vector<OutputFile*>& copies) {
+    std::vector<std::exception_ptr> errors(copies.size());
+    auto attempt = [&](std::size_t i, auto step) {
+        try {
+            step();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    using Kind = OutputFile::Kind;
+    auto awaitsPlace = [&](std::size_t i) {
+        const Kind kind = copies[i]->kind_;
+        return !errors[i] && (kind == Kind::Unnamed || kind == Kind::Named);
+    };
+    // The bytes of every copy first. One sync per filesystem that it covers, asked through the
+    // copy opened first there, so that its report takes in a failure to write any of them.
+    std::map<dev_t, std::vector<std::size_t>> byFilesystem;
+    std::vector<bool> synced(copies.size(), false);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        OutputFile& copy = *copies[i];
+        struct stat info {};
+        if (copies.size() > 1 && awaitsPlace(i) && ::fstat(copy.handle_, &info) == 0 &&
+            FilesystemSyncCovers(copy.handle_)) {
+            byFilesystem[info.st_dev].push_back(i);
+        }
+    }
+    for (const auto& [device, members] : byFilesystem) {
+        const std::size_t first = *std::min_element(
+            members.begin(), members.end(),
+            [&](std::size_t a, std::size_t b) { return copies[a]->opened_ < copies[b]->opened_; });
+        const int code = SysSyncFilesystem(copies[first]->handle_) == 0 ? 0 : errno;
+        for (std::size_t i : members) {
+            if (code == 0) {
+                synced[i] = true;
+                continue;
+            }
+            copies[i]->Discard();
+            errors[i] =
+                std::make_exception_ptr(IoFailure(code, FileOperation::Sync, copies[i]->target_));
+        }
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i]->kind_ == Kind::InPlace) {
+            attempt(i, [&] { copies[i]->Commit(); });
+        } else if (awaitsPlace(i) && !synced[i]) {
+            attempt(i, [&] { copies[i]->SyncForCommit(); });
+        }
+    }
+    // Then the names, and only once they all are in place each folder, once for every copy it
+    // holds.
+    std::vector<std::size_t> placed;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (awaitsPlace(i)) {
+            attempt(i, [&] { copies[i]->PutInPlace(); });
+            if (!errors[i]) {
+                placed.push_back(i);
+            }
+        }
+    }
+    std::map<FileIdentity, int> folderSynced;
+    for (std::size_t i : placed) {
+        OutputFile& copy = *copies[i];
+        const std::optional<FileIdentity> folder =
+            copy.folder_ >= 0 ? IdentityOfDescriptor(copy.folder_) : std::nullopt;
+        if (!folder) {
+            copy.FinishInPlace();
+            continue;
+        }
+        auto [known, first] = folderSynced.emplace(*folder, 0);
+        if (first) {
+            known->second = SyncFolder(copy.folder_);
+        }
+        copy.folderSyncError_ = known->second;
+        copy.ReleaseFolder();
+    }
+    return errors;
 }
 
 }  // namespace tolvex::platform

@@ -533,4 +533,17 @@ void OutputFile::Discard() noexcept {
     }
 }
 
+// Each copy on its own: the move written through is already the step that puts it in place.
+std::vector<std::exception_ptr> CommitTogether(const std::vector<OutputFile*>& copies) {
+    std::vector<std::exception_ptr> errors(copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        try {
+            copies[i]->Commit();
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    return errors;
+}
+
 }  // namespace tolvex::platform

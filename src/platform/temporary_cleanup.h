@@ -36,6 +36,19 @@ class TemporaryHold {
 #endif
 };
 
+// Asks for `lastWords` to run, once, when the program is interrupted, terminated or hung up,
+// before the temporary files are removed and the program ends by the signal (on Windows: by
+// Ctrl+C, Ctrl+Break or the console closing, with 0 for the signal). It runs on a thread of its
+// own while the program's other threads go on, so it may take locks, create files and put them
+// in place as any code does; whatever it leaves registered is removed after it, and nothing it
+// does can keep the program from ending by the signal once it returns. Until it is given, a
+// signal removes the files and ends the program at once.
+void OnTermination(void (*lastWords)(int signal));
+// Once a signal that ends the program has come, waits for that end, so that a program whose
+// work ended meanwhile does not end with a status of its own; returns at once otherwise. For
+// the program that asked for last words, before it ends.
+void AwaitTermination();
+
 #ifndef _WIN32
 // Held around each write to a registered file, so that the removal on a signal waits for it.
 class TemporaryWrite {

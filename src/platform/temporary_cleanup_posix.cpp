@@ -34,9 +34,16 @@ int signalPipe[2] = {-1, -1};
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<bool> stopping{false};
+// What the program asked to do before it ends by a signal (OnTermination), if anything.
+std::atomic<void (*)(int)> lastWords{nullptr};
+// A signal came that ends the program.
+std::atomic<bool> terminating{false};
 // Whether this thread holds the registry or is writing a registered file: a thread that does
 // must let go before it waits for the end, or the removal would wait for it forever.
 thread_local int holding = 0;
+// The thread that watches for signals runs the last words, which take holds of their own: it
+// never stops to wait for the end, which it brings about itself.
+thread_local bool watcher = false;
 
 // A thread that has seen the signal goes no further: it waits, doing nothing, until the
 // program ends, so that no copy is begun or put in place, and the program does not end of
@@ -49,11 +56,16 @@ thread_local int holding = 0;
 
 extern "C" void PassSignalOn(int signal) {
     const int saved = errno;
-    stopping.store(true);
+    terminating.store(true);
     const char number = static_cast<char>(signal);
+    // Last words run while the threads go on: they stop once the removal begins.
+    const bool goOn = lastWords.load() != nullptr;
+    if (!goOn) {
+        stopping.store(true);
+    }
     // A full pipe already holds a signal that the thread will act on.
     [[maybe_unused]] ssize_t ignored = ::write(signalPipe[1], &number, 1);
-    if (holding == 0) {
+    if (!goOn && holding == 0) {
         WaitForTheEnd();
     }
     errno = saved;  // its hold ends soon, and then it waits
@@ -63,6 +75,7 @@ extern "C" void PassSignalOn(int signal) {
 // Removes every registered file, then ends the program by the signal's own default action, so
 // that the parent sees it killed by that signal.
 [[noreturn]] void RemoveTemporariesAndDie(int signal) {
+    stopping.store(true);
     registryLock.lock();
     writingLock.lock();
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -86,6 +99,7 @@ extern "C" void PassSignalOn(int signal) {
 }
 
 extern "C" void* WatchSignals(void*) {
+    watcher = true;
     // This thread takes none of the signals itself, so that its read is never interrupted.
     sigset_t all;
     ::sigemptyset(&all);
@@ -97,6 +111,9 @@ extern "C" void* WatchSignals(void*) {
         char number = 0;
         const ssize_t got = ::read(signalPipe[0], &number, 1);
         if (got == 1) {
+            if (void (*last)(int) = lastWords.exchange(nullptr)) {
+                last(number);
+            }
             RemoveTemporariesAndDie(number);
         }
         if (got == 0 || (got < 0 && errno != EINTR)) {
@@ -144,21 +161,35 @@ void StartWatching() {
     }
 }
 
-}  // namespace
-
-TemporaryHold::TemporaryHold() {
-    // Watching starts with the first hold, before any file is created: a program that never
-    // makes a named temporary file keeps its signals as they were.
+// Watching starts with the first hold, before any file is created, or with the last words: a
+// program that never makes a named temporary file, nor asks for last words, keeps its signals
+// as they were.
+void WatchOnce() {
     static std::mutex starting;
     static pid_t watchingFor = 0;
-    {
-        std::lock_guard guard(starting);
-        if (watchingFor != ::getpid()) {
-            StartWatching();
-            watchingFor = ::getpid();
-        }
+    std::lock_guard guard(starting);
+    if (watchingFor != ::getpid()) {
+        StartWatching();
+        watchingFor = ::getpid();
     }
-    if (stopping.load()) {
+}
+
+}  // namespace
+
+void OnTermination(void (*last)(int signal)) {
+    lastWords.store(last);
+    WatchOnce();
+}
+
+void AwaitTermination() {
+    if (terminating.load() && !watcher) {
+        WaitForTheEnd();
+    }
+}
+
+TemporaryHold::TemporaryHold() {
+    WatchOnce();
+    if (stopping.load() && !watcher) {
         WaitForTheEnd();
     }
     registryLock.lock();
@@ -168,7 +199,7 @@ TemporaryHold::TemporaryHold() {
 TemporaryHold::~TemporaryHold() {
     --holding;
     registryLock.unlock();
-    if (stopping.load()) {
+    if (stopping.load() && !watcher) {
         WaitForTheEnd();
     }
 }
@@ -185,7 +216,7 @@ void TemporaryHold::Attach(int slot, int descriptor) noexcept {
 }
 
 TemporaryWrite::TemporaryWrite() {
-    if (stopping.load()) {
+    if (stopping.load() && !watcher) {
         WaitForTheEnd();
     }
     writingLock.lock_shared();
@@ -195,7 +226,7 @@ TemporaryWrite::TemporaryWrite() {
 TemporaryWrite::~TemporaryWrite() {
     --holding;
     writingLock.unlock_shared();
-    if (stopping.load()) {
+    if (stopping.load() && !watcher) {
         WaitForTheEnd();
     }
 }

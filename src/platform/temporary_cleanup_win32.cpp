@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -15,8 +16,12 @@ namespace {
 std::mutex registryLock;
 std::map<int, std::wstring> registered;
 int nextSlot = 0;
+std::atomic<void (*)(int)> lastWords{nullptr};
 
 BOOL WINAPI RemoveTemporaries(DWORD) {
+    if (void (*last)(int) = lastWords.exchange(nullptr)) {
+        last(0);
+    }
     registryLock.lock();
     for (const auto& [slot, path] : registered) {
         ::DeleteFileW(path.c_str());
@@ -25,11 +30,23 @@ BOOL WINAPI RemoveTemporaries(DWORD) {
     return FALSE;  // and on to the usual ending
 }
 
-}  // namespace
-
-TemporaryHold::TemporaryHold() {
+void InstallHandler() {
     static const bool installed = ::SetConsoleCtrlHandler(RemoveTemporaries, TRUE) != 0;
     (void)installed;
+}
+
+}  // namespace
+
+void OnTermination(void (*last)(int signal)) {
+    lastWords.store(last);
+    InstallHandler();
+}
+
+// The console's handler ends the program itself once it returns.
+void AwaitTermination() {}
+
+TemporaryHold::TemporaryHold() {
+    InstallHandler();
     registryLock.lock();
 }
 

@@ -45,17 +45,32 @@ constexpr bool kNamesIgnoreCase = true;
 constexpr bool kNamesIgnoreCase = false;
 #endif
 
-TEST(PlanOutputs, RefusesCollisionsBeforeWritingAnything) {
+struct PlanCase {
+    std::vector<std::string> inputs;
+    std::string outDir;
+    bool ok;
+    std::string report = {};
+};
+
+void ExpectPlans(const std::vector<PlanCase>& cases) {
+    for (const PlanCase& c : cases) {
+        Options options;
+        options.outDir = c.outDir;
+        options.report = c.report;
+        InputList list = InputList::FromArguments(c.inputs);
+        BatchPlan plan;
+        const std::string problem = PlanBatch(options, list, plan);
+        EXPECT_EQ(problem.empty(), c.ok) << c.inputs.back() << " " << c.report << ": " << problem;
+    }
+}
+
+TEST(PlanBatch, RefusesCollisionsBeforeWritingAnything) {
     TempDir dir;
     WriteBytes(dir.File("a.csv"), "x");
     WriteBytes(dir.File("b"), "x");
+    WriteBytes(dir.File("b.repaired.csv"), "Repaired x");
     std::filesystem::create_directory(dir.File("sub"));
-    struct Case {
-        std::vector<std::string> inputs;
-        std::string outDir;
-        bool ok;
-    };
-    const Case cases[] = {
+    ExpectPlans({
         {{dir.File("a.csv"), dir.File("b")}, "", true},
         // Names that differ by case are two files, but one on Windows.
         {{dir.File("a.csv"), dir.File("A.CSV")}, "", !kNamesIgnoreCase},
@@ -63,19 +78,29 @@ TEST(PlanOutputs, RefusesCollisionsBeforeWritingAnything) {
         {{dir.File("a.csv"), dir.File("sub/a.csv")}, dir.File("out"), false},
         {{dir.File("a.csv"), dir.File("a.csv.old")}, "", false},
         {{"-", "-"}, "", false},
-        // b's copy, b.repaired.csv, would replace the input of the same name.
-        {{dir.File("b"), dir.File("b.repaired.csv")}, "", false},
-    };
-    for (const auto& c : cases) {
-        Options options;
-        options.inputs = c.inputs;
-        options.outDir = c.outDir;
-        std::vector<PlannedFile> plan;
-        std::string problem;
-        EXPECT_EQ(PlanOutputs(options, plan, problem), c.ok) << c.inputs.back();
-        EXPECT_EQ(problem.empty(), c.ok) << problem;
-    }
+        // A repaired copy among the files is passed over, not written over.
+        {{dir.File("b"), dir.File("b.repaired.csv")}, "", true},
+        // The report is never a copy nor an input, and may be an earlier report.
+        {{dir.File("a.csv"), dir.File("b")}, "", false, dir.File("a.repaired.csv")},
+        {{dir.File("a.csv"), dir.File("b")}, "", false, dir.File("sub/../b")},
+        {{dir.File("a.csv"), dir.File("b")}, "", true, dir.File("report.csv")},
+    });
 }
+
+#ifndef _WIN32
+TEST(PlanBatch, FindsACopyThatWouldReplaceAFileBehindALink) {
+    TempDir dir;
+    WriteBytes(dir.File("b"), "x");
+    WriteBytes(dir.File("b.repaired.csv"), "Repaired x");
+    std::filesystem::create_symlink(dir.File("b.repaired.csv"), dir.File("link-to-copy.csv"));
+    std::filesystem::create_hard_link(dir.File("b.repaired.csv"), dir.File("hard-link.csv"));
+    // b's copy, b.repaired.csv, would replace the file another name of the list reads.
+    ExpectPlans({
+        {{dir.File("b"), dir.File("link-to-copy.csv")}, "", false},
+        {{dir.File("b"), dir.File("hard-link.csv")}, "", false},
+    });
+}
+#endif
 
 }  // namespace
 }  // namespace tolvex::cli

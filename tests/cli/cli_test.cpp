@@ -54,13 +54,16 @@ TEST(TolvexRepair, RefusesWithStatusThree) {
     EXPECT_EQ(ReadBytes(dir.File("r.csv")), "Repaired run\r\n");
 }
 
-TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
+// A failure that will fail again has status 1; one that may pass on another try (a full disk),
+// 75.
+TEST(TolvexRepair, ReportsErrorsWithTheirStatus) {
     TempDir dir;
     WriteBytes(dir.File("in.csv"),
                "T\r\ni\r\n\r\n\r\n\r\n\r\nh\r\n0000001.000, 1" + std::string(400, '0') + ", 1\r\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        int status = 1;
     };
     const std::string sample = kSample;
     const Case cases[] = {
@@ -74,7 +77,8 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
              dir.path() + ".\n"},
         {{kSample, "-o", "/dev/full", "--force"},
          "failed " + sample + " at line 49: I/O error 28 (no space left on device) writing " +
-             "/dev/full.\n"},
+             "/dev/full.\n",
+         75},
         {{dir.File("in.csv"), "-o", dir.File("c.out")},
          "failed " + dir.File("in.csv") + " at line 8: Floating point overflow.\n"},
         {{kSample, "-o", dir.File("no/such/folder.csv")},
@@ -83,7 +87,7 @@ TEST(TolvexRepair, ReportsErrorsWithStatusOne) {
     };
     for (const auto& c : cases) {
         ProgramRun run = RunRepair(c.args);
-        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.status, c.status) << c.message;
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(run.out, "");
     }

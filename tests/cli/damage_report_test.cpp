@@ -136,7 +136,7 @@ TEST_F(DamagedFiles, TheReportIsNeverAnInputOrACopy) {
     EXPECT_FALSE(std::filesystem::exists(dir_.File("Day1.repaired.csv")));
 }
 
-TEST_F(DamagedFiles, TheReportReplacesNothingButAnEarlierReport) {
+TEST_F(DamagedFiles, TheReportUpdatesAnEarlierReportAndReplacesNothingElse) {
     const std::string earlier = "file,line,what,detail\r\nx.csv,9,zero-row,\r\n";
     WriteBytes(dir_.File("earlier.csv"), earlier);
     const std::string day1 = ReadBytes(dir_.File("Day1.csv"));
@@ -149,10 +149,9 @@ TEST_F(DamagedFiles, TheReportReplacesNothingButAnEarlierReport) {
         // "-r" for "recursive": once it took Day1.csv for the report and wrote over it.
         {{"-r", "Day1.csv", "zero_rows.csv"}, 2, "unknown option -r"},
         // An empty value takes the next argument: that file is kept all the same.
-        {{"--report=", "Day1.csv", "zero_rows.csv"}, 2, "the report Day1.csv exists"},
-        {{"zero_rows.csv", "--report", "Day1.csv"}, 2, "exists (--force replaces an earlier"},
+        {{"--report=", "Day1.csv", "zero_rows.csv"}, 2, "the report Day1.csv would replace"},
+        {{"zero_rows.csv", "--report", "Day1.csv"}, 2, "is not a report"},
         {{"zero_rows.csv", "--report", "Day1.csv", "--force"}, 2, "is not a report"},
-        {{"zero_rows.csv", "--report", "earlier.csv"}, 2, "exists (--force replaces an earlier"},
     };
     for (const Case& c : cases) {
         ProgramRun run = Run(c.args);
@@ -162,12 +161,19 @@ TEST_F(DamagedFiles, TheReportReplacesNothingButAnEarlierReport) {
         EXPECT_EQ(ReadBytes(dir_.File("earlier.csv")), earlier);
         EXPECT_FALSE(std::filesystem::exists(dir_.File("zero_rows.repaired.csv")));
     }
-    // An earlier report gives way with --force.
-    ProgramRun run = Run({"zero_rows.csv", "--report", "earlier.csv", "--force"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ReadBytes(dir_.File("earlier.csv"))
-                    .starts_with("file,line,what,detail\r\n"
-                                 "zero_rows.csv,10,zero-row,"));
+    // An earlier report is updated: what it says of other files stays, and a run that gives a
+    // file again (a retry, a run with --force) leaves that file's records once.
+    for (const char* force : {"", "--force"}) {
+        std::vector<std::string> args = {"zero_rows.csv", "--report", "earlier.csv"};
+        if (*force != '\0') {
+            args.push_back(force);
+        }
+        ProgramRun run = Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string report = ReadBytes(dir_.File("earlier.csv"));
+        EXPECT_TRUE(report.starts_with(earlier + "zero_rows.csv,10,zero-row,")) << report;
+        EXPECT_EQ(report.find("zero_rows.csv,10,"), report.rfind("zero_rows.csv,10,")) << report;
+    }
 }
 
 TEST_F(DamagedFiles, AnEmptyFileIsSaidToHoldOnlyTheFillerRow) {

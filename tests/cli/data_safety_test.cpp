@@ -106,7 +106,7 @@ TEST_F(DataSafety, AFullDiskLeavesTheEarlierCopy) {
             setup_.environment.emplace_back("TOLVEX_TEST_NO_TMPFILE", "1");
         }
         ProgramRun run = Run({"Day1.csv", "--force"});
-        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_EQ(run.status, 75) << mode;
         EXPECT_EQ(run.err,
                   "failed Day1.csv at line 49: I/O error 28 (no space left on device) writing "
                   "Day1.repaired.csv.\n")
@@ -119,7 +119,7 @@ TEST_F(DataSafety, AFullDiskLeavesTheEarlierCopy) {
     for (std::string fault : {"fsync:1:5", "linkat:1:5", "rename:1:5"}) {
         setup_.environment = Faults({{"TOLVEX_TEST_FAIL", fault}});
         ProgramRun run = Run({"Day1.csv", "--force"});
-        EXPECT_EQ(run.status, 1) << fault;
+        EXPECT_EQ(run.status, 75) << fault;
         EXPECT_NE(run.err.find("I/O error 5 (input/output error)"), std::string::npos) << run.err;
         EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), kEarlier) << fault;
         EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}))
@@ -195,6 +195,97 @@ TEST_F(DataSafety, AKillAtAnyMomentLeavesTheEarlierCopyOrTheWholeNewOne) {
                 EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "big.csv"}))
                     << what;
             }
+        }
+    }
+}
+
+// A batch of many small files puts its copies in place in groups, each group's bytes synced
+// once: killed at any moment, and just before each step of a group's commit, every name holds
+// what it had or the whole copy. Only a hidden file of the program's may stay (where a README
+// table says so), and it holds a whole copy or a part of one that never got a name.
+std::string SmallFile(int i, const char* ending) {
+    std::string name = "s";
+    name += std::to_string(i);
+    name += ending;
+    return name;
+}
+
+TEST_F(DataSafety, ManySmallCopiesAreWholeOrAbsentWhateverTheMomentOfAKill) {
+    constexpr int kFiles = 300;
+    std::vector<std::string> args;
+    for (int i = 0; i < kFiles; ++i) {
+        args.push_back(SmallFile(i, ".csv"));
+        WriteBytes(dir_.File(args.back()), ReadBytes(kSample));
+    }
+    args.insert(args.end(), {"--force", "--jobs", "2", "--quiet"});
+    const std::string complete = ReadBytes(kRepairedSample);
+    // Every fourth copy replaces an earlier one; the others are new.
+    auto reset = [&] {
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string copy = dir_.File(SmallFile(i, ".repaired.csv"));
+            if (i % 4 == 0) {
+                WriteBytes(copy, kEarlier);
+            } else {
+                std::filesystem::remove(copy);
+            }
+        }
+        for (const std::string& name : NamesIn(dir_.path())) {
+            if (name.starts_with(".")) {
+                std::filesystem::remove(dir_.File(name));
+            }
+        }
+    };
+    auto check = [&](const std::string& when) {
+        int whole = 0;
+        for (const std::string& name : NamesIn(dir_.path())) {
+            if (name.starts_with(".tolvex-")) {
+                continue;  // a temporary file: never a name the user asked for
+            }
+            if (!name.ends_with(".repaired.csv")) {
+                EXPECT_TRUE(name == "Day1.csv" || name.starts_with("s")) << when << ": " << name;
+                continue;
+            }
+            const std::string held = ReadBytes(dir_.File(name));
+            const int i = std::stoi(name.substr(1));
+            EXPECT_TRUE(held == complete || (i % 4 == 0 && held == kEarlier))
+                << when << ": " << name << " holds " << held.size() << " bytes";
+            whole += held == complete ? 1 : 0;
+        }
+        return whole;
+    };
+    reset();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(args).status, 0);
+    const auto runTime = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(check("a whole run"), kFiles);
+
+    int cut = 0;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        reset();
+        RunningProgram running(kProgram, args, setup_);
+        std::this_thread::sleep_for(runTime * tenth / 10);
+        running.Signal(SIGKILL);
+        running.Wait();
+        cut += check("killed after " + std::to_string(tenth) + " tenths") < kFiles ? 1 : 0;
+    }
+    EXPECT_GT(cut, 0) << "no kill came before the end of a run";
+    for (bool named : {false, true}) {
+        for (const char* stop : {"syncfs:1", "syncfs:2", "linkat:5", "linkat:100", "rename:3",
+                                 "rename:40", "renameat2:20", "fsync:2"}) {
+            const std::string when = std::string(named ? "named, " : "") + "before " + stop;
+            reset();
+            std::vector<std::pair<std::string, std::string>> settings = {
+                {"TOLVEX_TEST_STOP_BEFORE", stop}};
+            if (named) {
+                settings.emplace_back("TOLVEX_TEST_NO_TMPFILE", "1");
+            }
+            setup_.environment = Faults(settings);
+            RunningProgram running(kProgram, args, setup_);
+            if (running.WaitUntilStopped()) {
+                running.Signal(SIGKILL);
+            }
+            running.Wait();
+            check(when);
         }
     }
 }
@@ -375,7 +466,7 @@ TEST_F(DataSafety, APartialCopyKeepsWholeRowsOnly) {
     // The disk fills after the first buffer, which ends inside a row.
     setup_.environment = Faults({{"TOLVEX_TEST_FAIL", "write:2:28"}});
     ProgramRun run = Run({"big.csv", "-o", "partial.csv", "--keep-partial"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 75);
     const std::string kept = ReadBytes(dir_.File("partial.csv"));
     ASSERT_GT(kept.size(), 0u);
     EXPECT_TRUE(kept.ends_with("\r\n"))
@@ -432,7 +523,7 @@ TEST_F(DataSafety, AnAddressSpaceLimitFailsOneFileAndSaysSo) {
             ProgramRun run =
                 testing::RunProgram(kProgram, {"big.csv", "Day1.csv", "--force"}, limited);
             EXPECT_EQ(run.signal, 0) << megabytes << " MB: " << run.err;
-            EXPECT_TRUE(run.status == 0 || run.status == 1) << megabytes << " MB: " << run.err;
+            EXPECT_TRUE(run.status == 0 || run.status == 75) << megabytes << " MB: " << run.err;
             for (const std::string& name : NamesIn(dir_.path())) {
                 EXPECT_FALSE(name.starts_with(".")) << megabytes << " MB left " << name;
             }
@@ -452,7 +543,7 @@ TEST_F(DataSafety, AResultThatCannotBeToldIsAFailure) {
     ProgramSetup setup = setup_;
     setup.output = "/dev/full";
     ProgramRun run = testing::RunProgram(kProgram, {"Day1.csv", "--force"}, setup);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 75);
     // The copy itself is whole: only the word of it was lost.
     EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), ReadBytes(kRepairedSample));
 }

@@ -72,6 +72,7 @@ struct FaultCase {
     std::string output;
     std::string message;  // the whole of standard error
     std::string written;  // the repaired file afterwards (not checked on a device)
+    int status = 1;       // 75 for a failure that may pass on another try
 };
 
 TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone) {
@@ -97,12 +98,12 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
          "failed " + small +
              " at line 9: I/O error 28 (no space left on device) writing "
              "/dev/full.\n",
-         ""},
+         "", 75},
         {"full disk during the run", large, "/dev/full",
          "failed " + large +
              " at line 3,083: I/O error 28 (no space left on device) writing "
              "/dev/full.\n",
-         ""},
+         "", 75},
         {"a folder as the data file", dir_.File("folder.csv"), dir_.File("a.csv"),
          "failed " + dir_.File("folder.csv") +
              " at line 1: I/O error 21 (is a directory) "
@@ -127,7 +128,7 @@ TEST_F(TolvexRepairFaults, EachFaultEndsWithItsMessageAndLeavesTheDataFileAlone)
     for (const auto& c : cases) {
         FileState before = FileState::Of(c.input);
         ProgramRun run = RunRepair({c.input, "-o", c.output, "--force"});
-        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.err, c.message) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_TRUE(FileState::Of(c.input) == before) << c.name << ": the data file changed";

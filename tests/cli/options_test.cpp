@@ -107,6 +107,22 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
         // --report has no one-letter form: "-r" read as "recursive" would have taken the
         // first data file for the report.
         {{"p", "-r", "a.csv", "b.csv"}, "unknown option -r"},
+        {{"p", "a.csv", "--files-from", "list"},
+         "FILE arguments and --files-from exclude each other"},
+        {{"p", "--files-from"}, "missing file name after --files-from"},
+        {{"p", "a.csv", "-0"}, "-0 is for the names of a list: it needs --files-from"},
+        {{"p", "a.csv", "-o", "x", "--shard", "1/2"},
+         "-o repairs one INPUT: it takes no --files-from or --shard"},
+        {{"p", "a.csv", "--shard", "3/2"}, "--shard needs K/N, whole numbers with 1 <= K <= N"},
+        {{"p", "a.csv", "--shard", "1/2", "--shard", "2/2"}, "--shard is given more than once"},
+        {{"p", "a.csv", "--force", "--skip-existing"},
+         "--force and --skip-existing exclude each other"},
+        {{"p", "--merge-reports", "r1.csv"},
+         "--merge-reports needs --report PATH, the report it writes"},
+        {{"p", "--merge-reports", "--report", "all.csv"},
+         "--merge-reports needs the reports to merge"},
+        {{"p", "--merge-reports", "r1.csv", "--report", "all.csv", "--shard", "1/2"},
+         "--merge-reports takes no -o, --out-dir, --shard, --skip-existing or --keep-partial"},
     };
     for (const auto& c : cases) {
         Options options;
@@ -114,6 +130,27 @@ TEST(ParseArguments, RejectsBadUsageSayingWhy) {
                   c.problem)
             << c.args.back();
     }
+}
+
+TEST(ParseArguments, TakesAListAShardAndReports) {
+    Options options;
+    const char* list[] = {"p", "--files-from", "-", "-0", "--skip-existing", "--shard=2/5"};
+    ASSERT_EQ(ParseArguments(6, list, options), "");
+    EXPECT_EQ(options.filesFrom, "-");
+    EXPECT_TRUE(options.nulSeparated);
+    EXPECT_TRUE(options.skipExisting);
+    EXPECT_EQ(options.shard.index, 2u);
+    EXPECT_EQ(options.shard.count, 5u);
+    EXPECT_TRUE(options.inputs.empty());
+
+    options = {};
+    const char* merge[] = {"p",        "--merge-reports", "a.csv",        "b.csv",
+                           "--report", "all.csv",         "--files-from", "list"};
+    ASSERT_EQ(ParseArguments(8, merge, options), "");
+    EXPECT_TRUE(options.mergeReports);
+    EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(options.report, "all.csv");
+    EXPECT_EQ(options.filesFrom, "list");
 }
 
 // A misspelt long option is answered with the one it most likely meant: a letter put in, left

@@ -248,8 +248,9 @@ TEST_P(FullRemovableDisk, KeepsTheEarlierCopyAndLeavesNoTemporary) {
             args.push_back("--force");
         }
         ProgramRun run = Run(args);
-        EXPECT_EQ(run.status, 1) << run.err;
-        // fusefat answers a full disk with EPERM, exFAT with ENOSPC.
+        // fusefat answers a full disk with EPERM, which looks like a failure for good (1);
+        // exFAT with ENOSPC, which may pass on another try (75).
+        EXPECT_EQ(run.status, GetParam() == DiskFormat::Fat ? 1 : 75) << run.err;
         EXPECT_NE(run.err.find(GetParam() == DiskFormat::Fat ? "(operation not permitted) writing"
                                                              : "(no space left on device) writing"),
                   std::string::npos)

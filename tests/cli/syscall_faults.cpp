@@ -1,13 +1,16 @@
 // Preloaded into the real tolvex-repair by the data-safety tests (LD_PRELOAD), to make its
 // real system calls fail or stop at a chosen moment. Set through the environment:
 //   TOLVEX_TEST_STOP_BEFORE=CALL  stops the process (SIGSTOP) just before its first CALL, so
-//                                 that the test can kill it at exactly that moment
+//                                 that the test can kill it at exactly that moment;
+//                                 CALL:N stops it before the N-th instead
 //   TOLVEX_TEST_FAIL=CALL:N:ERRNO the N-th CALL (counting from 1) and every later one fails
 //                                 with ERRNO, as on a disk that has filled up
 //   TOLVEX_TEST_NO_TMPFILE=1      unnamed temporary files are refused, as on a filesystem
 //                                 without them
-// CALL is one of write, fsync, linkat, rename, renameat2, or open-folder (an open of a folder,
-// as the program opens the folder a copy goes to). Writes to the standard streams are never
+//   TOLVEX_TEST_SLOW=CALL:MS      every CALL waits MS milliseconds first, so that a batch of
+//                                 small files lasts long enough to be stopped in the middle
+// CALL is one of write, fsync, syncfs, linkat, rename, renameat2, or open-folder (an open of a
+// folder, as the program opens the folder a copy goes to). Writes to the standard streams are never
 // counted or failed: they carry the program's messages.
 
 #include <dlfcn.h>
@@ -27,6 +30,9 @@ namespace {
 
 struct Plan {
     std::string stopBefore;
+    int stopAt = 1;
+    std::string slowCall;
+    int slowMilliseconds = 0;
     std::string failCall;
     int failFrom = 0;
     int failErrno = 0;
@@ -37,12 +43,21 @@ const Plan& ThePlan() {
     static const Plan plan = [] {
         Plan p;
         if (const char* stop = std::getenv("TOLVEX_TEST_STOP_BEFORE")) {
-            p.stopBefore = stop;
+            char call[32] = {};
+            if (std::sscanf(stop, "%31[^:]:%d", call, &p.stopAt) >= 1) {
+                p.stopBefore = call;
+            }
         }
         if (const char* fail = std::getenv("TOLVEX_TEST_FAIL")) {
             char call[32] = {};
             if (std::sscanf(fail, "%31[^:]:%d:%d", call, &p.failFrom, &p.failErrno) == 3) {
                 p.failCall = call;
+            }
+        }
+        if (const char* slow = std::getenv("TOLVEX_TEST_SLOW")) {
+            char call[32] = {};
+            if (std::sscanf(slow, "%31[^:]:%d", call, &p.slowMilliseconds) == 2) {
+                p.slowCall = call;
             }
         }
         p.noTemporaryFiles = std::getenv("TOLVEX_TEST_NO_TMPFILE") != nullptr;
@@ -51,13 +66,17 @@ const Plan& ThePlan() {
     return plan;
 }
 
-std::atomic<int> counts[6];
+std::atomic<int> counts[7];
+std::atomic<int> seen[7];
 std::atomic<bool> stopped{false};
 
 // Whether this call fails; stops the process first when asked to.
 bool Intercept(const char* call, int index) {
     const Plan& plan = ThePlan();
-    if (plan.stopBefore == call && !stopped.exchange(true)) {
+    if (plan.slowCall == call) {
+        ::usleep(static_cast<useconds_t>(plan.slowMilliseconds) * 1000);
+    }
+    if (plan.stopBefore == call && ++seen[index] >= plan.stopAt && !stopped.exchange(true)) {
         ::raise(SIGSTOP);
     }
     if (plan.failCall == call && ++counts[index] >= plan.failFrom) {
@@ -109,6 +128,12 @@ int fsync(int fd) {
     using Fsync = int (*)(int);
     static const Fsync real = Real<Fsync>("fsync");
     return Intercept("fsync", 1) ? -1 : real(fd);
+}
+
+int syncfs(int fd) {
+    using Syncfs = int (*)(int);
+    static const Syncfs real = Real<Syncfs>("syncfs");
+    return Intercept("syncfs", 6) ? -1 : real(fd);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {

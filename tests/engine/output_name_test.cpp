@@ -38,6 +38,19 @@ TEST(RepairedCopyName, AppendsTheRepairedExtensionToTheNameBeforeCsvOrToTheWhole
     }
 }
 
+TEST(IsRepairedCopyName, KnowsTheNamesRepairedCopyNameGives) {
+    const std::pair<std::string, bool> cases[] = {
+        {"/data/Day1.repaired.csv", true}, {"DAY1.REPAIRED.CSV", true},
+        {".repaired.csv", true},           {"Day1.csv", false},
+        {"Day1.repaired.csv.bak", false},  {"/data/x.repaired.csv/Day1.csv", false},
+        {"repaired.csv", false},
+    };
+    for (const auto& [path, repaired] : cases) {
+        EXPECT_EQ(IsRepairedCopyName(path), repaired) << path;
+        EXPECT_TRUE(IsRepairedCopyName(RepairedCopyName(path))) << path;
+    }
+}
+
 TEST(FolderOf, DropsTheFileName) {
     EXPECT_EQ(FolderOf("/data/Logs/Day1.csv"), "/data/Logs");
     EXPECT_EQ(FolderOf("/Day1.csv"), "/");

@@ -255,6 +255,32 @@ TEST_F(RepairSessionTest, ACancelledRunKeepsNothing) {
     }
 }
 
+// A run asked to leave its copy to the caller puts nothing in place: the copy it hands over is
+// whole, and appears under its name only when the caller commits it (or never, discarded).
+TEST_F(RepairSessionTest, ACopyLeftToTheCallerAppearsOnlyWhenCommitted) {
+    const std::string data = dir_.File("data.csv");
+    WriteBytes(data, kHeader + kGoodRow + "\r\n");
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        const std::string out = dir_.File("out.csv");
+        WriteBytes(out, kEarlier);
+        RunOptions options;
+        options.placeCopy = false;
+        RepairSession session = RepairSession::OpenDataFile(data);
+        session.CreateCopy(out, ExistingOutput::Replace);
+        RepairProgress silent;
+        ASSERT_EQ(session.Run(silent, AfterError::KeepNothing, options), RepairOutcome::Completed);
+        std::optional<platform::OutputFile> copy = session.TakeCopy();
+        EXPECT_EQ(Held(out), kEarlier);
+        if (commit) {
+            copy->Commit();
+        }
+        copy.reset();
+        EXPECT_EQ(Held(out), commit ? kRepairedHeader + kGoodRepaired + "\r\n" : kEarlier);
+        EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"data.csv", "out.csv"}));
+    }
+}
+
 // The session keeps the tally of damage that every front end reports, in one pass and in
 // pieces alike, and still tells the caller each record as it happens.
 TEST_F(RepairSessionTest, TheSessionTalliesWhatItReplacedAndLeftUnread) {

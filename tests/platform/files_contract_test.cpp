@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -121,6 +123,43 @@ TEST_F(FileContract, AFileThatAppearedMeanwhileIsKept) {
     }
     EXPECT_EQ(ReadBytes(out), "another program's file");
     EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+}
+
+TEST_F(FileContract, CopiesCommittedTogetherAppearAsEachOnItsOwn) {
+    // Four copies: two new, one replacing an earlier file, and one whose name another program
+    // took meanwhile, which is kept.
+    WriteBytes(dir_.File("c.csv"), "earlier c");
+    std::vector<OutputFile> copies;
+    for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) {
+        copies.push_back(OutputFile::Create(
+            dir_.File(name),
+            std::string(name) == "c.csv" ? ExistingFile::Replace : ExistingFile::Keep, nullptr));
+        WriteAll(copies.back(), std::string("copy ") + name);
+    }
+    WriteBytes(dir_.File("d.csv"), "another program's file");
+    std::vector<OutputFile*> pointers;
+    for (OutputFile& copy : copies) {
+        pointers.push_back(&copy);
+    }
+    const std::vector<std::exception_ptr> errors = CommitTogether(pointers);
+    ASSERT_EQ(errors.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(errors[i]) << i;
+        EXPECT_FALSE(copies[i].IsOpen()) << i;
+        EXPECT_EQ(copies[i].FolderNotSynced(), 0) << i;
+    }
+    ASSERT_TRUE(errors[3]);
+    try {
+        std::rethrow_exception(errors[3]);
+    } catch (const CannotCreate& e) {
+        EXPECT_EQ(e.problem(), CreateProblem::Exists);
+    }
+    EXPECT_EQ(ReadBytes(dir_.File("a.csv")), "copy a.csv");
+    EXPECT_EQ(ReadBytes(dir_.File("b.csv")), "copy b.csv");
+    EXPECT_EQ(ReadBytes(dir_.File("c.csv")), "copy c.csv");
+    EXPECT_EQ(ReadBytes(dir_.File("d.csv")), "another program's file");
+    EXPECT_EQ(NamesIn(dir_.path()),
+              (std::set<std::string>{"Day1.csv", "a.csv", "b.csv", "c.csv", "d.csv"}));
 }
 
 TEST_F(FileContract, ReadsAtOffsets) {

@@ -16,8 +16,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "injected_faults.h"
+#include "platform/temporary_cleanup.h"
 #include "temp_dir.h"
 
 namespace tolvex::platform {
@@ -177,6 +179,39 @@ TEST_F(OutputFileTest, ASignalRemovesTheHiddenFile) {
     }
 }
 
+// Where the last words of the test below put their copy.
+std::string lastWordsPath;
+
+void SayLastWords(int signal) {
+    OutputFile file = OutputFile::Create(lastWordsPath, ExistingFile::Keep, nullptr);
+    WriteAll(file, "ended by " + std::to_string(signal));
+    file.Commit();
+}
+
+TEST_F(OutputFileTest, LastWordsArePutInPlaceBeforeASignalEndsTheProgram) {
+#ifdef TOLVEX_TESTS_UNDER_EMULATOR
+    GTEST_SKIP() << "qemu-user cannot start a thread in a forked child of a threaded process";
+#endif
+    lastWordsPath = dir.File("last.csv");
+    pid_t child = ::fork();
+    if (child == 0) {
+        OnTermination(SayLastWords);
+        FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+        ScopedFaults faults(noUnnamedFiles);
+        OutputFile file = OutputFile::Create(dir.File("out.csv"), ExistingFile::Keep, nullptr);
+        WriteAll(file, "partial");
+        ::raise(SIGTERM);
+        for (;;) {
+            ::pause();  // the signal's thread ends the child
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ReadBytes(lastWordsPath), "ended by " + std::to_string(SIGTERM));
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "last.csv"}));
+}
+
 TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionBits) {
     const std::string out = dir.File("out.csv");
     WriteBytes(out, "earlier");
@@ -295,6 +330,75 @@ TEST_F(OutputFileTest, ACopyHandedToTheDiskAsItGrowsIsStillWholeOrNothing) {
         }
         EXPECT_TRUE(ReadBytes(out) == (syncFails ? "earlier" : text));
         EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "out.csv"}));
+    }
+}
+
+// Copies committed together, with each sync, link and rename of the group failing in turn, on
+// a disk with unnamed temporary files and on one without: every name holds what it had or the
+// whole copy, a copy said to be in place is, one said to have failed is not, and no temporary
+// file is left.
+TEST_F(OutputFileTest, CopiesCommittedTogetherAreWholeOrAbsentWhateverFails) {
+    constexpr int kCopies = 5;
+    for (bool named : {false, true}) {
+        for (SystemCall call : {SystemCall::Sync, SystemCall::Rename}) {
+            for (int nth = 1; nth <= 2 * kCopies + 1; ++nth) {
+                SCOPED_TRACE((named ? "named, " : "unnamed, ") +
+                             std::string(call == SystemCall::Sync ? "sync " : "rename ") +
+                             std::to_string(nth));
+                std::vector<std::string> names;
+                std::vector<OutputFile> copies;
+                for (int i = 0; i < kCopies; ++i) {
+                    names.push_back(dir.File("out" + std::to_string(i) + ".csv"));
+                    WriteBytes(names.back(), "earlier");
+                    // Three opens a copy: the unnamed file, refused, the hidden one, its folder.
+                    FaultSchedule noUnnamedFiles(SystemCall::Open, 1, {EOPNOTSUPP});
+                    std::optional<ScopedFaults> faults;
+                    if (named) {
+                        faults.emplace(noUnnamedFiles);
+                    }
+                    copies.push_back(
+                        OutputFile::Create(names.back(), ExistingFile::Replace, nullptr));
+                    WriteAll(copies.back(), "whole copy " + std::to_string(i));
+                }
+                std::vector<OutputFile*> pointers;
+                for (OutputFile& copy : copies) {
+                    pointers.push_back(&copy);
+                }
+                FaultSchedule failing(call, nth, {EIO});
+                std::vector<std::exception_ptr> errors;
+                {
+                    ScopedFaults faults(failing);
+                    errors = CommitTogether(pointers);
+                }
+                // One sync of the filesystem for all the copies where it covers them (else one
+                // each), then one of their folder; a replaced copy is renamed into place, after
+                // a link to a hidden name when it has none.
+                const int fileSyncs = failing.Count(SystemCall::Sync) == kCopies + 1 ? kCopies : 1;
+                const int placings = named ? 1 : 2;
+                std::set<int> failed;
+                if (call == SystemCall::Sync && nth <= fileSyncs) {
+                    failed = fileSyncs == 1 ? std::set<int>{0, 1, 2, 3, 4} : std::set<int>{nth - 1};
+                } else if (call == SystemCall::Rename && nth <= placings * kCopies) {
+                    failed = {(nth - 1) / placings};
+                }
+                const bool folderFailed = call == SystemCall::Sync && nth == fileSyncs + 1;
+                for (int i = 0; i < kCopies; ++i) {
+                    EXPECT_EQ(static_cast<bool>(errors[i]), failed.count(i) > 0) << i;
+                    EXPECT_EQ(ReadBytes(names[i]),
+                              errors[i] ? "earlier" : "whole copy " + std::to_string(i))
+                        << i;
+                    EXPECT_FALSE(copies[i].IsOpen()) << i;
+                    if (!errors[i]) {
+                        EXPECT_EQ(copies[i].FolderNotSynced(), folderFailed ? EIO : 0) << i;
+                    }
+                }
+                std::set<std::string> expected = {"Day1.csv"};
+                for (int i = 0; i < kCopies; ++i) {
+                    expected.insert("out" + std::to_string(i) + ".csv");
+                }
+                EXPECT_EQ(NamesIn(dir.path()), expected);
+            }
+        }
     }
 }
 
