@@ -13,11 +13,12 @@ namespace tolvex::cli {
 namespace {
 
 // Publishes the reader's position every few thousand rows: often enough for a display that
-// redraws a few times a second, rarely enough to cost nothing per row.
+// redraws a few times a second, rarely enough to cost nothing per row. The damage goes on to the
+// caller's observer, if any.
 class CountingProgress : public RepairProgress {
   public:
-    CountingProgress(const RepairSession& session, FileProgress& shared, DamageListener* listener)
-        : session_(session), shared_(shared), listener_(listener) {}
+    CountingProgress(const RepairSession& session, FileProgress& shared, RepairProgress* damage)
+        : session_(session), shared_(shared), damage_(damage != nullptr ? *damage : ignored_) {}
     void RowRead(std::int64_t count) override {
         rows_ = count;
         if ((count & 4095) == 0) {
@@ -25,25 +26,13 @@ class CountingProgress : public RepairProgress {
         }
     }
     void RowReplaced(std::int64_t line, std::string_view row) override {
-        if (listener_ != nullptr) {
-            listener_->RowReplaced(line, row);
-        }
+        damage_.RowReplaced(line, row);
     }
     void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) override {
-        if (listener_ != nullptr) {
-            listener_->StoppedAtEndMark(line, bytesNotRead);
-        }
+        damage_.StoppedAtEndMark(line, bytesNotRead);
     }
-    void DataFileEmpty() override {
-        if (listener_ != nullptr) {
-            listener_->DataFileEmpty();
-        }
-    }
-    void Found(const Finding& finding) override {
-        if (listener_ != nullptr) {
-            listener_->Found(finding);
-        }
-    }
+    void DataFileEmpty() override { damage_.DataFileEmpty(); }
+    void Found(const Finding& finding) override { damage_.Found(finding); }
     // Also once at the end, with the count that RowRead alone would round down.
     void Publish() {
         shared_.rows.store(rows_, std::memory_order_relaxed);
@@ -53,7 +42,8 @@ class CountingProgress : public RepairProgress {
   private:
     const RepairSession& session_;
     FileProgress& shared_;
-    DamageListener* listener_;
+    RepairProgress ignored_;
+    RepairProgress& damage_;
     std::int64_t rows_ = 0;
 };
 
@@ -111,22 +101,19 @@ FileResult CommitFailed(std::exception_ptr error, const std::string& output, Fil
 }
 
 std::string NotSyncedWarning(const std::string& output, int code) {
-    const std::string words = SystemErrorText(code);
-    return output + " is in place, but its folder could not be synced (" + IoErrorMessage(code) +
-           (words.empty() ? "" : " (" + words + ")") + "): the copy may not survive a power cut";
+    return output + " is in place, but " + platform::FolderNotSyncedText(code);
 }
 
 namespace {
 
 FileResult Repair(const std::string& input, const std::string& output,
-                  const FileRepairOptions& options, FileProgress& progress,
-                  DamageListener* listener);
+                  const FileRepairOptions& options, FileProgress& progress, RepairProgress* damage);
 
 }  // namespace
 
 FileResult RepairOneFile(const std::string& input, const std::string& output,
                          const FileRepairOptions& options, FileProgress& progress,
-                         DamageListener* listener) {
+                         RepairProgress* damage) {
     // A started "-" that was closed would read as an empty file, or swallow the copy.
     if (input == kStandardStream && platform::WasClosedAtStart(platform::StandardStream::Input)) {
         return Failed("standard input is closed");
@@ -137,7 +124,7 @@ FileResult RepairOneFile(const std::string& input, const std::string& output,
     // Out of memory is one file's failure: its session is gone, with its temporary file, and
     // the next file may well fit.
     try {
-        return Repair(input, output, options, progress, listener);
+        return Repair(input, output, options, progress, damage);
     } catch (const std::exception& error) {
         return Failed(error);
     }
@@ -147,7 +134,7 @@ namespace {
 
 FileResult Repair(const std::string& input, const std::string& output,
                   const FileRepairOptions& options, FileProgress& progress,
-                  DamageListener* listener) {
+                  RepairProgress* damage) {
     std::optional<RepairSession> session;
     try {
         session.emplace(input == kStandardStream ? RepairSession::OpenStandardInput()
@@ -183,7 +170,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     }
-    CountingProgress counter(*session, progress, listener);
+    CountingProgress counter(*session, progress, damage);
     RepairOutcome outcome;
     // A check has no copy to put in place.
     const bool placeLater = options.placeLater && !options.checkOnly && output != kStandardStream;

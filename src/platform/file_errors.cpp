@@ -51,12 +51,20 @@ std::string ReasonOf(CreateProblem problem, int code, const std::string& link) {
         case CreateProblem::Other:
             break;
     }
-    std::string text = IoErrorMessage(code);
-    std::string words = SystemErrorText(code);
-    return words.empty() ? text : text + " (" + words + ")";
+    return IoErrorWithWords(code);
 }
 
 }  // namespace
+
+std::string IoErrorWithWords(int code) {
+    const std::string words = SystemErrorText(code);
+    return IoErrorMessage(code) + (words.empty() ? "" : " (" + words + ")");
+}
+
+std::string FolderNotSyncedText(int code) {
+    return "its folder could not be synced (" + IoErrorWithWords(code) +
+           "): the copy may not survive a power cut";
+}
 
 std::string HeldFileText(const std::string& path) {
     return (path.empty() ? std::string("The file") : path) +
@@ -76,11 +84,7 @@ std::string IoFailure::Detail() const {
     if (Held()) {
         return HeldFileText(path_);
     }
-    std::string text = what();
-    std::string words = SystemErrorText(code_);
-    if (!words.empty()) {
-        text += " (" + words + ")";
-    }
+    std::string text = IoErrorWithWords(code_);
     if (!path_.empty()) {
         text += ' ';
         text += Where();

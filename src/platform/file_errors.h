@@ -53,6 +53,15 @@ class IoFailure : public std::runtime_error {
 // everything else its number ("I/O error 28" for a full disk on Linux, 112 on Windows).
 std::string IoErrorMessage(int code);
 
+// The message with the system's own words when it has some: "I/O error 28 (no space left on
+// device)"; the message alone otherwise.
+std::string IoErrorWithWords(int code);
+
+// Why a copy in place may not outlast a power cut, its folder's sync having failed with `code`:
+// "its folder could not be synced (I/O error 5 (input/output error)): the copy may not survive
+// a power cut".
+std::string FolderNotSyncedText(int code);
+
 // The system's own description of an error code, in English whatever the user's language (the
 // messages around it are English), starting in lower case ("no space left on device"); empty
 // when the system has none.

@@ -153,10 +153,10 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
     std::string details = DamageDetails(damage);
     if (folderNotSynced != 0) {
         // The copy is whole and in place; only its name may not outlast a power cut.
-        const std::string words = SystemErrorText(folderNotSynced);
-        details += (details.empty() ? "" : "\n") + std::string("Its folder could not be synced (") +
-                   IoErrorMessage(folderNotSynced) + (words.empty() ? "" : " (" + words + ")") +
-                   "): the copy may not survive a power cut.";
+        if (!details.empty()) {
+            details += '\n';
+        }
+        details += Capitalised(platform::FolderNotSyncedText(folderNotSynced)) + ".";
     }
     return {{std::string(VerdictHeading(VerdictOf(damage))) + ": saved to ", copyPath, ""},
             details,

@@ -27,6 +27,14 @@ TEST(IoErrorMessage, NamesTheErrorsUsersCanActOn) {
     }
 }
 
+TEST(IoErrorWithWords, AddsTheSystemsWordsWhereItHasSome) {
+    EXPECT_EQ(IoErrorWithWords(EIO), "I/O error 5 (input/output error)");
+    EXPECT_EQ(IoErrorWithWords(4099), "I/O error 4099");
+    EXPECT_EQ(FolderNotSyncedText(EIO),
+              "its folder could not be synced (I/O error 5 (input/output error)): the copy may "
+              "not survive a power cut");
+}
+
 TEST(IoFailure, DetailNamesTheSystemsWordsTheOperationAndTheFile) {
     const struct {
         IoFailure failure;
