@@ -38,10 +38,9 @@ namespace tolvex::ui {
 namespace {
 
 // The client area the window has at least, below its menu bar.
-constexpr QSize kClientArea{463, 109};
-// Where the line below the controls stands, and the height of one of its lines.
-constexpr int kStatusTop = 84;
-constexpr int kStatusHeight = 17;
+constexpr QSize kClientArea{window::kClientWidth, window::kClientHeight};
+using window::kStatusTop;
+constexpr int kStatusHeight = window::kStatusLineHeight;
 constexpr int kMargin = 8;
 
 // Paths travel to the engine as the file layer takes them: the system's bytes on POSIX systems,

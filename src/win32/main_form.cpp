@@ -10,7 +10,6 @@
 #include "about_box.h"
 #include "accessible_names.h"
 #include "dpi.h"
-#include "engine/format.h"
 #include "path_line.h"
 #include "platform/text_conversion_win32.h"
 #include "registry_settings.h"
@@ -25,13 +24,11 @@ namespace {
 constexpr wchar_t kClassName[] = L"TMainForm";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-// The client area below the menu, in design pixels: the window's size, and its least one.
-constexpr int kClientWidth = 463;
-constexpr int kClientHeight = 109;
-// Where the status starts, the height of its one line, and the most lines the details take
-// before they scroll.
-constexpr int kStatusTop = 84;
-constexpr int kStatusLineHeight = 17;
+using window::kClientHeight;
+using window::kClientWidth;
+using window::kStatusLineHeight;
+using window::kStatusTop;
+// The most lines the details take before they scroll.
 constexpr int kMostDetailLines = 12;
 
 ATOM RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
@@ -363,14 +360,6 @@ void TMainForm::SetCount(const std::wstring& caption) {
     FitLabel1();
     // Drawn now: the count must rise on the screen even while the window is busy.
     ::UpdateWindow(Label1);
-}
-
-void TMainForm::ShowCount(std::int64_t count) {
-    // "%6.0d Points repaired": the count right-aligned in six characters.
-    std::string caption;
-    AppendInteger(caption, count, 6, 0);
-    caption += " Points repaired";
-    SetCount(std::wstring(caption.begin(), caption.end()));
 }
 
 void TMainForm::SetStatus(const std::wstring& before, const std::wstring& path,

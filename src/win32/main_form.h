@@ -74,8 +74,6 @@ class TMainForm {
 
     // The count label's caption, drawn at once, the label sized to it.
     void SetCount(const std::wstring& caption);
-    // The count as "%6.0d Points repaired".
-    void ShowCount(std::int64_t count);
     // The line below the controls, wrapped onto as many lines as it needs, the window growing
     // to show them; the path in it shortened only when no line can hold it.
     void SetStatus(const std::wstring& before, const std::wstring& path, const std::wstring& after);

@@ -22,6 +22,14 @@ enum class Control {
     AnotherPlace,  // after the copy's place failed: the save dialog again, for the same data file
 };
 
+// The window's design, in pixels at 96 dots per inch: the client area below the menu, which is
+// the window's size and its least one; where the line below the controls starts, and the height
+// of one of its lines.
+inline constexpr int kClientWidth = 463;
+inline constexpr int kClientHeight = 109;
+inline constexpr int kStatusTop = 84;
+inline constexpr int kStatusLineHeight = 17;
+
 enum class BoxKind {
     Warning,      // the exclamation icon
     Information,  // the information icon

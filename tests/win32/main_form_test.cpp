@@ -12,8 +12,10 @@
 
 #include "form_font.h"
 #include "form_probe.h"
+#include "platform/text_conversion_win32.h"
 #include "registry_settings.h"
 #include "resource_ids.h"
+#include "window_texts.h"
 
 namespace tolvex::win32 {
 namespace {
@@ -75,7 +77,7 @@ TEST_F(MainFormTest, ShowsTheCountInSixCharactersSizedToIt) {
         {12345678, L"12345678 Points repaired"},
     };
     for (const auto& c : cases) {
-        form.ShowCount(c.count);
+        form.SetCount(platform::WideFromUtf8(window::CountCaption(c.count)));
         EXPECT_EQ(TextOf(form.Label1), c.caption);
         const RECT place = PlaceOf(form.Label1);
         EXPECT_GT(place.right - place.left, Design(form.Handle(), 0, 0, 100, 0).right);
