@@ -112,8 +112,9 @@ std::string SuspectLine(const std::string& input, const std::string& output,
     return "suspect " + DisplayName(input, true) + copy + ": " + SuspectReason(result.damage);
 }
 
-// Hands one file's records to the batch's report as the repair goes.
-class ReportedDamage : public DamageListener {
+// Hands one file's records to the batch's report as the repair goes: the damage callbacks of the
+// engine's observer.
+class ReportedDamage : public RepairProgress {
   public:
     ReportedDamage(RepairReport& report, std::size_t file, const std::string& name)
         : report_(report), file_(file), name_(name) {}

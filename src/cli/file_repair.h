@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/damage.h"
+#include "engine/repair_progress.h"
 #include "platform/files.h"
 
 namespace tolvex::cli {
@@ -45,16 +46,6 @@ struct FileResult {
     std::optional<platform::OutputFile> copy;
 };
 
-// Told, as it happens, what a file's repair could not keep: the report's records.
-class DamageListener {
-  public:
-    virtual ~DamageListener() = default;
-    virtual void RowReplaced(std::int64_t line, std::string_view row) = 0;
-    virtual void StoppedAtEndMark(std::int64_t line, std::optional<std::uint64_t> bytesNotRead) = 0;
-    virtual void DataFileEmpty() = 0;
-    virtual void Found(const Finding& finding) = 0;
-};
-
 struct FileRepairOptions {
     bool force = false;        // replace an existing output
     bool keepPartial = false;  // after an error, keep the rows written before it
@@ -75,10 +66,12 @@ struct FileRepairOptions {
 // and the output is never the input under any name. A file refused by its title line or as
 // not a data file is refused before any copy is prepared. Never throws for a bad file: every
 // problem comes back in the result, running out of memory too. "-" for a standard stream that
-// was closed when the program started is a failure, before anything is written.
+// was closed when the program started is a failure, before anything is written. `damage`, when
+// given, is told as it happens what the repair could not keep (its damage callbacks only: the
+// report's records).
 FileResult RepairOneFile(const std::string& input, const std::string& output,
                          const FileRepairOptions& options, FileProgress& progress,
-                         DamageListener* listener = nullptr);
+                         RepairProgress* damage = nullptr);
 
 // What RepairOneFile says of a file whose copy, handed back written (`written`), could not be
 // put in place: `error`, as platform::CommitTogether gave it.

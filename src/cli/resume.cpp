@@ -35,11 +35,11 @@ std::string CopyExists(const std::string& copy) {
 
 FileResult TellAgain(const std::string& input, const std::string& copy,
                      const FileRepairOptions& options, FileProgress& progress,
-                     DamageListener& listener) {
+                     RepairProgress& damage) {
     FileRepairOptions again = options;
     again.placeLater = false;
     again.keepPartial = false;
-    FileResult result = RepairOneFile(input, platform::kNullDevice, again, progress, &listener);
+    FileResult result = RepairOneFile(input, platform::kNullDevice, again, progress, &damage);
     if (result.outcome == FileOutcome::Repaired) {
         result.outcome = FileOutcome::Skipped;
         result.message = CopyExists(copy);

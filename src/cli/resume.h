@@ -19,11 +19,11 @@ namespace tolvex::cli {
 // is no copy of this run's, however it begins, and the repair refuses it with its reason.
 bool HoldsRepairedCopy(const std::string& path);
 
-// Tells `listener` again the records of `input`'s repair, writing nothing: Skipped, with what
+// Tells `damage` again the records of `input`'s repair, writing nothing: Skipped, with what
 // the run found in `damage`; or a failure when the data file cannot be read again.
 FileResult TellAgain(const std::string& input, const std::string& copy,
                      const FileRepairOptions& options, FileProgress& progress,
-                     DamageListener& listener);
+                     RepairProgress& damage);
 
 // The result line's reason for a file whose copy exists.
 std::string CopyExists(const std::string& copy);
