@@ -54,7 +54,6 @@ class WindowLogic {
 
     // A command is under way: in its dialogs, its run or its boxes. No other starts meanwhile.
     bool Busy() const { return busy_; }
-    bool Running() const { return run_ != nullptr; }
     // What the status line shows now, for a face that draws it again.
     const PathLine& Status() const { return status_; }
 
