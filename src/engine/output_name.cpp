@@ -53,17 +53,4 @@ bool IsRepairedCopyName(std::string_view path) {
                                   kRepairedEnding);
 }
 
-std::string_view FileNameOf(std::string_view path) {
-    std::size_t slash = platform::LastSeparator(path);
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(std::string_view path) {
-    std::size_t slash = platform::LastSeparator(path);
-    if (slash == std::string_view::npos) {
-        return {};
-    }
-    return std::string(path.substr(0, slash == 0 ? 1 : slash));
-}
-
 }  // namespace tolvex

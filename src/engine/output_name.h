@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paths.h"
+
 namespace tolvex {
 
 // The data file's name without its folder, up to its first ".csv" in any case: "Day1" for
@@ -19,10 +21,8 @@ std::string RepairedCopyName(std::string_view path);
 // case (a FAT disk may have changed it).
 bool IsRepairedCopyName(std::string_view path);
 
-// The folder part of a path, without its last separator; empty for a bare name.
-std::string FolderOf(std::string_view path);
-
-// The file's name, without its folder.
-std::string_view FileNameOf(std::string_view path);
+// A path's folder and name, as the file layer splits them.
+using platform::FileNameOf;
+using platform::FolderOf;
 
 }  // namespace tolvex

@@ -22,6 +22,7 @@
 
 #include "fault_injection.h"
 #include "files.h"
+#include "paths.h"
 #include "temporary_cleanup.h"
 #include "temporary_name.h"
 
@@ -134,21 +135,6 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
         return std::nullopt;
     }
     return IdentityOfStat(info);
-}
-
-// The folder that holds a path's entry, as a path the system can open: "." for a bare name
-// (where FolderOf, which names a path's folder part, gives "").
-std::string ParentFolder(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string HiddenName(const std::string& target) {
@@ -589,7 +575,7 @@ std::optional<RefusedLink> LinkNotToFollow(const std::string& path) {
 EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
-    key.name = NameOf(target);
+    key.name = FileNameOf(target);
     const std::string folder = ParentFolder(target);
     struct stat info {};
     const bool exists = ::stat(folder.c_str(), &info) == 0;

@@ -155,25 +155,6 @@ std::optional<HandleFacts> FactsOfPath(const std::string& path, int& error) {
     return facts;
 }
 
-// The folder that holds a path's entry, as a path the system can open: "." for a bare name
-// (where FolderOf, which names a path's folder part, gives "").
-std::string ParentFolder(const std::string& path) {
-    const std::size_t separator = LastSeparator(path);
-    if (separator == std::string::npos) {
-        return ".";
-    }
-    // "C:\x" lies in "C:\", not in the drive's current folder "C:".
-    if (separator == 0 || (separator == 2 && path[1] == ':')) {
-        return path.substr(0, separator + 1);
-    }
-    return path.substr(0, separator);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t separator = LastSeparator(path);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 std::string Joined(const std::string& folder, const std::string& name) {
     return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
@@ -295,7 +276,7 @@ EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
     // Windows compares names without regard to case.
-    key.name = UpperCase(NameOf(target));
+    key.name = UpperCase(std::string(FileNameOf(target)));
     key.folder = IdentityOf(ParentFolder(target));
     if (!key.folder) {
         std::error_code ignored;

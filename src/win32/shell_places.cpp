@@ -5,6 +5,9 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "platform/paths.h"
+#include "platform/text_conversion_win32.h"
+
 namespace tolvex::win32 {
 
 namespace {
@@ -20,18 +23,14 @@ bool OpenAndSelect(const std::wstring& path) {
     return SUCCEEDED(shown);
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool ShowInFolder(const std::wstring& path) {
     if (OpenAndSelect(path)) {
         return true;
     }
-    const std::wstring folder = FolderOf(path);
+    const std::wstring folder =
+        platform::WideFromUtf8(platform::FolderOf(platform::Utf8FromWide(path)));
     return !folder.empty() && OpenAndSelect(folder);
 }
 
