@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/text_conversion_win32.h"
+
 namespace tolvex::win32 {
 
 namespace {
@@ -13,13 +15,13 @@ namespace {
 constexpr DWORD kPathRoom = 32768;
 
 // "Description", then "pattern", each closed by a zero, and one more zero after the last.
-std::wstring FilterText(const FileDialogOptions& options) {
-    if (options.filterPattern.empty()) {
+std::wstring FilterText(const window::FileDialogRequest& request) {
+    if (request.filterPattern.empty()) {
         return {};
     }
-    std::wstring filter = options.filterName;
+    std::wstring filter = platform::WideFromUtf8(request.filterName);
     filter.push_back(L'\0');
-    filter += options.filterPattern;
+    filter += platform::WideFromUtf8(request.filterPattern);
     filter.push_back(L'\0');
     filter.push_back(L'\0');
     return filter;
@@ -27,12 +29,15 @@ std::wstring FilterText(const FileDialogOptions& options) {
 
 }  // namespace
 
-std::optional<std::wstring> ShowFileDialog(HWND owner, const FileDialogOptions& options) {
+std::optional<std::wstring> ShowFileDialog(HWND owner, const window::FileDialogRequest& request) {
+    const std::wstring proposal = platform::WideFromUtf8(request.proposal);
+    const std::wstring folder = platform::WideFromUtf8(request.folder);
+    const std::wstring title = platform::WideFromUtf8(request.title);
+    const std::wstring extension = platform::WideFromUtf8(request.defaultExtension);
     std::vector<wchar_t> path(kPathRoom, L'\0');
-    options.proposal.copy(path.data(),
-                          std::min<std::size_t>(options.proposal.size(), kPathRoom - 1));
-    const std::wstring filter = FilterText(options);
-    const bool save = options.kind == FileDialogOptions::Kind::Save;
+    proposal.copy(path.data(), std::min<std::size_t>(proposal.size(), kPathRoom - 1));
+    const std::wstring filter = FilterText(request);
+    const bool save = request.kind == window::FileDialogRequest::Kind::Save;
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -41,15 +46,14 @@ std::optional<std::wstring> ShowFileDialog(HWND owner, const FileDialogOptions& 
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPathRoom;
-    dialog.lpstrInitialDir = options.folder.empty() ? nullptr : options.folder.c_str();
-    dialog.lpstrTitle = options.title.c_str();
-    dialog.lpstrDefExt =
-        options.defaultExtension.empty() ? nullptr : options.defaultExtension.c_str();
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     // The dialog itself says so, and stays open, when a name typed names no file where one must
     // exist, or no folder for the copy. The current folder stays the program's own.
     dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                    (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : 0) |
-                   (!save && options.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0);
+                   (!save && request.mustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0);
     const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!chosen) {
         return std::nullopt;

@@ -468,27 +468,27 @@ void TMainForm::SetProgress(std::optional<int> thousandths) {
     }
 }
 
-HWND TMainForm::ControlOf(FormControl control) const {
+HWND TMainForm::ControlOf(window::Control control) const {
     switch (control) {
-        case FormControl::StartButton:
+        case window::Control::StartButton:
             return StartButton;
-        case FormControl::CancelButton:
+        case window::Control::CancelButton:
             return CancelButton;
-        case FormControl::Count:
+        case window::Control::Count:
             return Label1;
-        case FormControl::ProgressBar:
+        case window::Control::ProgressBar:
             return ProgressBar;
-        case FormControl::OpenFolder:
+        case window::Control::OpenFolder:
             return OpenFolderButton;
-        case FormControl::AnotherPlace:
+        case window::Control::AnotherPlace:
             return AnotherPlaceButton;
-        case FormControl::Commands:
+        case window::Control::Commands:
             return nullptr;
     }
     return nullptr;
 }
 
-void TMainForm::SetVisible(FormControl control, bool visible) {
+void TMainForm::SetVisible(window::Control control, bool visible) {
     if (HWND shown = ControlOf(control)) {
         ::ShowWindow(shown, visible ? SW_SHOWNA : SW_HIDE);
         if (visible) {
@@ -497,8 +497,8 @@ void TMainForm::SetVisible(FormControl control, bool visible) {
     }
 }
 
-void TMainForm::SetEnabled(FormControl control, bool enabled) {
-    if (control != FormControl::Commands) {
+void TMainForm::SetEnabled(window::Control control, bool enabled) {
+    if (control != window::Control::Commands) {
         ::EnableWindow(ControlOf(control), enabled);
         return;
     }
@@ -511,7 +511,7 @@ void TMainForm::SetEnabled(FormControl control, bool enabled) {
     ::DragAcceptFiles(window_, enabled);
 }
 
-void TMainForm::Focus(FormControl control) {
+void TMainForm::Focus(window::Control control) {
     HWND focused = ControlOf(control);
     if (focused == nullptr) {
         return;
@@ -522,7 +522,7 @@ void TMainForm::Focus(FormControl control) {
     ::SetFocus(focused);
     lastFocus_ = focused;
     // Start is the default button again, with its thick frame.
-    if (control == FormControl::StartButton) {
+    if (control == window::Control::StartButton) {
         ::SendMessageW(window_, DM_SETDEFID, IDC_STARTBUTTON, 0);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_font.h"
+#include "window_face.h"
 #include "window_mailbox.h"
 
 namespace tolvex::win32 {
@@ -29,17 +30,6 @@ class FormCommands {
     virtual void DroppedFile(const std::wstring& path) = 0;
     // The window's close button, Alt+F4 or File > Exit; true: close now.
     virtual bool CloseRequested() = 0;
-};
-
-// The controls the logic shows, hides, enables and focuses, by their role.
-enum class FormControl {
-    StartButton,
-    CancelButton,  // in Start's place while a run lasts
-    Commands,      // the menu's items and their keys, and dropping files
-    Count,         // Label1
-    ProgressBar,
-    OpenFolder,
-    AnotherPlace,  // after the copy's place failed it
 };
 
 // The program's only window: a menu, a Start button and a progress label, on the face colour
@@ -81,9 +71,9 @@ class TMainForm {
     void SetDetails(const std::wstring& text);
     // The share read, in thousandths; nothing: busy for an unknown while.
     void SetProgress(std::optional<int> thousandths);
-    void SetVisible(FormControl control, bool visible);
-    void SetEnabled(FormControl control, bool enabled);
-    void Focus(FormControl control);
+    void SetVisible(window::Control control, bool visible);
+    void SetEnabled(window::Control control, bool enabled);
+    void Focus(window::Control control);
 
     HWND Label1 = nullptr;
     HWND StartButton = nullptr;
@@ -124,7 +114,7 @@ class TMainForm {
     // Puts the window at its saved place, or centres it when that place is out of reach.
     void RestorePlace(WINDOWPLACEMENT placement);
     void RememberPlacement();
-    HWND ControlOf(FormControl control) const;
+    HWND ControlOf(window::Control control) const;
 
     HINSTANCE instance_;
     RegistrySettings* settings_;

@@ -6,13 +6,13 @@ namespace tolvex::win32 {
 
 namespace {
 
-UINT IconStyle(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::Warning:
+UINT IconStyle(window::BoxKind kind) {
+    switch (kind) {
+        case window::BoxKind::Warning:
             return MB_ICONWARNING;
-        case BoxIcon::Information:
+        case window::BoxKind::Information:
             return MB_ICONINFORMATION;
-        case BoxIcon::Stop:
+        case window::BoxKind::Error:
             return MB_ICONERROR;
     }
     return 0;
@@ -31,13 +31,13 @@ TaskDialogCall TaskDialogIndirectCall() {
         reinterpret_cast<void*>(::GetProcAddress(controls, "TaskDialogIndirect")));
 }
 
-PCWSTR TaskDialogIcon(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::Warning:
+PCWSTR TaskDialogIcon(window::BoxKind kind) {
+    switch (kind) {
+        case window::BoxKind::Warning:
             return TD_WARNING_ICON;
-        case BoxIcon::Information:
+        case window::BoxKind::Information:
             return TD_INFORMATION_ICON;
-        case BoxIcon::Stop:
+        case window::BoxKind::Error:
             return TD_ERROR_ICON;
     }
     return nullptr;
@@ -65,12 +65,13 @@ BOOL CALLBACK FindBoxOf(HWND window, LPARAM searching) {
 
 }  // namespace
 
-void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const std::wstring& text) {
+void ShowMessage(HWND owner, window::BoxKind kind, const std::wstring& caption,
+                 const std::wstring& text) {
     // A box with only OK takes Esc and Alt+F4 as OK.
-    ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | IconStyle(icon));
+    ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | IconStyle(kind));
 }
 
-bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption,
+bool ShowMessageWithChoice(HWND owner, window::BoxKind kind, const std::wstring& caption,
                            const std::wstring& text, const std::wstring& choice) {
     // The task dialog takes a button of our own beside OK; MessageBoxW takes none, so without
     // it the choice is asked as a question after the text, Yes for the choice.
@@ -86,7 +87,7 @@ bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption
         box.cButtons = 1;
         box.nDefaultButton = IDOK;
         box.pszWindowTitle = caption.c_str();
-        box.pszMainIcon = TaskDialogIcon(icon);
+        box.pszMainIcon = TaskDialogIcon(kind);
         box.pszContent = text.c_str();
         int pressed = IDOK;
         if (SUCCEEDED(taskDialog(&box, &pressed, nullptr, nullptr))) {
@@ -95,7 +96,7 @@ bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption
     }
     const std::wstring question = text + L"\n\n" + choice + L"?";
     return ::MessageBoxW(owner, question.c_str(), caption.c_str(),
-                         MB_YESNO | MB_DEFBUTTON2 | IconStyle(icon)) == IDYES;
+                         MB_YESNO | MB_DEFBUTTON2 | IconStyle(kind)) == IDYES;
 }
 
 void OpenQuestion::SayInstead(const std::wstring& text) {

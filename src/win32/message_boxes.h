@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "window_face.h"
+
 namespace tolvex::win32 {
 
-enum class BoxIcon { Warning, Information, Stop };
-
 // A modal box with one OK button, which Enter and Esc press too.
-void ShowMessage(HWND owner, BoxIcon icon, const std::wstring& caption, const std::wstring& text);
+void ShowMessage(HWND owner, window::BoxKind kind, const std::wstring& caption,
+                 const std::wstring& text);
 
 // The same box with one more button, captioned `choice`; OK stays the default, and Esc and
 // Alt+F4 answer OK. True when `choice` was pressed.
-bool ShowMessageWithChoice(HWND owner, BoxIcon icon, const std::wstring& caption,
+bool ShowMessageWithChoice(HWND owner, window::BoxKind kind, const std::wstring& caption,
                            const std::wstring& text, const std::wstring& choice);
 // The question AskYesNo has open, so that what it says can change while it waits for an answer.
 class OpenQuestion {

@@ -16,38 +16,6 @@ namespace {
 using platform::Utf8FromWide;
 using platform::WideFromUtf8;
 
-FormControl FormControlOf(window::Control control) {
-    switch (control) {
-        case window::Control::StartButton:
-            return FormControl::StartButton;
-        case window::Control::CancelButton:
-            return FormControl::CancelButton;
-        case window::Control::Commands:
-            return FormControl::Commands;
-        case window::Control::Count:
-            return FormControl::Count;
-        case window::Control::ProgressBar:
-            return FormControl::ProgressBar;
-        case window::Control::OpenFolder:
-            return FormControl::OpenFolder;
-        case window::Control::AnotherPlace:
-            return FormControl::AnotherPlace;
-    }
-    return FormControl::StartButton;
-}
-
-BoxIcon IconOf(window::BoxKind kind) {
-    switch (kind) {
-        case window::BoxKind::Warning:
-            return BoxIcon::Warning;
-        case window::BoxKind::Information:
-            return BoxIcon::Information;
-        case window::BoxKind::Error:
-            return BoxIcon::Stop;
-    }
-    return BoxIcon::Warning;
-}
-
 // Puts the text on the clipboard as Unicode text; the clipboard owns the memory once it took it.
 void PutOnClipboard(HWND owner, const std::wstring& text) {
     if (!::OpenClipboard(owner)) {
@@ -130,18 +98,7 @@ bool WindowsFace::CloseRequested() {
 }
 
 std::optional<std::string> WindowsFace::ChooseFile(const window::FileDialogRequest& request) {
-    FileDialogOptions options;
-    options.kind = request.kind == window::FileDialogRequest::Kind::Open
-                       ? FileDialogOptions::Kind::Open
-                       : FileDialogOptions::Kind::Save;
-    options.title = WideFromUtf8(request.title);
-    options.folder = WideFromUtf8(request.folder);
-    options.proposal = WideFromUtf8(request.proposal);
-    options.mustExist = request.mustExist;
-    options.filterName = WideFromUtf8(request.filterName);
-    options.filterPattern = WideFromUtf8(request.filterPattern);
-    options.defaultExtension = WideFromUtf8(request.defaultExtension);
-    const std::optional<std::wstring> chosen = ShowFileDialog(form_.Handle(), options);
+    const std::optional<std::wstring> chosen = ShowFileDialog(form_.Handle(), request);
     if (!chosen) {
         return std::nullopt;
     }
@@ -150,13 +107,13 @@ std::optional<std::string> WindowsFace::ChooseFile(const window::FileDialogReque
 
 void WindowsFace::ShowBox(window::BoxKind kind, const std::string& caption,
                           const std::string& text) {
-    ShowMessage(form_.Handle(), IconOf(kind), WideFromUtf8(caption), WideFromUtf8(text));
+    ShowMessage(form_.Handle(), kind, WideFromUtf8(caption), WideFromUtf8(text));
 }
 
 bool WindowsFace::ShowBoxWithChoice(window::BoxKind kind, const std::string& caption,
                                     const std::string& text, const std::string& choice) {
-    return ShowMessageWithChoice(form_.Handle(), IconOf(kind), WideFromUtf8(caption),
-                                 WideFromUtf8(text), WideFromUtf8(choice));
+    return ShowMessageWithChoice(form_.Handle(), kind, WideFromUtf8(caption), WideFromUtf8(text),
+                                 WideFromUtf8(choice));
 }
 
 bool WindowsFace::AskYesNo(const std::string& caption, const std::string& text) {
@@ -184,15 +141,15 @@ void WindowsFace::SetProgress(std::optional<int> thousandths) {
 }
 
 void WindowsFace::SetVisible(window::Control control, bool visible) {
-    form_.SetVisible(FormControlOf(control), visible);
+    form_.SetVisible(control, visible);
 }
 
 void WindowsFace::SetEnabled(window::Control control, bool enabled) {
-    form_.SetEnabled(FormControlOf(control), enabled);
+    form_.SetEnabled(control, enabled);
 }
 
 void WindowsFace::Focus(window::Control control) {
-    form_.Focus(FormControlOf(control));
+    form_.Focus(control);
 }
 
 void WindowsFace::Post(std::function<void()> work) {

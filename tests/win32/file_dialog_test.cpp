@@ -40,9 +40,9 @@ class FileDialogTest : public ::testing::Test {
 };
 
 TEST_F(FileDialogTest, OpenDialogShowsItsTitleInTheFolderAndTakesAnyName) {
-    FileDialogOptions open;
-    open.title = L"Select a file to be repaired";
-    open.folder = Folder();
+    window::FileDialogRequest open;
+    open.title = "Select a file to be repaired";
+    open.folder = platform::Utf8FromWide(Folder());
     std::optional<std::wstring> chosen;
     const bool seen =
         WithModalBox([&] { chosen = ShowFileDialog(nullptr, open); },
@@ -89,9 +89,9 @@ void CALLBACK LookForBoxOverDialog(HWND, UINT, UINT_PTR, DWORD) {
 // Where a file must exist, a name that names none is refused by the dialog itself, which says
 // so and stays open for another name.
 TEST_F(FileDialogTest, OpenDialogThatMustFindTheFileRefusesANameThatNamesNone) {
-    FileDialogOptions open;
-    open.title = L"Select a file to be repaired";
-    open.folder = Folder();
+    window::FileDialogRequest open;
+    open.title = "Select a file to be repaired";
+    open.folder = platform::Utf8FromWide(Folder());
     open.mustExist = true;
     std::optional<std::wstring> chosen;
     bool stayedOpen = false;
@@ -114,14 +114,14 @@ TEST_F(FileDialogTest, OpenDialogThatMustFindTheFileRefusesANameThatNamesNone) {
 }
 
 TEST_F(FileDialogTest, SaveDialogOffersTheProposalAndAddsTheExtension) {
-    FileDialogOptions save;
-    save.kind = FileDialogOptions::Kind::Save;
-    save.title = L"Save Repaired File to";
-    save.folder = Folder();
-    save.proposal = L"Day1.repaired.csv";
-    save.filterName = L"Repaired Tolvex files";
-    save.filterPattern = L"*.repaired.csv";
-    save.defaultExtension = L"csv";
+    window::FileDialogRequest save;
+    save.kind = window::FileDialogRequest::Kind::Save;
+    save.title = "Save Repaired File to";
+    save.folder = platform::Utf8FromWide(Folder());
+    save.proposal = "Day1.repaired.csv";
+    save.filterName = "Repaired Tolvex files";
+    save.filterPattern = "*.repaired.csv";
+    save.defaultExtension = "csv";
     std::optional<std::wstring> chosen;
     EXPECT_TRUE(WithModalBox([&] { chosen = ShowFileDialog(nullptr, save); },
                              [&](HWND dialog) {
@@ -147,8 +147,8 @@ TEST_F(FileDialogTest, SaveDialogOffersTheProposalAndAddsTheExtension) {
 }
 
 TEST_F(FileDialogTest, CancelChoosesNothing) {
-    FileDialogOptions open;
-    open.title = L"Select a file to be repaired";
+    window::FileDialogRequest open;
+    open.title = "Select a file to be repaired";
     std::optional<std::wstring> chosen = L"unchanged";
     EXPECT_TRUE(WithModalBox([&] { chosen = ShowFileDialog(nullptr, open); }, [](HWND) {},
                              [](HWND dialog) { ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }));

@@ -134,8 +134,8 @@ TEST_F(MainFormTest, PressesTheButtonsByTheirAccessKeys) {
     alt(L'c');
     EXPECT_EQ(commands.asked, std::vector<std::wstring>{L"Open"}) << "only Start is shown";
     commands.asked.clear();
-    form.SetVisible(FormControl::OpenFolder, true);
-    form.SetVisible(FormControl::AnotherPlace, true);
+    form.SetVisible(window::Control::OpenFolder, true);
+    form.SetVisible(window::Control::AnotherPlace, true);
     alt(L'o');
     alt(L'c');
     EXPECT_EQ(commands.asked, (std::vector<std::wstring>{L"OpenFolder", L"ChooseAnotherPlace"}));
@@ -156,10 +156,10 @@ TEST_F(MainFormTest, SendsEnterEscAndTheMenuToTheCommands) {
     EXPECT_EQ(commands.asked, std::vector<std::wstring>{L"Open"});
 
     commands.asked.clear();
-    form.SetVisible(FormControl::StartButton, false);
-    form.SetVisible(FormControl::CancelButton, true);
-    form.SetEnabled(FormControl::Commands, false);
-    form.Focus(FormControl::CancelButton);
+    form.SetVisible(window::Control::StartButton, false);
+    form.SetVisible(window::Control::CancelButton, true);
+    form.SetEnabled(window::Control::Commands, false);
+    form.Focus(window::Control::CancelButton);
     MSG escape{form.CancelButton, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
     EXPECT_TRUE(form.TranslateKeys(escape));
     ::SendMessageW(form.Handle(), WM_COMMAND, IDM_OPEN1, 0);
