@@ -35,6 +35,7 @@ using testing::OpenDescriptorCount;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::WriteLongLine;
 
 using testing::ProgramRun;
 
@@ -48,21 +49,6 @@ ProgramRun RunRepair(const std::vector<std::string>& args, std::uint64_t dataLim
 
 // The repaired file was never created: the fault came before it.
 const std::string kNotCreated = "(not created)";
-
-// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
-// holds the long line.
-void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
-                   const std::string& suffix) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << prefix;
-    const std::string piece(1 << 20, fill);
-    for (std::size_t left = size; left > 0;) {
-        std::size_t n = std::min(left, piece.size());
-        out.write(piece.data(), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-    out << suffix;
-}
 
 using TolvexRepairFaults = testing::FileSafetyTest;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "temp_dir.h"
@@ -22,11 +23,8 @@ namespace {
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteAll;
 using testing::WriteBytes;
-
-void WriteAll(OutputFile& file, const std::string& text) {
-    file.Write(text.data(), text.size());
-}
 
 // A folder with a data file; nothing the test opened may stay open.
 class FileContract : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "injected_faults.h"
+#include "output_text.h"
 #include "platform/temporary_cleanup.h"
 #include "temp_dir.h"
 
@@ -31,11 +32,8 @@ using testing::NamesIn;
 using testing::ReadBytes;
 using testing::ScopedFaults;
 using testing::TempDir;
+using testing::WriteAll;
 using testing::WriteBytes;
-
-void WriteAll(OutputFile& file, const std::string& text) {
-    file.Write(text.data(), text.size());
-}
 
 class OutputFileTest : public ::testing::Test {
   protected:
@@ -79,17 +77,12 @@ TEST_F(OutputFileTest, RefusesTheDataFileThroughSymbolicLinksAndOtherSpellings) 
     }
 }
 
-// The problems every system has are in the contract test; their words, and the problems
-// only POSIX paths and permissions make, are here.
+// The problems every system has are in the contract test, and each problem's words in the
+// errors' own test; the problems only POSIX paths and permissions make are here.
 TEST_F(OutputFileTest, SaysWhyItCannotCreate) {
-    ExpectRefused(dir.File("missing/out.csv"), ExistingFile::Replace, CreateProblem::NoSuchFolder,
-                  "no such folder");
+    // A file on the way where a folder should be.
     ExpectRefused(data + "/out.csv", ExistingFile::Replace, CreateProblem::NoSuchFolder,
                   "no such folder");
-    ExpectRefused(dir.path(), ExistingFile::Replace, CreateProblem::IsFolder, "it is a folder");
-    WriteBytes(dir.File("out.csv"), "older");
-    ExpectRefused(dir.File("out.csv"), ExistingFile::Keep, CreateProblem::Exists,
-                  "the file exists");
     // Where permissions bind (not for the superuser), a folder that may not be written.
     ASSERT_EQ(::mkdir(dir.File("locked").c_str(), 0555), 0);
     if (::access(dir.File("locked").c_str(), W_OK) != 0) {

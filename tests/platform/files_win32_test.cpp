@@ -10,6 +10,7 @@
 #include <string>
 
 #include "injected_faults.h"
+#include "output_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "temp_dir.h"
@@ -20,11 +21,8 @@ namespace {
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteAll;
 using testing::WriteBytes;
-
-void WriteAll(OutputFile& file, const std::string& text) {
-    file.Write(text.data(), text.size());
-}
 
 std::wstring Wide(const std::string& path) {
     return NativePath(path).wstring();
