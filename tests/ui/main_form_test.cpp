@@ -216,33 +216,20 @@ TEST_F(MainFormTest, CancellingEitherDialogEndsTheCommandWithoutAMessage) {
     }
 }
 
+// The name proposed for any data file is the window logic's (its test); the dialog shows it.
 TEST_F(MainFormTest, TheSaveDialogProposesTheRepairedNameInTheDataFileFolder) {
-    struct Case {
-        const char* file;
-        QString proposal;
-    };
-    const Case cases[] = {
-        {"Day1.csv", "Day1.repaired.csv"},
-        {"Day1.CSV.bak", "Day1.repaired.csv"},
-        {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
-        {"notes.txt", "notes.txt.repaired.csv"},
-        {"run.csv.csv", "run.repaired.csv"},
-    };
     std::filesystem::create_directory(dir_.File("Logs"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::string path = dir_.File("Logs/") + c.file;
-        WriteBytes(path, sample_);
-        ModalScript script;
-        script.Then(ChooseFile(Q(path))).Then(Cancel());
-        RunCommand(script);
-        ASSERT_EQ(script.seen().size(), 2u);
-        const SeenWindow& save = script.seen()[1];
-        EXPECT_EQ(save.objectName, "SaveDialog1");
-        EXPECT_EQ(save.title, "Save Repaired File to");
-        EXPECT_EQ(save.directory, Q(dir_.File("Logs")));
-        EXPECT_EQ(save.text, c.proposal);
-    }
+    const std::string path = dir_.File("Logs/Day1.CSV.bak");
+    WriteBytes(path, sample_);
+    ModalScript script;
+    script.Then(ChooseFile(Q(path))).Then(Cancel());
+    RunCommand(script);
+    ASSERT_EQ(script.seen().size(), 2u);
+    const SeenWindow& save = script.seen()[1];
+    EXPECT_EQ(save.objectName, "SaveDialog1");
+    EXPECT_EQ(save.title, "Save Repaired File to");
+    EXPECT_EQ(save.directory, Q(dir_.File("Logs")));
+    EXPECT_EQ(save.text, "Day1.repaired.csv");
 }
 
 // A name typed in the open dialog that names no file (or a link to none) is refused by the
@@ -283,81 +270,43 @@ TEST_F(MainFormTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheSaveDialog) {
     EXPECT_EQ(box.buttons, QStringList{"OK"});
 }
 
+// Every reason a copy cannot be created is the window logic's (its test); the Qt box shows one.
 TEST_F(MainFormTest, AnOutputThatCannotBeCreatedIsReportedAndTheDataFileIsUnchanged) {
-    const std::string link = dir_.File("Day1.repaired.csv");
-    ASSERT_EQ(::link(data_.c_str(), link.c_str()), 0);
-    const std::string symlink = dir_.File("alias.repaired.csv");
-    std::filesystem::create_symlink(data_, symlink);
-    struct Case {
-        const char* name;
-        std::string output;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"missing folder", dir_.File("none/out.repaired.csv"), "No such folder."},
-        {"the data file itself", data_, "It is the data file."},
-        {"a hard link to the data file", link, "It is the data file."},
-        {"a symbolic link to the data file", symlink, "It is the data file."},
-        {"a folder no one may write", "/proc/1/out.repaired.csv", "Permission denied."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ModalScript script = Script(data_, c.output, true);
-        RunCommand(script);
-        ASSERT_FALSE(script.seen().empty());
-        const SeenWindow& box = script.seen().back();
-        EXPECT_EQ(box.title, "Warning");
-        EXPECT_EQ(box.icon, QMessageBox::Warning);
-        EXPECT_EQ(box.text, Q("Cannot create " + c.output + "\n" + c.reason));
-        EXPECT_EQ(box.buttons, QStringList{"OK"});
-        EXPECT_EQ(ReadBytes(data_), sample_);
-        EXPECT_TRUE(form_.StartButton->isVisible());
-        EXPECT_FALSE(form_.Label1->isVisible());
-    }
+    const std::string output = dir_.File("none/out.repaired.csv");
+    ModalScript script = Script(data_, output, true);
+    RunCommand(script);
+    ASSERT_FALSE(script.seen().empty());
+    const SeenWindow& box = script.seen().back();
+    EXPECT_EQ(box.title, "Warning");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.text, Q("Cannot create " + output + "\nNo such folder."));
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    EXPECT_EQ(ReadBytes(data_), sample_);
+    EXPECT_TRUE(form_.StartButton->isVisible());
+    EXPECT_FALSE(form_.Label1->isVisible());
 }
 
-// A refused file writes nothing: a file the user chose to replace keeps what it had, and no
-// empty file appears where there was none.
+// A refused file writes nothing: a file the user chose to replace keeps what it had. Every
+// refusal and what the chosen name holds after it are the window logic's (its test); the Qt box
+// shows one.
 TEST_F(MainFormTest, ARefusedFileLeavesTheOutputAsItWasAndStartVisible) {
-    struct Case {
-        const char* title;
-        QString message;
-    };
-    const Case cases[] = {
-        {"Translated run log", "Can not repair a translated file"},
-        {"Repaired run log", "Can not repair a repaired file"},
-        {"Repaired and Translated", "Can not repair a translated file"},
-    };
-    for (const Case& c : cases) {
-        for (bool earlier : {false, true}) {
-            SCOPED_TRACE(std::string(c.title) + (earlier ? " over an earlier file" : ""));
-            const std::string data = dir_.File("refused.csv");
-            const std::string output = dir_.File("refused.repaired.csv");
-            std::filesystem::remove(output);
-            if (earlier) {
-                WriteBytes(output, "an earlier copy");
-            }
-            WriteBytes(data,
-                       std::string(c.title) + "\r\n" + sample_.substr(sample_.find('\n') + 1));
-            // Refused before the save dialog: the open dialog, then the warning.
-            ModalScript script;
-            script.Then(ChooseFile(Q(data))).Then(Press(QMessageBox::Ok));
-            RunCommand(script);
-            ASSERT_EQ(script.seen().size(), 2u);
-            const SeenWindow& box = script.seen().back();
-            EXPECT_EQ(box.title, "Warning");
-            EXPECT_EQ(box.icon, QMessageBox::Warning);
-            EXPECT_EQ(box.text, c.message);
-            EXPECT_EQ(box.buttons, QStringList{"OK"});
-            if (earlier) {
-                EXPECT_EQ(ReadBytes(output), "an earlier copy");
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(output));
-            }
-            EXPECT_TRUE(form_.StartButton->isVisible());
-            EXPECT_FALSE(form_.Label1->isVisible());
-        }
-    }
+    const std::string data = dir_.File("refused.csv");
+    const std::string output = dir_.File("refused.repaired.csv");
+    WriteBytes(output, "an earlier copy");
+    WriteBytes(data, "Translated run log\r\n" + sample_.substr(sample_.find('\n') + 1));
+    // Refused before the save dialog: the open dialog, then the warning.
+    ModalScript script;
+    script.Then(ChooseFile(Q(data))).Then(Press(QMessageBox::Ok));
+    RunCommand(script);
+    ASSERT_EQ(script.seen().size(), 2u);
+    const SeenWindow& box = script.seen().back();
+    EXPECT_EQ(box.title, "Warning");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.text, "Can not repair a translated file");
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    EXPECT_EQ(ReadBytes(output), "an earlier copy");
+    EXPECT_TRUE(form_.StartButton->isVisible());
+    EXPECT_FALSE(form_.Label1->isVisible());
 }
 
 // Start and File > Open run the same command; runs can follow one another on the same paths.

@@ -65,11 +65,4 @@ std::string WindowLogicTest::Held(const std::string& path) {
     return std::filesystem::exists(path) ? ReadBytes(path) : kAbsent;
 }
 
-std::string WindowLogicTest::Capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    }
-    return text;
-}
-
 }  // namespace tolvex::window

@@ -54,7 +54,6 @@ class WindowLogicTest : public ::testing::Test {
     std::int64_t LinesBeforeDataRows() const;
     // A file's bytes, or kAbsent.
     static std::string Held(const std::string& path);
-    static std::string Capitalised(std::string text);
 
     tolvex::testing::TempDir dir_;
     std::string sample_;

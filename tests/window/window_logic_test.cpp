@@ -93,6 +93,8 @@ TEST_F(WindowLogicTest, TheSaveDialogProposesTheRepairedNameOfAnyDataFile) {
         {"Station2.Day1.csv", "Station2.Day1.repaired.csv"},
         {"RUN042.dat", "RUN042.dat.repaired.csv"},
         {"notes", "notes.repaired.csv"},
+        {"notes.txt", "notes.txt.repaired.csv"},
+        {"run.csv.csv", "run.repaired.csv"},
     };
     for (const auto& [name, proposal] : cases) {
         SCOPED_TRACE(name);
@@ -127,7 +129,9 @@ TEST_F(WindowLogicTest, ADataFileThatCannotBeOpenedIsSaidBeforeTheSaveDialog) {
     const std::string reason = SystemErrorText(tolvex::testing::kNotFound);
     EXPECT_EQ(face_.boxes[0].kind, BoxKind::Information);
     EXPECT_EQ(face_.boxes[0].caption, "Information");
-    EXPECT_EQ(face_.boxes[0].text, "Cannot open " + missing + "\n" + Capitalised(reason) + ".");
+    // The box's second line, the system's words as a sentence, is the texts' own (their test).
+    EXPECT_TRUE(face_.boxes[0].text.starts_with("Cannot open " + missing + "\n"))
+        << face_.boxes[0].text;
     EXPECT_EQ(face_.status, (PathLine{"Cannot open ", missing, ": " + reason}));
     ExpectIdleWindow();
 }
@@ -142,16 +146,24 @@ TEST_F(WindowLogicTest, AnOutputThatCannotBeCreatedSaysWhy) {
         const char* name;
         std::string output;
         std::string reason;
+        std::string sentence;  // the reason as the box says it
     };
     std::vector<Case> cases = {
-        {"missing folder", dir_.File("none/out.repaired.csv"), "no such folder"},
-        {"the data file itself", data_, "it is the data file"},
-        {"a hard link to the data file", hardLink, "it is the data file"},
-        {"a folder", dir_.File("folder.csv"), "it is a folder"},
+        {"missing folder", dir_.File("none/out.repaired.csv"), "no such folder", "No such folder."},
+        {"the data file itself", data_, "it is the data file", "It is the data file."},
+        {"a hard link to the data file", hardLink, "it is the data file", "It is the data file."},
+        {"a folder", dir_.File("folder.csv"), "it is a folder", "It is a folder."},
     };
+#ifndef _WIN32
+    const std::string symbolicLink = dir_.File("alias.repaired.csv");
+    std::filesystem::create_symlink(data_, symbolicLink);
+    cases.push_back({"a symbolic link to the data file", symbolicLink, "it is the data file",
+                     "It is the data file."});
+#endif
 #ifdef __linux__
     // No one may create a file among a process's entries, not even the superuser.
-    cases.push_back({"a folder no one may write", "/proc/1/out.repaired.csv", "permission denied"});
+    cases.push_back({"a folder no one may write", "/proc/1/out.repaired.csv", "permission denied",
+                     "Permission denied."});
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +172,7 @@ TEST_F(WindowLogicTest, AnOutputThatCannotBeCreatedSaysWhy) {
         ASSERT_EQ(face_.boxes.size(), 1u);
         EXPECT_EQ(face_.boxes[0].kind, BoxKind::Warning);
         EXPECT_EQ(face_.boxes[0].caption, "Warning");
-        EXPECT_EQ(face_.boxes[0].text,
-                  "Cannot create " + c.output + "\n" + Capitalised(c.reason) + ".");
+        EXPECT_EQ(face_.boxes[0].text, "Cannot create " + c.output + "\n" + c.sentence);
         EXPECT_EQ(face_.status, (PathLine{"Cannot create ", c.output, ": " + c.reason}));
         EXPECT_EQ(ReadBytes(data_), sample_);
         EXPECT_FALSE(face_.visible[Control::Count]);
@@ -209,6 +220,9 @@ TEST_F(WindowLogicTest, ARefusedFileIsNamedAndTheOutputKeepsWhatItHad) {
     } cases[] = {
         {"Translated run log", "Can not repair a translated file", ": it is a translated file"},
         {"Repaired run log", "Can not repair a repaired file", ": it is a repaired file"},
+        // A title with both words is refused as translated.
+        {"Repaired and Translated", "Can not repair a translated file",
+         ": it is a translated file"},
     };
     const std::string data = dir_.File("refused.csv");
     const std::string output = dir_.File("refused.repaired.csv");
@@ -292,7 +306,9 @@ TEST_F(WindowLogicTest, AnErrorDuringTheRunIsReportedWithItsReasonAndLine) {
         EXPECT_TRUE(kept.starts_with("Repaired ")) << "the earlier file is still there";
         if (c.diskFills) {
             EXPECT_TRUE(secondLine.ends_with(" writing " + output + ".")) << box.text;
-            EXPECT_EQ(face_.details, Capitalised(fullWords) + " writing " + output + ".");
+            // The system's words begin the line, as a sentence: the texts' own (their test).
+            EXPECT_TRUE(face_.details.ends_with(fullWords.substr(1) + " writing " + output + "."))
+                << face_.details;
         } else {
             const std::int64_t bad = LinesBeforeDataRows() + 6;
             EXPECT_TRUE(secondLine.starts_with("At line " + std::to_string(bad) + " of big.csv"))
