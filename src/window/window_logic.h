@@ -54,8 +54,6 @@ class WindowLogic {
 
     // A command is under way: in its dialogs, its run or its boxes. No other starts meanwhile.
     bool Busy() const { return busy_; }
-    // What the status line shows now, for a face that draws it again.
-    const PathLine& Status() const { return status_; }
 
   private:
     // Sends work from the run's thread to the window's thread for as long as the logic lives.

@@ -114,13 +114,11 @@ TEST_F(WindowsFaceTest, TellsEachLayoutWhatItIs) {
             });
         ASSERT_TRUE(seen);
         ASSERT_TRUE(CommandEnds());
-        // The line as the logic said it, whole; the form shows it shortened to its room.
-        const window::PathLine& said = face.Logic().Status();
+        // The line as the form shows it, its path shortened to its room; the line the logic says
+        // for each layout, whole, is the logic's own test's.
         const std::wstring status = TextOf(form.CopyPathLabel);
         if (refused) {
             EXPECT_NE(seenText, L"Save Repaired File to") << "a save dialog for a refused file";
-            EXPECT_EQ(said, (window::PathLine{"Can not repair ", window::WholePath(data),
-                                              ": " + layout.windowWords}));
             EXPECT_EQ(status.rfind(L"Can not repair ", 0), 0u) << status;
             EXPECT_FALSE(std::filesystem::exists(copy));
             continue;
@@ -129,7 +127,6 @@ TEST_F(WindowsFaceTest, TellsEachLayoutWhatItIs) {
                                      : layout.verdict == "clean" ? L"Repaired"
                                                                  : L"Suspect copy";
         EXPECT_EQ(status.rfind(verdict + L": saved to ", 0), 0u) << status;
-        EXPECT_EQ(said.path, window::WholePath(copy));
         std::wstring details = WideFromUtf8(layout.windowWords);
         for (std::size_t at = details.find(L'\n'); at != std::wstring::npos;
              at = details.find(L'\n', at + 2)) {
