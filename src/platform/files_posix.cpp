@@ -1,8 +1,8 @@
-#include <dirent.h>
+// The file classes on POSIX systems: the data file read, and the copy written to a temporary
+// file and put in place whole.
+
 #include <fcntl.h>
-#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/utsname.h>
@@ -12,130 +12,35 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <deque>
-#include <filesystem>
 #include <map>
-#include <mutex>
-#include <set>
 #include <utility>
 #include <vector>
 
-#include "fault_injection.h"
 #include "files.h"
 #include "paths.h"
+#include "system_calls_posix.h"
 #include "temporary_cleanup.h"
 #include "temporary_name.h"
+#include "write_path_posix.h"
 
 namespace tolvex::platform {
+
+using posix::IdentityOfDescriptor;
+using posix::IdentityOfStat;
+using posix::SysClose;
+using posix::SysLink;
+using posix::SysOpen;
+using posix::SysRead;
+using posix::SysReadAt;
+using posix::SysRename;
+using posix::SysRenameNoReplace;
+using posix::SysSync;
+using posix::SysSyncFilesystem;
+using posix::SysWrite;
+using posix::WalkToWrite;
+using posix::WritePath;
+
 namespace {
-
-// The system calls a test may make fail. Each has one shape: the fault seam has its say first
-// (InjectedError: an error fails the call as the system would, with errno set; a short count
-// shrinks the bytes asked for), then the real call is made.
-int InjectedError(SystemCall call, std::size_t* size = nullptr) {
-    std::optional<InjectedFault> fault = FaultBefore(call);
-    if (!fault) {
-        return 0;
-    }
-    if (fault->error == 0 && size != nullptr) {
-        *size = std::min(*size, std::max<std::size_t>(fault->shortCount, 1));
-    }
-    return fault->error;
-}
-
-int Failed(int code) {
-    errno = code;
-    return -1;
-}
-
-// Opening a slow file (a FIFO, a network disk) can be interrupted by a signal before anything
-// happened: it is simply tried again, as reads and writes are by their callers.
-int SysOpen(const char* path, int flags, mode_t mode = 0) {
-    for (;;) {
-        const int error = InjectedError(SystemCall::Open);
-        const int fd = error != 0 ? Failed(error) : ::open(path, flags, mode);
-        if (fd >= 0 || errno != EINTR) {
-            return fd;
-        }
-    }
-}
-
-ssize_t SysRead(int fd, char* buffer, std::size_t size) {
-    if (const int error = InjectedError(SystemCall::Read, &size)) {
-        return Failed(error);
-    }
-    return ::read(fd, buffer, size);
-}
-
-ssize_t SysReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    if (const int error = InjectedError(SystemCall::Read, &size)) {
-        return Failed(error);
-    }
-    return ::pread(fd, buffer, size, static_cast<off_t>(offset));
-}
-
-ssize_t SysWrite(int fd, const char* data, std::size_t size) {
-    if (const int error = InjectedError(SystemCall::Write, &size)) {
-        return Failed(error);
-    }
-    return ::write(fd, data, size);
-}
-
-int SysSync(int fd) {
-    if (const int error = InjectedError(SystemCall::Sync)) {
-        return Failed(error);
-    }
-    return ::fsync(fd);
-}
-
-int SysSyncFilesystem(int fd) {
-    if (const int error = InjectedError(SystemCall::Sync)) {
-        return Failed(error);
-    }
-    return ::syncfs(fd);
-}
-
-// Linux releases the descriptor even when close reports an error, and so does an injected
-// failure: the real close is always made, and a failed close never leaves a descriptor open.
-int SysClose(int fd) {
-    const int error = InjectedError(SystemCall::Close);
-    const int result = ::close(fd);
-    return error != 0 ? Failed(error) : result;
-}
-
-// Renaming, linking and renaming without replacing all put a name in place: one seam for them.
-int SysRename(const std::string& from, const std::string& to) {
-    if (const int error = InjectedError(SystemCall::Rename)) {
-        return Failed(error);
-    }
-    return ::rename(from.c_str(), to.c_str());
-}
-
-int SysLink(const std::string& from, const std::string& to, int flags) {
-    if (const int error = InjectedError(SystemCall::Rename)) {
-        return Failed(error);
-    }
-    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
-}
-
-int SysRenameNoReplace(const std::string& from, const std::string& to) {
-    if (const int error = InjectedError(SystemCall::Rename)) {
-        return Failed(error);
-    }
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-}
-
-FileIdentity IdentityOfStat(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return std::nullopt;
-    }
-    return IdentityOfStat(info);
-}
 
 std::string HiddenName(const std::string& target) {
     return ParentFolder(target) + "/" + TemporaryName();
@@ -256,345 +161,7 @@ int SyncFolder(int folder) {
     return errno == EINVAL || errno == EROFS ? 0 : errno;
 }
 
-// ---- Folders that ignore case
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string SwappedCase(std::string name) {
-    for (char& c : name) {
-        if (IsAsciiLetter(c)) {
-            c = static_cast<char>(c ^ 0x20);
-        }
-    }
-    return name;
-}
-
-std::string FoldedCase(std::string name) {
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
-        }
-    }
-    return name;
-}
-
-// Asks the folder itself, with a file of our own: created, looked up in the other case, and
-// removed. Only for a folder that holds no name to ask about.
-bool ProbeIgnoresCase(const std::string& folder) {
-    const std::string name = TemporaryName();
-    const std::string path = folder + "/" + name;
-    int slot = -1;
-    {
-        TemporaryHold hold;
-        slot = hold.Register(path);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            hold.Unregister(slot);
-            return false;  // a folder we cannot write gets no copy to collide either
-        }
-        ::close(fd);
-    }
-    struct stat info {};
-    const bool ignores = ::lstat((folder + "/" + SwappedCase(name)).c_str(), &info) == 0;
-    TemporaryHold hold;
-    ::unlink(path.c_str());
-    hold.Unregister(slot);
-    return ignores;
-}
-
-// Whether the existing folder `folder` (a real path) finds a name under any spelling of its
-// case. Asked of a name the folder holds: its other spelling is found there though the folder
-// holds no entry of that spelling. A folder without such a name is asked with a probe.
-bool AskIgnoresCase(const std::string& folder) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return false;
-    }
-    std::set<std::string> names;
-    std::vector<std::string> askable;
-    while (const dirent* entry = ::readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != ".." && askable.size() < 8 &&
-            std::any_of(name.begin(), name.end(), IsAsciiLetter)) {
-            askable.push_back(name);
-        }
-        names.insert(std::move(name));
-    }
-    ::closedir(listing);
-    for (const std::string& name : askable) {
-        const std::string other = SwappedCase(name);
-        if (names.count(other) > 0) {
-            continue;  // both spellings are there: this name tells nothing
-        }
-        struct stat info {};
-        return ::lstat((folder + "/" + other).c_str(), &info) == 0;
-    }
-    return ProbeIgnoresCase(folder);
-}
-
-// Asked once per folder and run: a folder does not change how it compares names.
-bool IgnoresCase(const std::string& realFolder) {
-    static std::mutex lock;
-    static std::map<std::string, bool> known;
-    {
-        std::lock_guard guard(lock);
-        if (auto it = known.find(realFolder); it != known.end()) {
-            return it->second;
-        }
-    }
-    const bool ignores = AskIgnoresCase(realFolder);
-    std::lock_guard guard(lock);
-    known.emplace(realFolder, ignores);
-    return ignores;
-}
-
-std::string RealPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-// `absolute` with the names below the root of the filesystem `device` in one case: the names
-// that filesystem compares without regard to case. The root's own name belongs to the
-// filesystem it is mounted on, and keeps its case.
-std::string FoldedBelowRoot(const std::string& absolute, dev_t device) {
-    std::string folded;
-    std::string prefix;
-    bool belowRoot = false;
-    for (std::size_t at = 1; at <= absolute.size();) {
-        std::size_t slash = absolute.find('/', at);
-        if (slash == std::string::npos) {
-            slash = absolute.size();
-        }
-        const std::string name = absolute.substr(at, slash - at);
-        at = slash + 1;
-        if (name.empty()) {
-            continue;
-        }
-        prefix += "/" + name;
-        folded += "/" + (belowRoot ? FoldedCase(name) : name);
-        struct stat info {};
-        if (!belowRoot && ::stat(prefix.c_str(), &info) == 0 && info.st_dev == device) {
-            belowRoot = true;
-        }
-    }
-    return folded.empty() ? "/" : folded;
-}
-
-// The absolute path of a folder that may not exist yet, its symbolic links followed as far
-// as it exists.
-std::string AbsoluteFolder(const std::string& folder) {
-    std::error_code ignored;
-    std::string path = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ignored)
-                           .lexically_normal()
-                           .string();
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-// The nearest folder of `absolute` that exists, itself included.
-std::string NearestExisting(std::string absolute) {
-    struct stat info {};
-    while (absolute.size() > 1 && ::stat(absolute.c_str(), &info) != 0) {
-        absolute = ParentFolder(absolute);
-    }
-    return absolute;
-}
-
 }  // namespace
-
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return IdentityOfStat(info);
-}
-
-std::optional<std::uint64_t> SizeOfFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::string FollowLinks(const std::string& path) {
-    std::string current = path;
-    // As many links as the system follows itself; beyond that, opening reports the loop.
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return current;
-        }
-        std::string target(static_cast<std::size_t>(info.st_size) + 256, '\0');
-        ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
-            return current;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        current = target.front() == '/' ? target : ParentFolder(current) + "/" + target;
-    }
-    return current;
-}
-
-namespace {
-
-// ---- Links a file is written through
-
-// Whether a link in `folder` may be followed to write a file. In a folder that is sticky and
-// writable by others (a shared one, as /tmp) anyone may plant a link, but none may remove or
-// replace another user's entries: there only a link of the user running the program, or of the
-// folder's owner, is followed. It is the rule of Linux's fs.protected_symlinks, which does not
-// cover this program where it is on, since the program follows links by their text itself.
-bool MayFollowLinkIn(const struct stat& folder, const struct stat& link) {
-    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-    if ((folder.st_mode & kShared) != kShared) {
-        return true;
-    }
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
-}
-
-std::string Joined(const std::string& folder, const std::string& name) {
-    if (folder.empty()) {
-        return name;
-    }
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// The names of a path, from its first: "a//b/" gives a, b.
-std::deque<std::string> NamesOf(const std::string& path) {
-    std::deque<std::string> names;
-    for (std::size_t at = 0; at < path.size();) {
-        std::size_t slash = path.find('/', at);
-        if (slash == std::string::npos) {
-            slash = path.size();
-        }
-        if (slash > at) {
-            names.push_back(path.substr(at, slash - at));
-        }
-        at = slash + 1;
-    }
-    return names;
-}
-
-std::string JoinedAll(std::string folder, const std::deque<std::string>& names) {
-    for (const std::string& name : names) {
-        folder = Joined(folder, name);
-    }
-    return folder;
-}
-
-// Where a file written at a path lands: the path with every symbolic link on the way followed
-// by its text, as the system would, so that what is checked is what is written. A copy is put
-// in place under this path, whose folders are all real and checked: a link planted on the way
-// once the check is made can only be at a name that was not there, which the copy's calls do
-// not follow (the copy is linked or renamed there), or in a folder that was missing, which
-// stops the copy at once.
-struct WritePath {
-    std::string path;
-    std::optional<RefusedLink> refused;
-    bool folderMissing = false;  // a folder on the way is not there, or is no folder
-};
-
-WritePath WalkToWrite(const std::string& path) {
-    WritePath walk;
-    std::deque<std::string> names = NamesOf(path);
-    std::string at = !path.empty() && path.front() == '/' ? "/" : "";
-    // The link that the last name is, which names a chain of links that ends in nothing.
-    std::string lastNameLink;
-    // As many links as the system follows itself; beyond that, opening reports the loop.
-    int hops = 0;
-    while (!names.empty()) {
-        const std::string name = names.front();
-        names.pop_front();
-        const std::string entry = Joined(at, name);
-        if (name == "." || name == "..") {
-            at = entry;  // every folder before it is real, so ".." is its real parent
-            continue;
-        }
-        struct stat info {};
-        if (::lstat(entry.c_str(), &info) != 0) {
-            const bool missing = errno == ENOENT || errno == ENOTDIR;
-            walk.path = JoinedAll(entry, names);
-            struct stat reached {};
-            if (!lastNameLink.empty() && ::stat(path.c_str(), &reached) == 0) {
-                // A link of /proc to a pipe or a socket, whose text names no file: the system
-                // reaches it all the same, through the path as given.
-                walk.path = path;
-            } else if (!lastNameLink.empty() && missing) {
-                walk.refused = RefusedLink{lastNameLink, CreateProblem::DanglingLink};
-            } else if (!names.empty() && missing) {
-                walk.folderMissing = true;
-            }
-            return walk;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            if (!names.empty() && !S_ISDIR(info.st_mode)) {
-                walk.path = JoinedAll(entry, names);
-                walk.folderMissing = true;
-                return walk;
-            }
-            at = entry;
-            continue;
-        }
-        struct stat folder {};
-        if (::stat(at.empty() ? "." : at.c_str(), &folder) == 0 && !MayFollowLinkIn(folder, info)) {
-            walk.refused = RefusedLink{entry, CreateProblem::LinkInSharedFolder};
-            return walk;
-        }
-        std::string target(static_cast<std::size_t>(info.st_size) + 256, '\0');
-        const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
-        if (++hops > 40 || length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-            walk.path = path;  // the system says what is wrong with it
-            return walk;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        if (names.empty() && lastNameLink.empty()) {
-            lastNameLink = entry;
-        }
-        const std::deque<std::string> inTarget = NamesOf(target);
-        names.insert(names.begin(), inTarget.begin(), inTarget.end());
-        if (target.front() == '/') {
-            at = "/";
-        }
-    }
-    walk.path = at;
-    return walk;
-}
-
-}  // namespace
-
-std::optional<RefusedLink> LinkNotToFollow(const std::string& path) {
-    return WalkToWrite(path).refused;
-}
-
-EntryKey KeyOfEntry(const std::string& path) {
-    const std::string target = FollowLinks(path);
-    EntryKey key;
-    key.name = FileNameOf(target);
-    const std::string folder = ParentFolder(target);
-    struct stat info {};
-    const bool exists = ::stat(folder.c_str(), &info) == 0;
-    const std::string absolute = exists ? RealPath(folder) : AbsoluteFolder(folder);
-    const std::string asked = exists ? absolute : NearestExisting(absolute);
-    struct stat askedInfo {};
-    if (::stat(asked.c_str(), &askedInfo) == 0 && S_ISDIR(askedInfo.st_mode) &&
-        IgnoresCase(asked)) {
-        key.name = FoldedCase(key.name);
-        key.folderPath = FoldedBelowRoot(absolute, askedInfo.st_dev);
-        return key;
-    }
-    if (exists) {
-        key.folder = IdentityOfStat(info);
-    } else {
-        key.folderPath = absolute;
-    }
-    return key;
-}
 
 // ---- InputFile
 
