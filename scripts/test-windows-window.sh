@@ -150,8 +150,7 @@ winpath() { echo "Z:${1//\//\\}"; }
 open_file() {
     key MainForm ctrl+o
     shown "Select a file to be repaired" || return 0
-    key "Select a file to be repaired" ctrl+a
-    xdotool type --delay 10 "$(winpath "$1")"
+    type_name "Select a file to be repaired" "$(winpath "$1")"
     key "Select a file to be repaired" Return
 }
 
@@ -183,6 +182,18 @@ key() {
         focused "$title" || echo "  ($title never had the keyboard)"
     fi
     xdotool key "$@"
+}
+# Types a name into the dialog with this title, in place of what its name field held, and
+# waits until the field holds it: on a loaded machine a select-all sent as the dialog opens may
+# be lost, and the name typed would then join the proposed one.
+type_name() {
+    local title=$1 text=$2
+    for _ in 1 2 3; do
+        key "$title" ctrl+a
+        xdotool type --delay 10 "$text"
+        says "$title" "$text" && return 0
+    done
+    echo "  (the name field of $title never held $text)"
 }
 
 started=$(date +%s%N)
@@ -218,8 +229,7 @@ done
 # dialog itself, which stays open; the window says nothing of it.
 key MainForm alt+s
 check "Alt+S presses Start" shown "Select a file to be repaired"
-key "Select a file to be repaired" ctrl+a
-xdotool type --delay 10 "$(winpath "$work/missing.csv")"
+type_name "Select a file to be repaired" "$(winpath "$work/missing.csv")"
 key "Select a file to be repaired" Return
 # The dialog's refusal, a box without a title over it, closed with Enter.
 sleep 1
@@ -266,8 +276,7 @@ check "nothing is written for it" test ! -e "$work/again/Unicode.repaired.csv"
 # The data file chosen as the copy: the dialog asks before replacing it, the window refuses.
 open_file "$work/Day1.csv"
 shown "Save Repaired File to" || true
-key "Save Repaired File to" ctrl+a
-xdotool type --delay 10 "$(winpath "$work/Day1.csv")"
+type_name "Save Repaired File to" "$(winpath "$work/Day1.csv")"
 key "Save Repaired File to" Return
 # The dialog's question before replacing a file, under the dialog's own title.
 for _ in $(seq $tries); do
@@ -319,8 +328,7 @@ cp examples/Day1.repaired.csv "$work/held.csv"
 hold exclusive "$work/held.csv"
 open_file "$work/Day1.csv"
 shown "Save Repaired File to" || true
-key "Save Repaired File to" ctrl+a
-xdotool type --delay 10 "$(winpath "$work/held.csv")"
+type_name "Save Repaired File to" "$(winpath "$work/held.csv")"
 key "Save Repaired File to" Return
 for _ in $(seq $tries); do
     [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
@@ -340,16 +348,16 @@ check "with nothing beside it" test "$(ls -A "$work" | grep -c '^\.tolvex')" = 0
 # replacing it, as it is there.
 open_file "$work/Day1.csv"
 shown "Save Repaired File to" || true
-key "Save Repaired File to" ctrl+a
-xdotool type --delay 10 "NUL"
+type_name "Save Repaired File to" "NUL"
 key "Save Repaired File to" Return
 for _ in $(seq $tries); do
     [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
     sleep 0.1
 done
 key "Save Repaired File to" y
-check "NUL as the copy is written in place" comes_to_say_start MainForm "Repaired: saved to "
-check "and nothing named NUL appears" test ! -e "$work/NUL"
+check "NUL as the copy is written in place" \
+    comes_to_say_start MainForm "Repaired with damage: saved to "
+check "and nothing named NUL appears" test -z "$(ls -A "$work" | grep -i '^nul')"
 
 # Esc cancels a run: a data file large enough for the run to last a few seconds.
 build/windows/native/tolvex-generate --rows 6000000 --seed 1 -o "$work/Large.csv"
@@ -368,8 +376,7 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     build/windows/native/tolvex-generate --rows 100000 --seed 1 -o "$work/Mid.csv"
     open_file "$work/Mid.csv"
     shown "Save Repaired File to" || true
-    key "Save Repaired File to" ctrl+a
-    xdotool type --delay 10 "$(winpath "$work/full/Mid.repaired.csv")"
+    type_name "Save Repaired File to" "$(winpath "$work/full/Mid.repaired.csv")"
     key "Save Repaired File to" Return
     check "a full disk gives the error report" comes_to_say_start TolvexRecover "I/O error 112."
     key TolvexRecover Return
@@ -378,8 +385,7 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     check "Choose another place is offered" says MainForm "&Choose another place$(printf '\u2026')"
     key MainForm alt+c
     check "Alt+C opens the save dialog again" shown "Save Repaired File to"
-    key "Save Repaired File to" ctrl+a
-    xdotool type --delay 10 "$(winpath "$work/Mid.repaired.csv")"
+    type_name "Save Repaired File to" "$(winpath "$work/Mid.repaired.csv")"
     key "Save Repaired File to" Return
     check "the other place gets the whole copy" \
         comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Mid.repaired.csv")"
