@@ -3,7 +3,7 @@
 // fields in their fixed widths, products never below zero, flags T or F, and Lead untouched by
 // a row of the wrong shape. The repair, which prints most numbers straight from their digits,
 // must also give the very text and Lead of reading the row's values and printing them, and,
-// where long double is the x87 format, of the repair as the x87 build did it.
+// where long double is the x87 format, of the repair on long doubles.
 
 #include <cmath>
 #include <cstddef>
@@ -157,7 +157,7 @@ void CheckRow(std::string_view row, tolvex::Extended& lead) {
 }
 
 #if defined(TOLVEX_HAS_X87_REFERENCE)
-// The repair against the x87 build's, from the same Lead.
+// The repair against the x87 reference's, from the same Lead.
 void CheckRowAsTheX87BuildDid(std::string_view row, const tolvex::Extended& before) {
     long double x87Lead = tolvex::x87::ToLongDouble(before);
     std::string expected;
@@ -170,17 +170,17 @@ void CheckRowAsTheX87BuildDid(std::string_view row, const tolvex::Extended& befo
         } catch (const tolvex::FloatingPointOverflow&) {
             overflowed = true;
         }
-        Check(overflowed, "overflows where the x87 build did", row, expected);
+        Check(overflowed, "overflows where the x87 reference does", row, expected);
         return;
     }
     std::string repaired;
     try {
         repaired = tolvex::RepairDataRow(row, lead);
     } catch (const tolvex::FloatingPointOverflow&) {
-        Check(false, "overflows only where the x87 build did", row, expected);
+        Check(false, "overflows only where the x87 reference does", row, expected);
     }
-    Check(repaired == expected, "the text the x87 build wrote", row, repaired);
-    Check(lead == tolvex::x87::FromLongDouble(x87Lead), "the Lead the x87 build kept", row,
+    Check(repaired == expected, "the text the x87 reference writes", row, repaired);
+    Check(lead == tolvex::x87::FromLongDouble(x87Lead), "the Lead the x87 reference keeps", row,
           repaired);
 }
 #endif

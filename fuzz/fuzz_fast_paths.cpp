@@ -5,7 +5,7 @@
 // off a line, and a number ScanReal calls simple, printed straight from its digits by
 // PrintDecimalWith, must give the exact printing of its value and of that value stored in a
 // double. Where long double is the x87 format, the exact paths must in turn give glibc's x87
-// reading, the cast to double and the x87 build's printing.
+// reading, the cast to double and the x87 reference's printing.
 //
 // Input: byte 0 picks the decimals and byte 1 the width; the rest is read twice as a number
 // text, once as it is and once mapped onto the characters a collected number can hold, so
@@ -162,7 +162,7 @@ void ComparePrinting(std::string_view text, const Extended& value, int width, in
     const std::string x87 =
         "x, " + tolvex::x87::Print(tolvex::x87::ToLongDouble(value), width, decimals);
     if (exact != x87) {
-        Mismatch("AppendFixedExact against the x87 build", text, value, width, decimals, exact,
+        Mismatch("AppendFixedExact against the x87 reference", text, value, width, decimals, exact,
                  x87);
     }
 #endif

@@ -2,9 +2,10 @@
 
 // The x87 80-bit long double of x86-64 Linux and glibc's conversions of it, as the reference the
 // portable number core is compared with: strtold_l reads, "%Le" gives the exact digits, a cast
-// rounds to double, and the layout below is the one the x87 build printed those digits with,
-// kept here as it was so that the engine's own layout is checked against it too; with those, a
-// data row's repair as that build did it. The tests and the fuzz targets share it. Only where long
+// rounds to double, and the printing rules are applied to those digits by integer arithmetic,
+// a method of their own, so that the engine's digit layout is checked against something other
+// than itself; with those, a data row's repair computed on long doubles. The tests and the fuzz
+// targets share it. Only where long
 // double is that format and glibc converts it (MinGW's long double is the same format, but its
 // C library has no strtold_l and prints %Le its own way); elsewhere TOLVEX_HAS_X87_REFERENCE
 // stays undefined and the comparisons are left out.
@@ -99,90 +100,89 @@ inline bool Convert(std::string_view text, long double& value) {
     return !std::isinf(value);
 }
 
-// The first rounding: glibc's exact digits rounded to 18 significant ones, ties to even, as
-// d0.d1...d17 times 10^exponent.
-struct Digits {
+// The first rounding: glibc's exact digits rounded to 18 significant ones, ties to even: the
+// value is `mantissa` times 10^(exponent - 17), `mantissa` an 18-digit integer (0 for zero).
+struct EighteenDigits {
     bool negative = false;
-    bool zero = false;
-    std::string digits;
+    std::uint64_t mantissa = 0;
     int exponent = 0;
 };
 
-inline Digits EighteenDigits(long double value) {
-    Digits d;
+inline EighteenDigits FirstRounding(long double value) {
+    EighteenDigits d;
     d.negative = std::signbit(value);
-    d.zero = value == 0.0L;
     char text[64];
     std::snprintf(text, sizeof text, "%.17Le", value);
     const char* p = text;
     for (; *p != '\0' && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9') {
-            d.digits += *p;
+            d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         }
     }
     d.exponent = std::atoi(p + 1);
     return d;
 }
 
-// The second rounding and the layout, from the 18 digits, as the x87 build wrote them.
-inline std::string ExponentForm(const Digits& d, int decimals) {
-    std::string out = d.negative ? "-" : "";
-    const std::size_t last = d.digits.find_last_not_of('0') + 1;  // d0 is not 0
-    out += d.digits[0];
-    if (last > 1) {
-        out += '.';
-        out.append(d.digits, 1, last - 1);
-    }
-    out += 'E';
-    const std::string exponent = std::to_string(d.exponent);
-    if (decimals <= 4 && static_cast<int>(exponent.size()) < decimals) {
-        out.append(static_cast<std::size_t>(decimals) - exponent.size(), '0');
-    }
-    return out + exponent;
-}
-
-inline std::string FixedPoint(const Digits& d, int decimals) {
-    std::string units;
-    const int kept = d.exponent + 1 + decimals;
-    if (!d.zero && kept >= 0) {
-        const int taken = std::min(kept, 18);
-        units.assign(d.digits, 0, static_cast<std::size_t>(taken));
-        if (kept < 18 && d.digits[static_cast<std::size_t>(kept)] >= '5') {
-            int i = taken - 1;
-            while (i >= 0 && units[static_cast<std::size_t>(i)] == '9') {
-                units[static_cast<std::size_t>(i--)] = '0';
-            }
-            if (i >= 0) {
-                ++units[static_cast<std::size_t>(i)];
-            } else {
-                units.insert(units.begin(), '1');
-            }
+// The second rounding, half away from zero, done in integer arithmetic rather than on a digit
+// string, so that the engine's digit-string layout is checked against a different method:
+// the value times 10^decimals, rounded, is units = mantissa times 10^k, or mantissa divided by
+// 10^-k with the remainder deciding. Below 10^18 the product fits 128 bits for up to 20
+// decimals.
+inline std::string FixedPoint(const EighteenDigits& d, int decimals) {
+    unsigned __int128 units = d.mantissa;
+    const int k = d.exponent - 17 + decimals;
+    if (k >= 0) {
+        for (int i = 0; i < k; ++i) {
+            units *= 10;
         }
-        units.append(static_cast<std::size_t>(kept - taken), '0');
+    } else if (k < -19) {
+        units = 0;  // below a tenth of the last place: rounds to zero
+    } else {
+        unsigned __int128 divisor = 1;
+        for (int i = 0; i < -k; ++i) {
+            divisor *= 10;
+        }
+        const unsigned __int128 remainder = units % divisor;
+        units = units / divisor + (2 * remainder >= divisor ? 1 : 0);
     }
-    const bool isZero = units.find_first_not_of('0') == std::string::npos;
-    if (units.size() < static_cast<std::size_t>(decimals) + 1) {
-        units.insert(0, static_cast<std::size_t>(decimals) + 1 - units.size(), '0');
+    std::string digits;
+    for (unsigned __int128 rest = units; rest > 0; rest /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
     }
-    const std::size_t integerDigits = units.size() - static_cast<std::size_t>(decimals);
-    std::size_t firstNonZero = 0;
-    while (firstNonZero + 1 < integerDigits && units[firstNonZero] == '0') {
-        ++firstNonZero;
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1) {
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
     }
-    std::string out = d.negative && !isZero ? "-" : "";
-    out.append(units, firstNonZero, integerDigits - firstNonZero);
     if (decimals > 0) {
-        out += '.';
-        out.append(units, integerDigits, static_cast<std::size_t>(decimals));
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
     }
-    return out;
+    return (d.negative && units != 0 ? "-" : "") + digits;
 }
 
-// "%w.df" as the x87 build printed it.
+// From 10^18 up: glibc's own exponent text, "d.ddd...e+NN", with the point and trailing zeros
+// dropped where no digit follows, the "+" and the exponent's leading zeros gone, then
+// zero-filled to `decimals` digits when there are at most 4 of them.
+inline std::string ExponentForm(long double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", value);
+    std::string printed = text;
+    const std::size_t e = printed.find('e');
+    std::string mantissa = printed.substr(0, e);
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') {
+        mantissa.pop_back();
+    }
+    std::string exponent = std::to_string(std::atoi(printed.c_str() + e + 1));
+    if (decimals <= 4 && static_cast<int>(exponent.size()) < decimals) {
+        exponent.insert(0, static_cast<std::size_t>(decimals) - exponent.size(), '0');
+    }
+    return mantissa + "E" + exponent;
+}
+
+// "%w.df" on the x87 format's digits.
 inline std::string Print(long double value, int width, int decimals) {
-    const Digits d = EighteenDigits(value);
-    std::string text =
-        !d.zero && d.exponent >= 18 ? ExponentForm(d, decimals) : FixedPoint(d, decimals);
+    const EighteenDigits d = FirstRounding(value);
+    std::string text = d.mantissa != 0 && d.exponent >= 18 ? ExponentForm(value, decimals)
+                                                           : FixedPoint(d, decimals);
     if (static_cast<int>(text.size()) < width) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
     }
@@ -224,7 +224,7 @@ inline std::string ShortText(long double value, int count) {
     return (std::signbit(value) ? "-" : "") + plain;
 }
 
-// A data row's repair as the x87 build did it: each value read by strtold_l, double fields
+// A data row's repair on long doubles: each value read by strtold_l, double fields
 // cast, products in double arithmetic, every field printed by the reference printing, in the
 // order and widths the repaired rows use. `lead` is the last good row's Lead, and becomes this
 // row's. False on an overflow, with `lead` kept.

@@ -1,6 +1,6 @@
 // The portable number core against the x87 extended format it reproduces, on x86-64 where
 // long double is that format: reading (glibc's strtold_l), storing into a double (the cast from
-// long double), printing (glibc's exact "%Le" digits, laid out as the x87 build did) and whole
+// long double), printing (glibc's exact "%Le" digits, laid out by the printing rules) and whole
 // data rows, on millions of random and boundary values. TOLVEX_FAST_PATH_CHECKS scales the
 // random counts.
 
@@ -105,7 +105,7 @@ std::string RandomNumberText(std::mt19937_64& random, int count) {
     digits += RandomDigits(random, count);
     const std::size_t point = random() % (digits.size() + 2);
     if (point <= digits.size()) {
-        digits.insert(point, ".");
+        digits = test::InsertAt(digits, point, ".");
     }
     if (random() % 16 == 0) {
         digits.append(random() % 12, '0');
@@ -216,7 +216,7 @@ TEST(X87Reading, MatchesNextToBoundariesWithTailsOfEveryLength) {
     // the boundaries between neighbouring extended values from 2^-100 to 2^220, and between
     // neighbouring doubles across the usual magnitudes, each itself or a hair above or below
     // it, written with 20 to 11,520 digits; the extended value and the double it is stored as
-    // both come from the x87 build's reading.
+    // both come from the x87 reference's reading.
     std::mt19937_64 random(17);
     for (int i = Checks(60'000); i > 0 && !HasFailure(); --i) {
         std::string boundary;
@@ -363,7 +363,42 @@ TEST(X87StoringInADouble, GivesTheX87DoubleRoundingOnTheDocumentedExample) {
     EXPECT_EQ(static_cast<double>(strtold("9007199254740993.0001", nullptr)), stored);
 }
 
-// Every printer of the engine against the x87 build's printing of the same value.
+// The reference's own printing against literal texts, so that the comparisons below rest on a
+// printing that is right, not only on two that agree.
+TEST(X87Reference, PrintsTheRulesLiteralCases) {
+    const struct {
+        long double value;
+        int width;
+        int decimals;
+        const char* expected;
+    } kCases[] = {
+        {0.25L, 3, 1, "0.3"},            // a tie at the decimals rounds away from zero
+        {0.125L, 4, 2, "0.13"},          //
+        {2.675, 4, 2, "2.67"},           // a double just below the tie
+        {12.34565L, 7, 4, "12.3457"},    // the extended value, above the tie
+        {12.34565, 7, 4, "12.3456"},     // the double, below it
+        {-0.0L, 7, 4, " 0.0000"},        // no sign on a zero
+        {-0.00004L, 3, 1, "0.0"},        // nor on a value that rounds to zero
+        {-1.05L, 3, 1, "-1.1"},          // away from zero on the negative side too
+        {999.95L, 3, 1, "1000.0"},       // a carry into one more digit
+        {7.0L, 7, 4, " 7.0000"},         // padded on the left
+        {123456.0L, 2, 2, "123456.00"},  // never cut
+        {0.0L, 2, 0, " 0"},              //
+        {999999999999999999.25L, 7, 4, "999999999999999999.0000"},  // the last fixed value
+        {999999999999999999.5L, 7, 4, " 1E0018"},  // 18 digits round to 10^18: exponent form
+        {1.5e20L, 7, 4, "1.5E0020"},               // the exponent zero-filled to the decimals
+        {1.5e20L, 3, 1, "1.5E20"},                 //
+        {-2e300L, 2, 2, "-2E300"},                 //
+        {123456789012345678901.0L, 2, 2, "1.23456789012345679E20"},  // 18 digits at most
+        {1e25L, 3, 8, "1E25"},  // past 4 decimals, no zero-fill
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(x87::Print(c.value, c.width, c.decimals), c.expected)
+            << Hex(c.value) << " %" << c.width << '.' << c.decimals << 'f';
+    }
+}
+
+// Every printer of the engine against the x87 reference's printing of the same value.
 void ExpectSamePrinting(long double value, int width, int decimals) {
     const std::string expected = x87::Print(value, width, decimals);
     const Extended extended = FromLongDouble(value);
@@ -451,7 +486,7 @@ TEST(X87Printing, MatchesTiesAtTheEighteenthDigitAndTheDecimals) {
 }
 
 TEST(X87Printing, FromTheDigitsOfATextMatches) {
-    // A field printed straight from its text's digits must read as the x87 build's printing of
+    // A field printed straight from its text's digits must read as the x87 format's printing of
     // the text's value, as Lead holds it and as a double field holds it; and a double field's
     // value found from the digits must be the cast of the text's value.
     using DecimalPrinter = char* (*)(char*, std::uint64_t, int, bool, int);
@@ -521,7 +556,7 @@ std::string RandomField(std::mt19937_64& random) {
             return random() % 2 == 0 ? "" : "-";
         default: {
             std::string digits = RandomDigits(random, 1 + static_cast<int>(random() % 16));
-            digits.insert(random() % (digits.size() + 1), ".");
+            digits = test::InsertAt(digits, random() % (digits.size() + 1), ".");
             return digits;
         }
     }

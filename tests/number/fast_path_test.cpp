@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "check_counts.h"
@@ -74,79 +76,6 @@ TEST(ConvertRealFastPath, MatchesTheExactPathOnRandomNumbers) {
     }
 }
 
-TEST(LongNumberAsDouble, MatchesTheExactPathNextToEveryRoundingBoundary) {
-    // A double's rounding boundaries are the midpoints between neighbouring doubles; a long
-    // number right at one, or a hair away on either side, is where a proof from its first 19
-    // digits could go wrong. Doubles from 2^-17 to 2^60, whose midpoints have at most 70
-    // decimals, written with up to 11,520 digits. A midpoint is the double with one more bit,
-    // worth half its last place, which an extended value holds.
-    std::mt19937_64 random(4242);
-    for (int i = Checks(200'000); i > 0; --i) {
-        const std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
-        Extended midpoint = ExtendedFromDouble(std::bit_cast<double>(bits));
-        midpoint.significand |= 1ULL << 10;
-        std::string text = test::ExactDecimal(midpoint);
-        if (random() % 4 == 0) {
-            // Cut after a random count of digits: any long number nearby.
-            text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
-        } else {
-            const std::size_t length = i % 64 == 0 ? test::LongTextLength(random) : 20;
-            text = test::NextToBoundary(text, static_cast<int>(random() % 3) - 1, length);
-        }
-        if (random() % 2 == 0) {
-            text = InsertAt(text, 0, "-");
-        }
-        ASSERT_NO_FATAL_FAILURE(ExpectSameStoredDouble(text));
-        if (i % 64 == 0) {
-            ASSERT_NO_FATAL_FAILURE(ExpectSameConversion(text));
-        }
-    }
-}
-
-TEST(LongNumberAsDouble, ProvesNearlyEveryLongNumber) {
-    // A proof that never succeeds would pass every comparison: numbers of 20 to 30 digits,
-    // placed anywhere from 10^-9 to 10^20, must nearly all be proved.
-    std::mt19937_64 random(777);
-    int proved = 0;
-    const int count = 10'000;
-    for (int i = 0; i < count; ++i) {
-        std::string text = RandomDigits(random, 20 + static_cast<int>(random() % 11));
-        text[0] = static_cast<char>('1' + random() % 9);
-        const int integerDigits = static_cast<int>(random() % 21);
-        if (integerDigits == 0) {
-            text = InsertAt(text, 0, std::string("0.").append(random() % 9, '0'));
-        } else {
-            text = InsertAt(text, static_cast<std::size_t>(integerDigits), ".");
-        }
-        proved += ExpectSameStoredDouble(text) ? 1 : 0;
-    }
-    EXPECT_GT(proved, count * 99 / 100);
-}
-
-TEST(LongNumberAsDouble, LeavesWhatItCannotProveToTheExactPath) {
-    const std::string unproved[] = {
-        // Not a plain decimal number, or without a significant digit.
-        "",
-        "-",
-        ".",
-        "1.2.3",
-        "1-2",
-        "0.000",
-        "-0",
-        "00000000000000000000",
-        // Scaled beyond the exact powers of ten, either way.
-        "0.0000000000000000000000000001",
-        std::string("1").append(48, '0'),
-        std::string("0.").append(30, '0').append("1234567890123456789012"),
-        // Beyond the double range, where the exact path raises the overflow.
-        std::string("17976931348623158").append(292, '0'),
-    };
-    for (const std::string& text : unproved) {
-        double stored = 0;
-        EXPECT_FALSE(LongNumberAsDouble(text, stored)) << '"' << text << '"';
-    }
-}
-
 // Whether the extended value of a long number was proved from its first digits; when it was, it
 // must be the exact value.
 bool ExpectSameLongValue(const std::string& text) {
@@ -158,92 +87,176 @@ bool ExpectSameLongValue(const std::string& text) {
     return true;
 }
 
-TEST(LongNumberAsExtended, MatchesTheExactPathNextToEveryRoundingBoundary) {
+// The two long-number shortcuts, to double from the first 19 digits and to extended from the
+// first 38, checked by one set of tests: what differs is where each one's rounding boundaries
+// lie, which numbers it reaches, and how many of them it must prove.
+struct AsDouble {
+    static bool ExpectSameValue(const std::string& text) { return ExpectSameStoredDouble(text); }
+    // A double's rounding boundaries are the midpoints between neighbouring doubles: doubles
+    // from 2^-17 to 2^60, whose midpoints have at most 70 decimals. A midpoint is the double
+    // with one more bit, worth half its last place, which an extended value holds.
+    static std::string Boundary(std::mt19937_64& random) {
+        const std::uint64_t bits = (random() >> 12) | ((1023ULL - 17 + random() % 78) << 52);
+        Extended midpoint = ExtendedFromDouble(std::bit_cast<double>(bits));
+        midpoint.significand |= 1ULL << 10;
+        return test::ExactDecimal(midpoint);
+    }
+    static constexpr int kBoundarySeed = 4242;
+    static constexpr int kBoundaryChecks = 200'000;
+    // The double shortcut is checked against the exact path on every text; the whole
+    // conversion, which does not use it, on one in 64.
+    static constexpr int kConversionEvery = 64;
+    static constexpr int kProvedNextToBoundaryPerTen = 0;  // its proofs are counted below
+    // Numbers of 20 to 30 digits placed from 10^-9 to 10^20, which it must nearly all prove.
+    static constexpr int kMoreDigits = 11;
+    static constexpr int kIntegerDigits = 21;
+    static constexpr int kLeadingZeros = 9;
+    static constexpr bool kNegative = false;
+    static constexpr int kUnprovedPerThousand = 10;
+    static std::vector<std::string> BeyondItsReach() {
+        return {
+            std::string(20, '0'),
+            // Scaled beyond the exact powers of ten, either way.
+            "0.0000000000000000000000000001",
+            std::string("1").append(48, '0'),
+            std::string("0.").append(30, '0').append("1234567890123456789012"),
+            // Beyond the double range, where the exact path raises the overflow.
+            std::string("17976931348623158").append(292, '0'),
+        };
+    }
+    static std::vector<std::string> JustWithinIt() { return {}; }
+};
+
+struct AsExtended {
+    static bool ExpectSameValue(const std::string& text) { return ExpectSameLongValue(text); }
     // The boundaries between neighbouring extended values, (2m + 1) * 2^(k-1), from 2^-100 to
-    // 2^220, a little beyond the 10^-27 to 10^65 the shortcut takes either way: each itself, or
-    // a hair above or below it, written with 20 to 11,520 digits, so that its first 38 digits
-    // and the next 38 up straddle the boundary or just miss it.
-    std::mt19937_64 random(3838);
-    int proved = 0;
-    const int count = Checks(100'000);
-    for (int i = count; i > 0 && !HasFailure(); --i) {
+    // 2^220, a little beyond the 10^-27 to 10^65 the shortcut takes either way.
+    static std::string Boundary(std::mt19937_64& random) {
         const std::uint64_t m = random() | kIntegerBit;
         const int k = static_cast<int>(random() % 320) - 163;
-        const std::string boundary = test::HalfwayText(m, k, random() % 4 == 0);
-        const int side = static_cast<int>(random() % 3) - 1;
-        const bool negative = boundary.front() == '-';
-        std::string text = test::NextToBoundary(boundary.substr(negative ? 1 : 0), side,
-                                                test::LongTextLength(random));
+        return test::HalfwayText(m, k, random() % 4 == 0);
+    }
+    static constexpr int kBoundarySeed = 3838;
+    static constexpr int kBoundaryChecks = 100'000;
+    static constexpr int kConversionEvery = 1;
+    // Right at a boundary the interval always straddles it; a hair away, once the digits after
+    // the 38th matter, too. Texts from 10^-27 up whose 38 digits hold the whole boundary are
+    // decided, so a shortcut that never decides would show.
+    static constexpr int kProvedNextToBoundaryPerTen = 1;
+    // Numbers of 20 to 60 digits placed from 10^-3 to 10^40. Near 10^-27 fewer digits keep the
+    // exponent from -27 up; from 10^-3 there are 25 of them, which still leave an interval of
+    // a millionth of a unit.
+    static constexpr int kMoreDigits = 41;
+    static constexpr int kIntegerDigits = 41;
+    static constexpr int kLeadingZeros = 3;
+    static constexpr bool kNegative = true;
+    static constexpr int kUnprovedPerThousand = 1;
+    static std::vector<std::string> BeyondItsReach() {
+        return {
+            std::string(40, '0'),
+            // Below 10^-27, or from 10^65 up, where its digits cannot be scaled exactly.
+            std::string("0.").append(27, '0').append("123456789012345678901234567890"),
+            std::string("1").append(65, '0'),
+            // Halfway between 2^64 and the next extended value up, 2^64 + 2, with a tail that
+            // only its 60th digit tells from the tie.
+            "18446744073709551617." + std::string(40, '0') + "1",
+        };
+    }
+    // The same numbers a little closer in are proved, to the very value the exact path gives.
+    static std::vector<std::string> JustWithinIt() {
+        return {
+            "0.000001234567890123456789012345678901234567890",
+            std::string("1").append(64, '0'),
+            std::string("9").append(64, '9'),
+            "18446744073709551617." + std::string(20, '0'),
+            "18446744073709551617.000000000000000001",
+            "18446744073709551616.99999999999999999",
+            "-12345678901234567890.123456789012345678",
+        };
+    }
+};
+
+template <typename Shortcut>
+class LongNumber : public ::testing::Test {};
+using LongNumberShortcuts = ::testing::Types<AsDouble, AsExtended>;
+class ShortcutName {
+  public:
+    template <typename T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, AsDouble> ? "AsDouble" : "AsExtended";
+    }
+};
+TYPED_TEST_SUITE(LongNumber, LongNumberShortcuts, ShortcutName);
+
+TYPED_TEST(LongNumber, MatchesTheExactPathNextToEveryRoundingBoundary) {
+    // A long number right at a rounding boundary, or a hair away on either side, is where a
+    // proof from its first digits could go wrong: each boundary itself, cut after a random
+    // count of digits, or a hair above or below it written with 20 to 11,520 digits.
+    std::mt19937_64 random(TypeParam::kBoundarySeed);
+    int proved = 0;
+    const int count = Checks(TypeParam::kBoundaryChecks);
+    for (int i = count; i > 0 && !this->HasFailure(); --i) {
+        std::string text = TypeParam::Boundary(random);
+        const bool negative = text.front() == '-';
         if (negative) {
+            text.erase(0, 1);
+        }
+        if (random() % 4 == 0) {
+            text.resize(std::min(text.size(), 21 + static_cast<std::size_t>(random() % 40)));
+        } else {
+            const std::size_t length =
+                i % 64 == 0 || TypeParam::kConversionEvery == 1 ? test::LongTextLength(random) : 20;
+            text = test::NextToBoundary(text, static_cast<int>(random() % 3) - 1, length);
+        }
+        if (negative || random() % 2 == 0) {
             text = InsertAt(text, 0, "-");
         }
-        proved += ExpectSameLongValue(text) ? 1 : 0;
-        ASSERT_EQ(ConvertReal(text), ConvertRealExact(text)) << '"' << text << '"';
+        proved += TypeParam::ExpectSameValue(text) ? 1 : 0;
+        if (i % TypeParam::kConversionEvery == 0) {
+            ASSERT_NO_FATAL_FAILURE(ExpectSameConversion(text));
+        }
     }
-    // Right at a boundary the interval always straddles it; a hair away, once the digits
-    // after the 38th matter, too. Texts from 10^-27 up whose 38 digits hold the whole
-    // boundary are decided, so a shortcut that never decides would show.
-    EXPECT_GT(proved, count / 10);
+    EXPECT_GE(proved, count / 10 * TypeParam::kProvedNextToBoundaryPerTen);
 }
 
-TEST(LongNumberAsExtended, ProvesNearlyEveryLongNumber) {
-    // Numbers of 20 to 60 digits placed anywhere from 10^-3 to 10^40. Near 10^-27 fewer digits
-    // keep the exponent from -27 up; from 10^-3 there are 25 of them, which still leave an
-    // interval of a millionth of a unit.
-    std::mt19937_64 random(3939);
-    int proved = 0;
+TYPED_TEST(LongNumber, ProvesNearlyEveryLongNumber) {
+    // A proof that never succeeds would pass every comparison: long numbers of every magnitude
+    // the shortcut is for must nearly all be proved.
+    std::mt19937_64 random(777);
+    int unproved = 0;
     const int count = 10'000;
     for (int i = 0; i < count; ++i) {
-        std::string text = RandomDigits(random, 20 + static_cast<int>(random() % 41));
+        std::string text =
+            RandomDigits(random, 20 + static_cast<int>(random() % TypeParam::kMoreDigits));
         text[0] = static_cast<char>('1' + random() % 9);
-        const int integerDigits = static_cast<int>(random() % 41);
+        const int integerDigits = static_cast<int>(random() % TypeParam::kIntegerDigits);
         if (integerDigits == 0) {
-            text = InsertAt(text, 0, std::string("0.").append(random() % 3, '0'));
+            text = InsertAt(text, 0,
+                            std::string("0.").append(random() % TypeParam::kLeadingZeros, '0'));
         } else if (static_cast<std::size_t>(integerDigits) < text.size()) {
             text = InsertAt(text, static_cast<std::size_t>(integerDigits), ".");
         }
-        if (random() % 4 == 0) {
+        if (TypeParam::kNegative && random() % 4 == 0) {
             text = InsertAt(text, 0, "-");
         }
-        proved += ExpectSameLongValue(text) ? 1 : 0;
+        unproved += TypeParam::ExpectSameValue(text) ? 0 : 1;
     }
-    EXPECT_GT(proved, count * 999 / 1000);
+    EXPECT_LT(unproved, count / 1000 * TypeParam::kUnprovedPerThousand);
 }
 
-TEST(LongNumberAsExtended, LeavesWhatItCannotProveToTheExactPath) {
-    const std::string unproved[] = {
+TYPED_TEST(LongNumber, LeavesWhatItCannotProveToTheExactPath) {
+    std::vector<std::string> unproved = {
         // Not a plain decimal number, or without a significant digit.
-        "",
-        "-",
-        ".",
-        "1.2.3",
-        "1-2",
-        "0.000",
-        "-0",
-        std::string(40, '0'),
-        // Below 10^-27, or from 10^65 up, where its digits cannot be scaled exactly.
-        std::string("0.").append(27, '0').append("123456789012345678901234567890"),
-        std::string("1").append(65, '0'),
-        // Halfway between 2^64 and the next extended value up, 2^64 + 2, with a tail that only
-        // its 60th digit tells from the tie.
-        "18446744073709551617." + std::string(40, '0') + "1",
+        "", "-", ".", "1.2.3", "1-2", "0.000", "-0",
     };
-    for (const std::string& text : unproved) {
-        Extended value;
-        EXPECT_FALSE(LongNumberAsExtended(text, value)) << '"' << text << '"';
+    for (const std::string& text : TypeParam::BeyondItsReach()) {
+        unproved.push_back(text);
     }
-    // The same numbers a little closer in are proved, to the very value the exact path gives.
-    const std::string proved[] = {
-        "0.000001234567890123456789012345678901234567890",
-        std::string("1").append(64, '0'),
-        std::string("9").append(64, '9'),
-        "18446744073709551617." + std::string(20, '0'),
-        "18446744073709551617.000000000000000001",
-        "18446744073709551616.99999999999999999",
-        "-12345678901234567890.123456789012345678",
-    };
-    for (const std::string& text : proved) {
-        EXPECT_TRUE(ExpectSameLongValue(text)) << '"' << text << '"';
+    for (const std::string& text : unproved) {
+        EXPECT_FALSE(TypeParam::ExpectSameValue(text)) << '"' << text << '"';
+    }
+    for (const std::string& text : TypeParam::JustWithinIt()) {
+        EXPECT_TRUE(TypeParam::ExpectSameValue(text)) << '"' << text << '"';
     }
 }
 
