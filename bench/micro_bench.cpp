@@ -11,6 +11,7 @@
 #include "engine/strops.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
 // ConvertRealExact (or overflow with it), LongNumberAsDouble that value rounded to double, and
 // every printer (AppendFixed, AppendFixedDouble and the buffer printers PrintFixed*) the very
-// bytes of AppendFixedExact. ScanReal and CutRealText must take the tokens of the field rules
+// bytes of AppendFixedExact. ScanReal and ScanRealText must take the tokens of the field rules
 // off a line, and a number ScanReal calls simple, printed straight from its digits by
 // PrintDecimalWith, must give the exact printing of its value and of that value stored in a
 // double. Where long double is the x87 format, the exact paths must in turn give glibc's x87
@@ -30,6 +30,7 @@
 #include "field_rules.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
 #include "x87_reference.h"
 
 namespace {
@@ -250,10 +251,10 @@ void CompareScanning(std::string_view input, int width, int decimals) {
             Mismatch("ScanReal near the line's end", input, Extended{}, width, decimals, atEnd.text,
                      token);
         }
-        std::string_view passedText = tolvex::CutRealText(passed);
+        std::string_view passedText = tolvex::ScanRealText(passed);
         if (passed.data() != slow.data() || passedText.data() != token.data() ||
             passedText.size() != token.size()) {
-            Mismatch("CutRealText", input, Extended{}, width, decimals, passedText, token);
+            Mismatch("ScanRealText", input, Extended{}, width, decimals, passedText, token);
         }
         if (number.simple && decimals < static_cast<int>(std::size(kDecimalPrinters))) {
             CompareDecimalPrinting(number, width, decimals);

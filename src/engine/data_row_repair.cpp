@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
 #include "row_faults.h"
 #include "strops.h"
 #include "zero_rows.h"
@@ -31,18 +32,6 @@ double StoreDouble(const Extended& value) {
 
 double CutStoredReal(std::string_view& line) {
     return StoreDouble(CutReal(line));
-}
-
-// A double field's value straight from its number's digits where that is proved, and from
-// the extended value otherwise.
-double StoredValue(const ScannedReal& number) {
-    double stored;
-    if (number.simple
-            ? ScaledDigitsToDouble(number.digits, number.decimals, number.negative, stored)
-            : LongNumberAsDouble(number.text, stored)) {
-        return stored;
-    }
-    return StoreDouble(ValueOf(number));
 }
 
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
@@ -197,7 +186,7 @@ namespace {
 // Only a number of thousands of digits can, so only such a number is converted. Returns the
 // number's text.
 std::string_view PassNumber(std::string_view& rest) {
-    const std::string_view text = CutRealText(rest);
+    const std::string_view text = ScanRealText(rest);
     if (MayOverflow(text)) {
         ConvertReal(text);
     }
@@ -217,7 +206,7 @@ char* PrintStoredField(char* at, const ScannedReal& number) {
             return end;
         }
     }
-    return PrintValue<kField>(at, StoredValue(number));
+    return PrintValue<kField>(at, DoubleValueOf(number));
 }
 
 // Lead printed straight from its digits where that is proved to print the same, and from its
@@ -350,8 +339,8 @@ PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowF
         newLead.KeepValue(ValueOf(leadNumber));
     }
     // A1 and B1 change places.
-    const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
-    const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
+    const double a4 = ClampedProduct(DoubleValueOf(b1), DoubleValueOf(a3));
+    const double b4 = ClampedProduct(DoubleValueOf(a1), DoubleValueOf(b3));
 
     char* p = at;
     if constexpr (kPrint) {
@@ -373,7 +362,7 @@ PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowF
         for (const ScannedReal* stored :
              std::initializer_list<const ScannedReal*>{&a2, &b2, &x1, &x2}) {
             if (!stored->simple) {
-                StoredValue(*stored);
+                DoubleValueOf(*stored);
             }
         }
     }
