@@ -12,6 +12,7 @@
 #include "number/printing.h"
 #include "number/reading.h"
 #include "number/scanning.h"
+#include "reference_repair.h"
 
 namespace {
 

@@ -13,26 +13,11 @@
 #include "number/scanning.h"
 #include "row_faults.h"
 #include "strops.h"
-#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
 
 constexpr std::size_t kFirstPointAtLeast = 7;  // zero-based: the 8th byte
-
-// The value as it is stored in a double field: a second rounding, from extended to double.
-// An extended value that rounds beyond the largest double does not fit.
-double StoreDouble(const Extended& value) {
-    double stored;
-    if (!RoundToDouble(value, stored)) {
-        throw FloatingPointOverflow();
-    }
-    return stored;
-}
-
-double CutStoredReal(std::string_view& line) {
-    return StoreDouble(CutReal(line));
-}
 
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
 // The clamp is a mask rather than a branch: the sign of a product follows no pattern.
@@ -137,34 +122,6 @@ bool HasDataRowShape(std::string_view row) {
     return point != std::string_view::npos && point >= kFirstPointAtLeast;
 }
 
-DataRow ReadDataRow(std::string_view row, const Extended& lead) {
-    DataRow r;
-    r.Lead = lead;
-    if (HasDataRowShape(row)) {
-        std::string_view rest = row;
-        r.Lead = CutReal(rest);
-        r.A1 = CutStoredReal(rest);
-        r.A2 = CutStoredReal(rest);
-        r.A3 = CutStoredReal(rest);
-        CutReal(rest);
-        r.B1 = CutStoredReal(rest);
-        r.B2 = CutStoredReal(rest);
-        r.B3 = CutStoredReal(rest);
-        CutReal(rest);
-        SkipToNextNumber(rest);
-        if (!rest.empty()) {
-            r.X1 = CutStoredReal(rest);
-            r.X2 = CutStoredReal(rest);
-            r.F1 = CutToken(rest) == "T";
-            r.F2 = CutToken(rest) == "T";
-        }
-    }
-    std::swap(r.A1, r.B1);
-    r.A4 = ClampedProduct(r.A1, r.A3);
-    r.B4 = ClampedProduct(r.B1, r.B3);
-    return r;
-}
-
 char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintLeadValue(p, r.Lead);
     p = PrintValue<Field::A1>(Separator(p), r.A1);
@@ -254,11 +211,6 @@ ScannedReal Zero() {
 
 }  // namespace
 
-void AppendDataRow(std::string& out, const DataRow& row) {
-    char buffer[kRepairedRowRoom];
-    out.append(buffer, PrintDataRow(buffer, row));
-}
-
 void CarriedLead::KeepDigits(std::uint64_t digits, int decimals, bool negative) {
     digits_ = digits;
     decimals_ = decimals;
@@ -273,13 +225,6 @@ void CarriedLead::KeepValue(const Extended& value) {
 
 Extended CarriedLead::Value() const {
     return digitsKept_ ? ScaledDigitsValue(digits_, -decimals_, negative_) : value_;
-}
-
-// ReadDataRow and PrintDataRow in one, for the data rows of a run: a row's numbers are only
-// converted where a value is needed (the four factors of A4 and B4, and Lead when it is not
-// simple), and printed from their digits otherwise. The output is the very same.
-char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
-    return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
 }
 
 namespace {
@@ -396,19 +341,6 @@ PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLe
 
 bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults) {
     return ShapedDataRow<false>(nullptr, row, lead, faults).asWritten;
-}
-
-void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {
-    char buffer[kRepairedRowRoom];
-    CarriedLead carried(lead);
-    out.append(buffer, PrintRepairedDataRow(buffer, row, carried));
-    lead = carried.Value();
-}
-
-std::string RepairDataRow(std::string_view row, Extended& lead) {
-    std::string out;
-    AppendRepairedDataRow(out, row, lead);
-    return out;
 }
 
 }  // namespace tolvex

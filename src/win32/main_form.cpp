@@ -9,7 +9,6 @@
 #include "about_box.h"
 #include "accessible_names.h"
 #include "dpi.h"
-#include "engine/format.h"
 #include "path_line.h"
 #include "platform/text_conversion_win32.h"
 #include "registry_settings.h"
@@ -355,10 +354,7 @@ void TMainForm::SetCount(const std::wstring& caption) {
 }
 
 void TMainForm::ShowCount(std::int64_t count) {
-    // "%6.0d Points repaired": the count right-aligned in six characters.
-    std::string caption;
-    AppendInteger(caption, count, 6, 0);
-    caption += " Points repaired";
+    const std::string caption = window::CountCaption(count);
     SetCount(std::wstring(caption.begin(), caption.end()));
 }
 

@@ -20,6 +20,7 @@
 #include "extended_values.h"
 #include "field_rules.h"
 #include "number/scanning.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

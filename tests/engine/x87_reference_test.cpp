@@ -27,6 +27,7 @@
 #include "number/decimal_to_binary.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

@@ -70,6 +70,7 @@ TEST(AppendFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
 TEST(AppendFixed, PrintsNoSignOnAValueThatRoundsToZero) {
     EXPECT_EQ(Fixed(Read("-0"), 3, 1), "0.0");
     EXPECT_EQ(Fixed(Read("-0.04"), 3, 1), "0.0");
+    EXPECT_EQ(Fixed(ExtendedFromDouble(-0.04), 4, 1), " 0.0");
     EXPECT_EQ(Fixed(Read("-0.05"), 3, 1), "-0.1");
     EXPECT_EQ(Fixed(Read(std::string("-").append(test::PowerText(1, -300))), 7, 4), " 0.0000");
     EXPECT_EQ(Fixed(Read("-4"), 4, 4), "-4.0000");
