@@ -121,28 +121,20 @@ std::string PrintedInto(int width, int decimals, Print print) {
     return "x, " + std::string(buffer.get(), end);
 }
 
+// PrintFixedDoubleWith<d>, its decimals fixed when compiled.
+template <int kDecimals>
+std::string PrintedWith(double value, int width) {
+    return PrintedInto(width, kDecimals, [&](char* at) {
+        return tolvex::PrintFixedDoubleWith<kDecimals>(at, value, width);
+    });
+}
+
 // PrintFixedDoubleWith<d> for the decimals the data rows print; empty for the others.
 std::string PrintedWithFixedDecimals(double value, int width, int decimals) {
-    auto with = [&](auto print) { return PrintedInto(width, decimals, print); };
-    switch (decimals) {
-        case 0:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<0>(at, value, width); });
-        case 1:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<1>(at, value, width); });
-        case 2:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<2>(at, value, width); });
-        case 3:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<3>(at, value, width); });
-        case 4:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<4>(at, value, width); });
-        default:
-            return {};
-    }
+    using Printer = std::string (*)(double, int);
+    constexpr Printer kPrinters[] = {PrintedWith<0>, PrintedWith<1>, PrintedWith<2>, PrintedWith<3>,
+                                     PrintedWith<4>};
+    return decimals >= 0 && decimals < 5 ? kPrinters[decimals](value, width) : std::string();
 }
 
 void ComparePrinting(std::string_view text, const Extended& value, int width, int decimals) {

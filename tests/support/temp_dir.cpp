@@ -4,6 +4,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,22 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
+                   const std::string& suffix) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << prefix;
+    const std::string piece(1 << 20, fill);
+    for (std::size_t left = size; left > 0;) {
+        const std::size_t n = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+    out << suffix;
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
