@@ -308,7 +308,7 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     xdotool type --delay 10 "$(winpath "$work/Mid.repaired.csv")"
     key "Save Repaired File to" Return
     check "the other place gets the whole copy" \
-        comes_to_say MainForm "Repaired: saved to $(winpath "$work/Mid.repaired.csv")"
+        comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Mid.repaired.csv")"
     umount "$work/full"
 else
     echo "skipped: the full disk (no tmpfs could be mounted; run as root)"
