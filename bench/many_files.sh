@@ -37,9 +37,8 @@ source scripts/packages.sh
 bash scripts/install-deps.sh "${BENCH_PACKAGES[@]}"
 
 build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
-      -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tolvex-repair tolvex-measure >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target tolvex-repair tolvex-measure >/dev/null
 repair="$top/$build/src/cli/tolvex-repair"
 measure="$top/$build/bench/tolvex-measure"
 

@@ -44,9 +44,8 @@ source scripts/packages.sh
 bash scripts/install-deps.sh "${BENCH_PACKAGES[@]}"
 
 build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
-      -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" \
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" \
       --target tolvex-repair tolvex-generate tolvex-measure tolvex_micro_bench >/dev/null
 
 repair="$build/src/cli/tolvex-repair"
