@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 generated=2000
 [ "${1:-}" = "--files" ] && generated="$2"
 
-source scripts/lib/generator.sh
+source scripts/lib/bench-build.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target tolvex-repair >/dev/null
 build_generator
