@@ -151,7 +151,7 @@ try:
           serve(30, heard_that("focus", "push button", "Start")))
     serve(1)
     copy = os.path.join(folder, "Day1.repaired.csv")
-    status = find(form, "label", "Repaired: saved to " + copy)
+    status = find(form, "label", "Repaired with damage: saved to " + copy)
     check("the line below the controls says how the repair ended", status is not None)
     check("and is described", status is not None and status.description != "")
     check("Open folder shows", showing(find(form, "push button", "Open folder")))
