@@ -182,8 +182,8 @@ shoot "$main" windows-after-run 80
 
 mkdir "$work/again"
 cp examples/Day1.repaired.csv "$work/again/"
+# A repaired file is refused before anyone is asked where its copy goes.
 open_file "$work/again/Day1.repaired.csv"
-save_as_proposed
 box=$(window Warning)
 shoot "$box" windows-repaired-file
 xdotool key Return

@@ -156,7 +156,8 @@ first_run() {
 if [ "$walk" = small ]; then
     # Both dialogs and a refused file: the sizes that matter on a small or a scaled screen.
     first_run
-    command "$work/Day1.repaired.csv" "$work/again.repaired.csv"
+    # A repaired file is refused before the save dialog.
+    command "$work/Day1.repaired.csv" ""
     warning=$(window Warning)
     shoot "$warning" warning-box
     xdotool key Return
@@ -295,7 +296,8 @@ awk '{ print } /^Time,/ { getline row; print row; print row; print "0000001.000,
     sprintf("%0400d", 0) ", 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F"; exit }' \
     examples/Day1.csv >"$work/Overflow.csv"
 failure overflow "$work/Overflow.csv" "$work/Overflow.repaired.csv" TolvexRecover
-failure refused "$work/Day1.repaired.csv" "$work/again.repaired.csv" Warning
+# A repaired file is refused before the save dialog.
+failure refused "$work/Day1.repaired.csv" "" Warning
 
 # A long path in the window as narrow as it gets (as it opens): the first line wraps, the path
 # whole on a line of its own, which can hold it.

@@ -8,10 +8,10 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-source scripts/lib/wine-x.sh
-source scripts/lib/checks.sh
 bash scripts/install-deps.sh "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" \
     "${ICON_PACKAGES[@]}" || exit 1
+source scripts/lib/wine-x.sh
+source scripts/lib/checks.sh
 bash scripts/package.sh || exit 1
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
