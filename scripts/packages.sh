@@ -31,8 +31,9 @@ ICON_PACKAGES=(librsvg2-bin icoutils)
 PACKAGE_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev file nsis)
 # Only for trying the packages as a user would (scripts/test-packages.sh, CI): Debian's package
 # checker, the menu entry's validator, man, Wine for the installer, a virtual display for the
-# windows, unzip and strings, and ImageMagick to compare the icons with fresh renders.
-PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth unzip binutils
+# windows with the keyboard driver to answer the installer's pages, unzip and strings, and
+# ImageMagick to compare the icons with fresh renders.
+PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db wine64 xvfb xauth xdotool unzip binutils
                         imagemagick)
 # Only for the check of what screen readers are told (scripts/test-accessibility.sh, CI): a
 # virtual display with a window manager and the keyboard driver, a D-Bus session, the

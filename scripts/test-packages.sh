@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the three packages (scripts/package.sh) and tries each as a user would: the Debian
 # package installed on this machine with apt-get, run and removed again; the Windows installer
-# run silently under Wine for all users and for one user, its programs run, its registry entries
-# read and its uninstaller run; the zip's programs run from a folder. Checks too that the icons
+# run silently under Wine for all users and for one user, into its own folder and one given with
+# /D= (silently and page by page), its programs run, its registry entries read and its
+# uninstaller run, also while a program runs (as the installer too); the zip's programs run from
+# a folder. Checks too that the icons
 # are the renders of their SVG. Installs what is missing first; needs root (apt-get). Ends with
 # "N passed, N failed" and fails when any check did.
 set -uo pipefail
@@ -13,6 +15,8 @@ bash scripts/install-deps.sh "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[
 source scripts/lib/wine-x.sh
 source scripts/lib/checks.sh
 bash scripts/package.sh || exit 1
+# What reads the installer's pages, and what tells a program holds its file.
+cmake --build --preset windows --target window_text hold_file >/dev/null || exit 1
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
 deb="$PWD/build/packages/tolvex-recover_${version}_amd64.deb"
@@ -128,7 +132,9 @@ check "nothing of it is left" nothing_of_the_package_is_left
 # --- The Windows installer, under Wine --------------------------------------------------------
 
 # A Wine folder of this check's own, new each run; no menu entries on this machine for the
-# Start-menu shortcuts, and no dialogs offering to download Wine's .NET or browser.
+# Start-menu shortcuts, and no dialogs offering to download Wine's .NET or browser. Names beyond
+# ASCII pass between the two systems as UTF-8, whatever this machine's locale.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$PWD/build/packages-wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 rm -rf "$WINEPREFIX"
@@ -138,24 +144,36 @@ rm -rf "$WINEPREFIX"
 product="Tolvex Data Recovery app"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\TolvexRecover'
 progid_key='Software\Classes\TolvexRecover.DataFile'
-# One value from the registry, "" being the key's default (reg query prints lines of the form
-# "    NAME    TYPE    DATA", the default's NAME being "(Default)"). A key or value that is not
-# there fails at once; a reg that failed for any other reason (Wine itself, starting its server
-# on a loaded machine) is tried again, and what it said goes to the check's log.
+# One value from the registry, "" being the key's default: a string's text, another type's
+# data as the registry file writes it. Read from the key exported to a registry file, which is
+# UTF-16 (reg query writes the console's code page, which has no room for most names). A key
+# or value that is not there fails at once; a reg that failed for any other reason (Wine
+# itself, starting its server on a loaded machine) is tried again, and what it said goes to
+# the check's log.
 registry_value() {
-    local key=$1 name=$2 option=(/v "$2") output status attempt
-    [ -z "$name" ] && name="(Default)" option=(/ve)
+    local key=$1 want="\"$2\"=" output status attempt
+    [ -z "$2" ] && want="@="
     for attempt in 1 2 3; do
-        output=$("$wine" reg query "$key" "${option[@]}" 2>&1)
+        rm -f "$work/key.reg"
+        output=$("$wine" reg export "$key" "$(windows_path "$work/key.reg")" /y 2>&1)
         status=$?
-        output=${output//$'\r'/}
-        if [ "$status" = 0 ]; then
-            awk -v name="$name" 'index($0, "    " name "    ") == 1 {
-                                     sub(/^    [^ ].*    REG_[A-Z_]+    /, ""); sub(/^    .*    REG_[A-Z_]+$/, "")
-                                     print; found = 1 }
-                                 END { exit !found }' <<<"$output" && return 0
+        if [ "$status" = 0 ] && [ -s "$work/key.reg" ]; then
+            # The key's own values come before the first of its subkeys; a string is quoted,
+            # with its backslashes and quotes escaped.
+            iconv -f UTF-16 -t UTF-8 "$work/key.reg" | tr -d '\r' |
+                awk -v want="$want" '/^\[/ { keys++; next }
+                    keys == 1 && index($0, want) == 1 {
+                        value = substr($0, length(want) + 1)
+                        if (value ~ /^".*"$/) {
+                            value = substr(value, 2, length(value) - 2)
+                            gsub(/\\\\/, "\001", value); gsub(/\\"/, "\"", value)
+                            gsub(/\001/, "\\", value)
+                        }
+                        print value; found = 1; exit }
+                    END { exit !found }'
+            return
         fi
-        echo "reg query $key ${option[*]}: status $status: $output" >&2
+        echo "reg export $key: status $status: ${output//$'\r'/}" >&2
         [[ $output == *"Unable to find"* ]] && return 1
         sleep 1
     done
@@ -192,7 +210,8 @@ uninstall_entry_is_whole() {
     prints "$product" registry_value "$hive\\$uninstall_key" DisplayName &&
         prints "$version" registry_value "$hive\\$uninstall_key" DisplayVersion &&
         prints "Tolvex Instruments" registry_value "$hive\\$uninstall_key" Publisher &&
-        prints "\"$windir\\uninstall.exe\" /$mode /S" \
+        prints "$windir" registry_value "$hive\\$uninstall_key" InstallLocation &&
+        prints "\"$windir\\uninstall.exe\" /$mode /S _?=$windir" \
             registry_value "$hive\\$uninstall_key" QuietUninstallString
 }
 program_repairs_the_sample() {
@@ -255,6 +274,35 @@ nothing_is_left_in_windows() {
     return "$left"
 }
 
+# /D= takes the rest of the command line, blanks and all, unquoted, so it comes last: its words
+# are passed apart, and Wine joins them with one blank each.
+install_into() {
+    local words
+    read -ra words <<<"/D=$1"
+    silently "$setup" "${@:2}" "/$mode" "${words[@]}"
+}
+# Runs the registered QuietUninstallString (or, with "interactive", UninstallString) and
+# waits for it and for what it started; its status must be $1. (Our own entry, read back,
+# split as Windows splits a command line: nothing else reaches the eval.)
+uninstall_ends_with() {
+    local want=$1 name=UninstallString command status
+    [ "${2:-}" = quiet ] && name=QuietUninstallString
+    command=$(registry_value "$hive\\$uninstall_key" "$name") || return 1
+    eval "set -- $(printf '%s' "$command" | sed 's/\\/\\\\/g')"
+    "$wine" "$@"
+    status=$?
+    # What it started to remove it after it ended, unless a program of ours runs meanwhile
+    # (the server then waits for that program too).
+    [ -n "${running:-}" ] || "$wineserver" -w
+    # Wine gives a Unix program the low byte of a Windows exit status.
+    [ "$status" = "$want" ] || { echo "$command ended with status $status, not $want"; return 1; }
+}
+quiet_uninstall_ends_with() { uninstall_ends_with "$1" quiet; }
+everything_is_installed() {
+    programs_are_installed && uninstall_entry_is_whole && csv_opens_with_the_window &&
+        shortcut_starts_the_window
+}
+
 for mode in AllUsers CurrentUser; do
     echo "== The Windows installer, silent, /$mode"
     if [ "$mode" = AllUsers ]; then
@@ -279,13 +327,210 @@ for mode in AllUsers CurrentUser; do
     else
         skip "shortcut, \"Open with\" and open command: $window_program is not among the Windows programs yet"
     fi
-    # Split as Windows splits a command line: the quoted path is one word. (Our own entry, read
-    # back: nothing else reaches the eval.)
-    quiet=$(registry_value "$hive\\$uninstall_key" QuietUninstallString)
-    eval "set -- $(printf '%s' "$quiet" | sed 's/\\/\\\\/g')"
-    check "its QuietUninstallString uninstalls it" timed silently "$@"
+    check "its QuietUninstallString uninstalls it" timed quiet_uninstall_ends_with 0
     check "nothing of it is left" nothing_is_left_in_windows
 done
+
+# --- The installer's folder (/D=), and the uninstaller while a program runs -----------------
+
+for mode in AllUsers CurrentUser; do
+    hive=HKLM
+    [ "$mode" = CurrentUser ] && hive=HKCU
+    for windir in 'C:\Tolvex test\Programs' 'C:\Prøve Ω 試験\Tolvex'; do
+        windir=$(printf "$windir")
+        installed=$(unix_path "$windir")
+        echo "== The Windows installer, silent, /$mode /D=$windir"
+        check "setup.exe /S /$mode /D=$windir installs there" timed install_into "$windir" /S
+        check "its files are there" programs_are_installed
+        check "its Uninstall entry names the folder" uninstall_entry_is_whole
+        check "its tolvex-repair.exe repairs the sample" \
+            program_repairs_the_sample "$windir\\tolvex-repair.exe"
+        check "its QuietUninstallString uninstalls it" quiet_uninstall_ends_with 0
+        check "nothing of it is left" nothing_is_left_in_windows
+    done
+done
+
+# The pages, answered with Enter as a user who takes what they offer: the folder the folder page
+# shows is the one given with /D=, and the programs go there.
+reads() { "$wine" "$reader" "$1" 2>/dev/null | tr -d '\r'; }
+# The shown window whose title begins with $1, newest first: its id, once it is there.
+window_titled() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | tail -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# Presses a key in the window whose title begins with $1.
+press() {
+    local id
+    id=$(window_titled "$1") || return 1
+    xdotool windowfocus "$id" 2>/dev/null
+    xdotool key "$2"
+}
+setup_pages_take_the_folder() {
+    local title="$product Setup" id page shown=
+    "$wine" "$setup" "/$mode" $(printf '%s' "/D=$windir") &
+    local running=$!
+    for page in $(seq 12); do
+        id=$(window_titled "$title") || break
+        sleep 0.5
+        reads "$(xdotool getwindowname "$id")" | grep -qxF -- "$windir" && shown=yes
+        press "$title" Return
+        sleep 1
+        kill -0 "$running" 2>/dev/null || break
+    done
+    wait "$running"
+    "$wineserver" -w
+    [ -n "$shown" ] || { echo "no page showed $windir"; return 1; }
+}
+# A program of the installation, running until it is stopped: the window (with its About box
+# waiting), or tolvex-repair.exe reading standard input from a pipe that a sleep holds open.
+running=
+start_program() {
+    if [ "$1" = "$window_program" ]; then
+        "$wine" "$windir\\$1" >/dev/null 2>&1 &
+        running=$!
+        window_titled About >/dev/null
+    else
+        rm -f "$work/input"
+        mkfifo "$work/input"
+        "$wine" "$windir\\$1" - <"$work/input" >/dev/null 2>&1 &
+        running=$!
+        # The pipe's writer, apart from this script: Wine's processes started later must not
+        # inherit it, or the input would never end.
+        sleep 600 >"$work/input" &
+        feeder=$!
+        # Running once it holds its file, which can then not be held by another.
+        for _ in $(seq 100); do
+            "$wine" "$holder" exclusive "$windir\\$1" </dev/null >/dev/null 2>&1 || break
+            sleep 0.2
+        done
+    fi
+}
+# The window is closed as a user closes it, its About box first; tolvex-repair.exe reads the
+# end of its input and ends itself.
+stop_program() {
+    if [ -n "${feeder:-}" ]; then
+        kill "$feeder"
+        wait "$feeder" 2>/dev/null
+        feeder=
+    else
+        press About Escape
+        press MainForm alt+F4
+    fi
+    for _ in $(seq 300); do
+        kill -0 "$running" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$running" 2>/dev/null  # one that would not close holds no check up
+    wait "$running" 2>/dev/null
+    running=
+}
+# Enter, once a second, on the uninstaller's pages until it has ended.
+answer_until_ended() {
+    for _ in $(seq 20); do
+        kill -0 "$1" 2>/dev/null || return 0
+        press "$2" Return
+        sleep 1
+    done
+    return 1
+}
+# An update while a program runs would leave that program as it was: nothing is replaced, and
+# a silent setup ends with status 2.
+setup_over_it_ends_with_2_and_replaces_nothing() {
+    local words status
+    touch -d 2000-01-01 "$installed"/*
+    read -ra words <<<"/D=$windir"
+    "$wine" "$setup" /S "/$mode" "${words[@]}"
+    status=$?
+    [ "$status" = 2 ] || { echo "setup.exe ended with status $status"; return 1; }
+    [ -z "$(find "$installed" -mindepth 1 -newermt 2000-01-02)" ] ||
+        { echo "replaced:"; find "$installed" -mindepth 1 -newermt 2000-01-02; return 1; }
+}
+# Waits until a shown window whose title begins with $1 has a line holding $2.
+comes_to_read() {
+    local id
+    for _ in $(seq 60); do
+        for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+            reads "$(xdotool getwindowname "$id" 2>/dev/null)" | grep -qF -- "$2" && return 0
+        done
+        sleep 0.5
+    done
+    echo "no window titled $1... says: $2"
+    return 1
+}
+# Interactive: Uninstall on the first page; the question names the running program; Cancel
+# (Escape) leaves everything, and the last page says so.
+asks_to_close_it_and_cancel_keeps_everything() {
+    local title="$product Uninstall"
+    ( uninstall_ends_with 2 ) &
+    local uninstalling=$!
+    comes_to_read "$title" "Click Uninstall to start the uninstallation." || return 1
+    press "$title" Return
+    comes_to_read "$title" "$window_program is running. Close it, then choose Retry; Cancel leaves $product installed as it is." ||
+        return 1
+    press "$title" Escape
+    comes_to_read "$title" "Uninstall was not completed successfully." || return 1
+    answer_until_ended "$uninstalling" "$title"
+    wait "$uninstalling" || return 1
+    everything_is_installed
+}
+# Interactive again: the program is closed at the question, and Retry removes everything.
+retry_once_it_is_closed_removes_everything() {
+    local title="$product Uninstall"
+    ( uninstall_ends_with 0 ) &
+    local uninstalling=$!
+    comes_to_read "$title" "Click Uninstall to start the uninstallation." || return 1
+    press "$title" Return
+    comes_to_read "$title" "$window_program is running." || return 1
+    stop_program
+    answer_until_ended "$uninstalling" "$title"
+    wait "$uninstalling" || return 1
+    "$wineserver" -w
+    nothing_is_left_in_windows
+}
+
+# One virtual display for what shows windows, apart from the rest: Wine's processes stay bound to
+# the display they start on, so none runs when it comes or goes.
+"$wineserver" -k 2>/dev/null
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" ${feeder:-} 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+reader=$PWD/build/windows/tests/win32/window_text.exe
+holder=$PWD/build/windows/tests/win32/hold_file.exe
+mode=AllUsers hive=HKLM windir='C:\Tolvex test\Pages'
+installed=$(unix_path "$windir")
+echo "== The Windows installer, page by page, /$mode /D=$windir"
+check "its folder page shows $windir, and installs there" setup_pages_take_the_folder
+check "its files are there" programs_are_installed
+check "its Uninstall entry names the folder" uninstall_entry_is_whole
+for program in "${programs[@]}"; do
+    echo "== Its uninstaller while $program runs"
+    start_program "$program"
+    check "silent: ends with status 2" quiet_uninstall_ends_with 2
+    check "and leaves everything installed" everything_is_installed
+    check "setup.exe /S over it ends with status 2 and replaces nothing" \
+        setup_over_it_ends_with_2_and_replaces_nothing
+    if [ "$program" = "$window_program" ]; then
+        check "asks to close it; Cancel leaves everything installed" \
+            asks_to_close_it_and_cancel_keeps_everything
+        check "Retry once it is closed removes everything" \
+            retry_once_it_is_closed_removes_everything
+        check "setup.exe /S installs it again" install_into "$windir" /S
+    else
+        stop_program
+    fi
+done
+check "once nothing runs, its QuietUninstallString uninstalls it" quiet_uninstall_ends_with 0
+check "nothing of it is left" nothing_is_left_in_windows
+"$wineserver" -k 2>/dev/null
+kill "$xvfb" 2>/dev/null
+unset DISPLAY
 
 # --- The zip ----------------------------------------------------------------------------------
 

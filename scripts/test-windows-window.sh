@@ -16,7 +16,8 @@ if [ "${1:-}" != "--on-display" ]; then
     source scripts/lib/bench-build.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" xdotool
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
-    cmake --build --preset windows --target TolvexRecover window_text -j"$(nproc)" >/dev/null
+    cmake --build --preset windows --target TolvexRecover window_text hold_file -j"$(nproc)" \
+        >/dev/null
     # The data file a run is cancelled in, from the data generator, built for this machine.
     build_generator
     bash scripts/wine-prefix.sh build/windows/window-prefix
@@ -27,9 +28,12 @@ fi
 generate=$2
 program=$PWD/build/windows/src/app/TolvexRecover.exe
 reader=$PWD/build/windows/tests/win32/window_text.exe
+holder=$PWD/build/windows/tests/win32/hold_file.exe
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
-trap 'stop_wine; umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
+feeder=
+trap '[ -n "$feeder" ] && kill "$feeder" 2>/dev/null; stop_wine; umount "$work/full" 2>/dev/null || true
+      rm -rf "$work"' EXIT
 start_wine "$PWD/build/windows/window-prefix"
 
 # What the screen showed at a failed check, for looking at afterwards.
@@ -86,8 +90,7 @@ focused() { soon has_keyboard "$1"; }
 open_file() {
     key MainForm ctrl+o
     shown "Select a file to be repaired" || return 0
-    key "Select a file to be repaired" ctrl+a
-    xdotool type --delay 10 "$(winpath "$1")"
+    type_name "Select a file to be repaired" "$(winpath "$1")"
     key "Select a file to be repaired" Return
 }
 
@@ -106,13 +109,24 @@ key() {
     fi
     xdotool key "$@"
 }
+# Types a name into the dialog with this title, in place of what its name field held, and
+# waits until the field holds it: on a loaded machine a select-all sent as the dialog opens may
+# be lost, and the name typed would then join the proposed one.
+type_name() {
+    local title=$1 text=$2
+    for _ in 1 2 3; do
+        key "$title" ctrl+a
+        xdotool type --delay 10 "$text"
+        says "$title" "$text" && return 0
+    done
+    echo "  (the name field of $title never held $text)"
+}
 # Whether the save dialog asks its question before replacing a file, under its own title.
 asks_to_replace() { [ "$(windows_titled "Save Repaired File to")" -ge 2 ]; }
 # The name typed into the save dialog, and Enter.
 save_as() {
     shown "Save Repaired File to" || true
-    key "Save Repaired File to" ctrl+a
-    xdotool type --delay 10 "$1"
+    type_name "Save Repaired File to" "$1"
     key "Save Repaired File to" Return
 }
 # The same, and Yes to the dialog's question before replacing a file.
@@ -155,8 +169,7 @@ done
 # dialog itself, which stays open; the window says nothing of it.
 key MainForm alt+s
 check "Alt+S presses Start" shown "Select a file to be repaired"
-key "Select a file to be repaired" ctrl+a
-xdotool type --delay 10 "$(winpath "$work/missing.csv")"
+type_name "Select a file to be repaired" "$(winpath "$work/missing.csv")"
 key "Select a file to be repaired" Return
 # The dialog's refusal, a box without a title over it, closed with Enter.
 sleep 1
@@ -208,6 +221,58 @@ check "the data file as the copy gives \"Cannot create ...\"" \
 key Warning Return
 check "and leaves the data file unchanged" cmp -s "$work/Day1.csv" examples/Day1.csv
 
+# Another program holds a file, as hold_file.exe does: HOW (writer, exclusive) and the file,
+# until its input ends at release. It holds it once it has said so. The input's writer is a
+# sleep of its own: Wine's processes started meanwhile must not inherit it.
+hold() {
+    rm -f "$work/hold-input"
+    mkfifo "$work/hold-input"
+    "$wine" "$holder" "$1" "$(winpath "$2")" <"$work/hold-input" >"$work/held" 2>&1 &
+    holding=$!
+    sleep 600 >"$work/hold-input" &
+    feeder=$!
+    soon grep -q held "$work/held" 2>/dev/null
+}
+release() {
+    kill "$feeder"
+    feeder=
+    wait "$holding"
+}
+held_words=" is open in another program (it is being written, or a spreadsheet holds it): close it and try again."
+
+# A data file that a logger is writing: a warning that says so, before the save dialog.
+hold writer "$work/Day1.csv"
+open_file "$work/Day1.csv"
+check "a data file another program writes gives a warning" \
+    comes_to_say_start Warning "Cannot open $(winpath "$work/Day1.csv")"
+check "which says it is open in another program" \
+    says Warning "$(winpath "$work/Day1.csv")$held_words"
+key Warning Return
+release
+
+# An earlier copy that a spreadsheet holds: the run's copy cannot replace it, which is said as
+# a warning with no line number, and the earlier copy stays.
+cp examples/Day1.repaired.csv "$work/held.csv"
+hold exclusive "$work/held.csv"
+open_file "$work/Day1.csv"
+save_over "$(winpath "$work/held.csv")"
+check "a copy another program holds gives a warning" \
+    comes_to_say_start Warning "Nothing was written to $(winpath "$work/held.csv")"
+check "which says it is open in another program" \
+    says Warning "$(winpath "$work/held.csv")$held_words"
+key Warning Return
+release
+check "and the earlier copy stays" cmp -s "$work/held.csv" examples/Day1.repaired.csv
+check "with nothing beside it" test "$(ls -A "$work" | grep -c '^\.tolvex')" = 0
+
+# NUL typed as the copy's name is the null device, written in place. The dialog asks before
+# replacing it, as it is there.
+open_file "$work/Day1.csv"
+save_over NUL
+check "NUL as the copy is written in place" \
+    comes_to_say_start MainForm "Repaired with damage: saved to "
+check "and nothing named NUL appears" test -z "$(ls -A "$work" | grep -i '^nul')"
+
 # Esc cancels a run: a data file large enough for the run to last a few seconds.
 "$generate" --rows 6000000 --seed 1 -o "$work/Large.csv"
 open_file "$work/Large.csv"
@@ -232,7 +297,8 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     check "Choose another place is offered" says MainForm "&Choose another place$(printf '\u2026')"
     key MainForm alt+c
     check "Alt+C opens the save dialog again" shown "Save Repaired File to"
-    save_as "$(winpath "$work/Mid.repaired.csv")"
+    type_name "Save Repaired File to" "$(winpath "$work/Mid.repaired.csv")"
+    key "Save Repaired File to" Return
     # The generated file has a few rows of the wrong shape: its copy is repaired with damage.
     check "the other place gets the whole copy" \
         comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Mid.repaired.csv")"

@@ -30,6 +30,18 @@
 
 namespace tolvex::cli {
 
+std::string RefusedLinks(const Options& options) {
+    for (const std::string* path : {&options.outDir, &options.report}) {
+        if (path->empty()) {
+            continue;
+        }
+        if (std::optional<platform::RefusedLink> link = platform::LinkNotToFollow(*path)) {
+            return CannotCreate(*path, link->problem, 0, link->link).Reason();
+        }
+    }
+    return {};
+}
+
 bool MakeOutDir(const std::string& outDir, std::string& problem) {
     std::error_code error;
     const std::filesystem::path folder = platform::NativePath(outDir);
@@ -167,7 +179,6 @@ class Batch {
     std::atomic<int> suspect_{0};
     std::atomic<int> failed_{0};
     std::atomic<int> failedAgain_{0};
-    std::atomic<bool> outputKeptOnly_{true};
     std::atomic<bool> toldAll_{true};
 };
 
@@ -311,7 +322,6 @@ void Batch::Settle(BatchFile& file) {
             break;
         case FileOutcome::Refused:
             ++refused_;
-            outputKeptOnly_ = outputKeptOnly_ && result.outputExists;
             break;
         case FileOutcome::Failed:
             ++(result.mayPass ? failedAgain_ : failed_);
@@ -383,7 +393,6 @@ int Batch::Finish() {
     tally.failed = failed_;
     tally.failedAgain = failedAgain_;
     tally.toldAll = toldAll_;
-    tally.singleOutputKept = !batch && outputKeptOnly_;
     return ExitStatusOf(tally);
 }
 

@@ -9,6 +9,10 @@
 
 namespace tolvex::cli {
 
+// Why the --out-dir folder or the report may not be reached through a link on its way
+// (platform::LinkNotToFollow); empty when they may.
+std::string RefusedLinks(const Options& options);
+
 // Creates the --out-dir folder, with its parents, when it does not exist yet.
 bool MakeOutDir(const std::string& outDir, std::string& problem);
 

@@ -19,8 +19,7 @@ int ExitStatusOf(const RunTally& tally) {
         return kSuspect;
     }
     if (tally.refused > 0) {
-        // The single form treats an output it must keep as a failure.
-        return tally.singleOutputKept ? kFailed : kRefused;
+        return kRefused;
     }
     return kCompleted;
 }

@@ -25,8 +25,6 @@ struct RunTally {
     int failed = 0;       // for good
     int failedAgain = 0;  // for a reason that may pass
     bool toldAll = true;  // every result line, and the report, could be written
-    // The single form (-o) was refused only because OUTPUT exists and was to be kept.
-    bool singleOutputKept = false;
 };
 
 // The run's exit status: of the statuses that apply, the first in the order 75, 1, 4, 3, 0.

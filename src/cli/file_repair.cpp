@@ -57,11 +57,10 @@ class CountingProgress : public RepairProgress {
     std::int64_t rows_ = 0;
 };
 
-FileResult Refused(std::string message, bool outputExists = false) {
+FileResult Refused(std::string message) {
     FileResult result;
     result.outcome = FileOutcome::Refused;
     result.message = std::move(message);
-    result.outputExists = outputExists;
     return result;
 }
 
@@ -87,10 +86,14 @@ FileResult Outcome(FileOutcome outcome, std::string message = {}) {
 }
 
 // An output that is there and to be kept is a refusal, not a failure: the next run with
-// --force replaces it.
+// --force replaces it. A link that is not followed is a refusal too, which --force does not
+// change, so its message names no option.
 FileResult NotCreated(const CannotCreate& problem, const std::string& output) {
     if (problem.problem() == CreateProblem::Exists) {
-        return Refused(output + ": the file exists (--force replaces it)", true);
+        return Refused(output + ": the file exists (--force replaces it)");
+    }
+    if (platform::IsRefusedLink(problem.problem())) {
+        return Refused(problem.Reason());
     }
     return Failed(problem);
 }
@@ -103,7 +106,7 @@ FileResult CommitFailed(std::exception_ptr error, const std::string& output, Fil
     } catch (const CannotCreate& problem) {
         return NotCreated(problem, output);
     } catch (const std::exception& failure) {
-        return Failed(failure, written.line);
+        return Failed(failure, FailedOnceTheCopyWasWhole(failure) ? 0 : written.line);
     }
 }
 
@@ -197,7 +200,7 @@ FileResult Repair(const std::string& input, const std::string& output,
     } catch (const RunCancelled&) {
         return Outcome(FileOutcome::Stopped);
     } catch (const std::exception& error) {
-        return Failed(error, session->LineNumber());
+        return Failed(error, FailedOnceTheCopyWasWhole(error) ? 0 : session->LineNumber());
     }
     if (outcome == RepairOutcome::RefusedRepaired && options.skipRepairedFiles) {
         return Outcome(FileOutcome::Skipped, kRepairedCopySkipped);

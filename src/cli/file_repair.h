@@ -34,8 +34,6 @@ struct FileResult {
     // The line of the input at which a failed run stopped; 0 when it failed before reading. For
     // a copy handed back to be put in place, its last line.
     std::int64_t line = 0;
-    // Refused because the output exists and was to be kept.
-    bool outputExists = false;
     // What the repair replaced, left unread or read other than it stands, and how its copy
     // stands for it.
     Damage damage;

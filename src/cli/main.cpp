@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
         std::printf("tolvex-repair %s\n", TOLVEX_VERSION);
         return kCompleted;
     }
+    // A link planted on the way to the copies' folder or the report refuses the whole run,
+    // the merging of reports too, before anything is written or created.
+    if (problem = RefusedLinks(options); !problem.empty()) {
+        std::fprintf(stderr, "tolvex-repair: %s; nothing was written\n", problem.c_str());
+        return ExitStatusOf(RunTally{.refused = 1});
+    }
     if (options.mergeReports) {
         return MergeReports(options);
     }

@@ -9,6 +9,9 @@ namespace tolvex::cli {
 
 bool HoldsRepairedCopy(const std::string& path) {
     constexpr std::string_view kMark = "Repaired ";
+    if (platform::LinkNotToFollow(path)) {
+        return false;
+    }
     try {
         platform::InputFile file = platform::InputFile::Open(path);
         std::string start(kMark.size(), '\0');

@@ -14,7 +14,9 @@ namespace tolvex::cli {
 
 // Whether the file at `path` is a repaired copy of this program's: its first line begins with
 // "Repaired ", as every copy's does. Anything else at a copy's name (a file of the user's) is
-// not taken for done: it is kept, and the file refused as without --skip-existing.
+// not taken for done: it is kept, and the file refused as without --skip-existing. So is a
+// link that writing the copy would not follow (platform::LinkNotToFollow): what it points at
+// is no copy of this run's, however it begins, and the repair refuses it with its reason.
 bool HoldsRepairedCopy(const std::string& path);
 
 // Tells `listener` again the records of `input`'s repair, writing nothing: Skipped, with what

@@ -61,4 +61,14 @@ std::string FailureWhere(const std::exception& error) {
     return {};
 }
 
+bool HeldByAnotherProgram(const std::exception& error) {
+    const auto* failure = dynamic_cast<const IoFailure*>(&error);
+    return failure != nullptr && failure->Held();
+}
+
+bool FailedOnceTheCopyWasWhole(const std::exception& error) {
+    const auto* failure = dynamic_cast<const IoFailure*>(&error);
+    return failure != nullptr && failure->operation() == FileOperation::Replace;
+}
+
 }  // namespace tolvex

@@ -56,4 +56,13 @@ std::string FailureReason(const std::exception& error);
 // when the error is not about one file's operation.
 std::string FailureWhere(const std::exception& error);
 
+// Whether the failure is another program holding the data file or the copy's name (a sharing
+// violation or a lock): nothing is wrong with either, and the words ask the user to close that
+// program and try again. Front ends say it as a warning.
+bool HeldByAnotherProgram(const std::exception& error);
+
+// Whether the failure came once the copy was whole, in putting it in place: no line of the data
+// file is to blame.
+bool FailedOnceTheCopyWasWhole(const std::exception& error);
+
 }  // namespace tolvex

@@ -23,6 +23,10 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool HeldByAnotherProgram(int) {
+    return false;
+}
+
 bool ErrorMayPass(int code) {
     switch (code) {
         case ENOSPC:

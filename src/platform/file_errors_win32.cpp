@@ -20,6 +20,10 @@ std::string IoErrorMessage(int code) {
     }
 }
 
+bool HeldByAnotherProgram(int code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 bool ErrorMayPass(int code) {
     switch (code) {
         case ERROR_DISK_FULL:

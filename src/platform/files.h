@@ -117,12 +117,13 @@ inline constexpr const char* kNullDevice = "/dev/null";
 class OutputFile {
   public:
     // Prepares the copy that Commit puts at `path`. A symbolic link at `path` is followed, so
-    // the file it points to is replaced. An existing file is replaced only with
-    // ExistingFile::Replace, and the copy keeps its permission bits; a block device (a disk)
-    // is written only with it too. Refuses the data file under any name (`dataFile`, when
-    // given), in a folder that ignores case under any spelling too. Opens the folder the copy
-    // goes to before anything is written, so that the copy can be synced there once it is in
-    // place: a folder that may be written but not read is refused. Throws CannotCreate.
+    // the file it points to is replaced, unless LinkNotToFollow refuses it or one on the way:
+    // then nothing is written. An existing file is replaced only with ExistingFile::Replace,
+    // and the copy keeps its permission bits; a read-only one is not replaced; a block device
+    // (a disk) is written only with ExistingFile::Replace too. Refuses the data file under any name
+    // (`dataFile`, when given), in a folder that ignores case under any spelling too. Opens the
+    // folder the copy goes to before anything is written, so that the copy can be synced there once
+    // it is in place: a folder that may be written but not read is refused. Throws CannotCreate.
     static OutputFile Create(const std::string& path, ExistingFile existing,
                              const InputFile* dataFile);
     // Standard output, written in binary; refused when it is the data file itself.
@@ -186,6 +187,7 @@ class OutputFile {
 #ifdef _WIN32
     void CommitUnnamed();
     void CommitNamed();
+    static OutputFile InPlace(const std::string& path, const std::string& target, bool device);
 #else
     void SyncForCommit();
     void PutInPlace();
@@ -240,5 +242,20 @@ EntryKey KeyOfEntry(const std::string& path);
 // `path` with its symbolic links followed to the file a write would reach (which need not
 // exist); `path` itself when it is no link.
 std::string FollowLinks(const std::string& path);
+
+// A symbolic link that a file written at some path must not be reached through, and why
+// (CreateProblem::LinkInSharedFolder or CreateProblem::DanglingLink).
+struct RefusedLink {
+    std::string link;  // the link, as reached from the path given
+    CreateProblem problem;
+};
+
+// The first symbolic link on the way to `path`, its last name included, that writing a file
+// there must not follow: in a folder that is sticky and writable by others (a shared folder,
+// as /tmp), a link that belongs neither to the user running the program nor to the folder's
+// owner, since another user may have planted it to point at any file this user may write;
+// and a last name that is a link to nothing, through which a file would be created wherever
+// the link's maker chose. Nothing when every link may be followed (always, on Windows).
+std::optional<RefusedLink> LinkNotToFollow(const std::string& path);
 
 }  // namespace tolvex::platform

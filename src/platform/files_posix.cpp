@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -454,6 +455,137 @@ std::string FollowLinks(const std::string& path) {
     return current;
 }
 
+namespace {
+
+// ---- Links a file is written through
+
+// Whether a link in `folder` may be followed to write a file. In a folder that is sticky and
+// writable by others (a shared one, as /tmp) anyone may plant a link, but none may remove or
+// replace another user's entries: there only a link of the user running the program, or of the
+// folder's owner, is followed. It is the rule of Linux's fs.protected_symlinks, which does not
+// cover this program where it is on, since the program follows links by their text itself.
+bool MayFollowLinkIn(const struct stat& folder, const struct stat& link) {
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & kShared) != kShared) {
+        return true;
+    }
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The names of a path, from its first: "a//b/" gives a, b.
+std::deque<std::string> NamesOf(const std::string& path) {
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at < path.size();) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        if (slash > at) {
+            names.push_back(path.substr(at, slash - at));
+        }
+        at = slash + 1;
+    }
+    return names;
+}
+
+std::string JoinedAll(std::string folder, const std::deque<std::string>& names) {
+    for (const std::string& name : names) {
+        folder = Joined(folder, name);
+    }
+    return folder;
+}
+
+// Where a file written at a path lands: the path with every symbolic link on the way followed
+// by its text, as the system would, so that what is checked is what is written. A copy is put
+// in place under this path, whose folders are all real and checked: a link planted on the way
+// once the check is made can only be at a name that was not there, which the copy's calls do
+// not follow (the copy is linked or renamed there), or in a folder that was missing, which
+// stops the copy at once.
+struct WritePath {
+    std::string path;
+    std::optional<RefusedLink> refused;
+    bool folderMissing = false;  // a folder on the way is not there, or is no folder
+};
+
+WritePath WalkToWrite(const std::string& path) {
+    WritePath walk;
+    std::deque<std::string> names = NamesOf(path);
+    std::string at = !path.empty() && path.front() == '/' ? "/" : "";
+    // The link that the last name is, which names a chain of links that ends in nothing.
+    std::string lastNameLink;
+    // As many links as the system follows itself; beyond that, opening reports the loop.
+    int hops = 0;
+    while (!names.empty()) {
+        const std::string name = names.front();
+        names.pop_front();
+        const std::string entry = Joined(at, name);
+        if (name == "." || name == "..") {
+            at = entry;  // every folder before it is real, so ".." is its real parent
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0) {
+            const bool missing = errno == ENOENT || errno == ENOTDIR;
+            walk.path = JoinedAll(entry, names);
+            struct stat reached {};
+            if (!lastNameLink.empty() && ::stat(path.c_str(), &reached) == 0) {
+                // A link of /proc to a pipe or a socket, whose text names no file: the system
+                // reaches it all the same, through the path as given.
+                walk.path = path;
+            } else if (!lastNameLink.empty() && missing) {
+                walk.refused = RefusedLink{lastNameLink, CreateProblem::DanglingLink};
+            } else if (!names.empty() && missing) {
+                walk.folderMissing = true;
+            }
+            return walk;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            if (!names.empty() && !S_ISDIR(info.st_mode)) {
+                walk.path = JoinedAll(entry, names);
+                walk.folderMissing = true;
+                return walk;
+            }
+            at = entry;
+            continue;
+        }
+        struct stat folder {};
+        if (::stat(at.empty() ? "." : at.c_str(), &folder) == 0 && !MayFollowLinkIn(folder, info)) {
+            walk.refused = RefusedLink{entry, CreateProblem::LinkInSharedFolder};
+            return walk;
+        }
+        std::string target(static_cast<std::size_t>(info.st_size) + 256, '\0');
+        const ssize_t length = ::readlink(entry.c_str(), target.data(), target.size());
+        if (++hops > 40 || length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            walk.path = path;  // the system says what is wrong with it
+            return walk;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        if (names.empty() && lastNameLink.empty()) {
+            lastNameLink = entry;
+        }
+        const std::deque<std::string> inTarget = NamesOf(target);
+        names.insert(names.begin(), inTarget.begin(), inTarget.end());
+        if (target.front() == '/') {
+            at = "/";
+        }
+    }
+    walk.path = at;
+    return walk;
+}
+
+}  // namespace
+
+std::optional<RefusedLink> LinkNotToFollow(const std::string& path) {
+    return WalkToWrite(path).refused;
+}
+
 EntryKey KeyOfEntry(const std::string& path) {
     const std::string target = FollowLinks(path);
     EntryKey key;
@@ -564,10 +696,19 @@ bool IsDataFileEntry(const std::string& path, const InputFile* dataFile) {
 
 OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
                               const InputFile* dataFile) {
+    // Every link on the way is followed here, once and checked; nothing below follows one.
+    const WritePath walk = WalkToWrite(path);
+    if (walk.refused) {
+        throw CannotCreate(path, walk.refused->problem, 0, walk.refused->link);
+    }
+    if (walk.folderMissing) {
+        throw CannotCreate(path, CreateProblem::NoSuchFolder, ENOENT);
+    }
+    const std::string& target = walk.path;
     const std::optional<FileIdentity> data =
         dataFile != nullptr ? dataFile->Identity() : std::nullopt;
     struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
+    const bool exists = ::stat(target.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
         throw CannotCreate(path, ProblemOf(errno), errno);
     }
@@ -581,11 +722,11 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
             throw CannotCreate(path, CreateProblem::IsFolder, EISDIR);
         }
         // A terminal, a pipe or a character device (/dev/null, /dev/stdout) cannot be
-        // replaced: it is written in place, and that replaces no file. The path is opened as
-        // given, since /dev/stdout leads through /proc to a pipe that has no name to follow.
+        // replaced: it is written in place, and that replaces no file. (/dev/stdout leads
+        // through /proc to a pipe that has no name to follow: the walk left the path as given.)
         // A block device holds a disk's data, which writing it does replace.
         if (!S_ISREG(info.st_mode) && !(S_ISBLK(info.st_mode) && existing == ExistingFile::Keep)) {
-            int fd = SysOpen(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            int fd = SysOpen(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
             if (fd < 0) {
                 throw CannotCreate(path, ProblemOf(errno), errno);
             }
@@ -597,12 +738,11 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
         if (existing == ExistingFile::Keep) {
             throw CannotCreate(path, CreateProblem::Exists, EEXIST);
         }
-    }
-    const std::string target = FollowLinks(path);
-    if (exists) {
         // A file the user may not write is not replaced behind their back either.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-            throw CannotCreate(path, CreateProblem::PermissionDenied, errno);
+            const int code = errno;
+            throw CannotCreate(path, code == EACCES ? CreateProblem::ReadOnly : ProblemOf(code),
+                               code);
         }
         mode = info.st_mode & 07777;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <utility>
 
 #include "fault_injection.h"
@@ -140,8 +141,17 @@ std::optional<HandleFacts> FactsOfPath(const std::string& path, int& error) {
         return std::nullopt;
     }
     std::optional<HandleFacts> facts = FactsOf(handle);
+    // The system's own error, when it gave one: never a failure said as error 0.
+    error = facts ? 0 : LastError();
+    // A device (NUL, CON, a serial port: names that are devices in every folder, with any
+    // extension) has no file information, and is no file on a disk: it is known by its kind,
+    // with an identity that no file has.
+    const DWORD type = ::GetFileType(handle);
+    if (!facts && (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE)) {
+        facts = HandleFacts{};
+        error = 0;
+    }
     ::CloseHandle(handle);
-    error = 0;
     return facts;
 }
 
@@ -170,6 +180,33 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 std::string HiddenName(const std::string& target) {
     return Joined(ParentFolder(target), TemporaryName());
+}
+
+bool NamesADevice(const std::string& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(WideFromUtf8(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH &&
+           std::wstring_view(full, length).starts_with(L"\\\\.\\");
+}
+
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Replacing a file that another program holds open without sharing its deletion is "access
+// denied", as for a file the user may not replace: asked for deletion alone, sharing all
+// else, such a file answers with a sharing violation, which says what it is.
+int WhyNotReplaced(const std::string& path) {
+    HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION
+                                                           : ERROR_ACCESS_DENIED;
+    }
+    ::CloseHandle(handle);
+    return ERROR_ACCESS_DENIED;
 }
 
 CreateProblem ProblemOf(int code) {
@@ -246,6 +283,12 @@ std::string FollowLinks(const std::string& path) {
     }
     final.resize(length);
     return WithoutLongPathPrefix(Utf8FromWide(final));
+}
+
+// Links are followed as the system follows them: making a symbolic link on Windows takes a
+// privilege that ordinary users do not hold.
+std::optional<RefusedLink> LinkNotToFollow(const std::string&) {
+    return std::nullopt;
 }
 
 EntryKey KeyOfEntry(const std::string& path) {
@@ -341,9 +384,27 @@ std::optional<std::uint64_t> InputFile::Size() const {
 
 // ---- OutputFile
 
+// A device (NUL, a console, a port, a pipe) cannot be replaced: it is written in place, and
+// that replaces no file. One the system will not open for writing says so, with its reason.
+OutputFile OutputFile::InPlace(const std::string& path, const std::string& target, bool device) {
+    HANDLE handle = SysCreateFile(WideFromUtf8(target), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const int error = LastError();
+        throw CannotCreate(path, device ? CreateProblem::Device : ProblemOf(error), error);
+    }
+    return OutputFile(Kind::InPlace, handle, true, target);
+}
+
 OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
                               const InputFile* dataFile) {
     const std::string target = FollowLinks(path);
+    // A name that is a device in every folder (NUL, CON, AUX, COM1 and the like, on older
+    // systems with any extension too) is the device, as everywhere on Windows; the system
+    // says which names are, by making a device's path of them.
+    if (NamesADevice(target)) {
+        return InPlace(path, target, true);
+    }
     const std::optional<FileIdentity> data =
         dataFile != nullptr ? dataFile->Identity() : std::nullopt;
     int error = 0;
@@ -361,22 +422,14 @@ OutputFile OutputFile::Create(const std::string& path, ExistingFile existing,
             throw CannotCreate(path, CreateProblem::IsFolder, ERROR_DIRECTORY);
         }
         if (!facts->disk) {
-            // A device (NUL, a console, a pipe) cannot be replaced: it is written in place,
-            // and that replaces no file.
-            HANDLE handle = SysCreateFile(WideFromUtf8(target), GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
-            if (handle == INVALID_HANDLE_VALUE) {
-                error = LastError();
-                throw CannotCreate(path, ProblemOf(error), error);
-            }
-            return OutputFile(Kind::InPlace, handle, true, target);
+            return InPlace(path, target, false);
         }
         if (existing == ExistingFile::Keep) {
             throw CannotCreate(path, CreateProblem::Exists, ERROR_FILE_EXISTS);
         }
         // A read-only file is not replaced behind its owner's back.
         if ((facts->attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            throw CannotCreate(path, CreateProblem::PermissionDenied, ERROR_ACCESS_DENIED);
+            throw CannotCreate(path, CreateProblem::ReadOnly, ERROR_ACCESS_DENIED);
         }
         attributes = facts->attributes & ~FILE_ATTRIBUTE_TEMPORARY;
     }
@@ -509,6 +562,12 @@ void OutputFile::CommitNamed() {
     }
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
         throw CannotCreate(target_, CreateProblem::Exists, error);
+    }
+    if (error == ERROR_ACCESS_DENIED && replace_) {
+        error = WhyNotReplaced(target_);
+    }
+    if (error == ERROR_ACCESS_DENIED && IsReadOnly(target_)) {
+        throw CannotCreate(target_, CreateProblem::ReadOnly, error);
     }
     if (error != 0) {
         throw IoFailure(error, FileOperation::Replace, target_);

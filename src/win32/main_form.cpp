@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "about_box.h"
@@ -13,6 +14,7 @@
 #include "platform/text_conversion_win32.h"
 #include "registry_settings.h"
 #include "resource_ids.h"
+#include "window_placement.h"
 #include "window_texts.h"
 
 namespace tolvex::win32 {
@@ -77,9 +79,21 @@ std::wstring CaptionOf(window::Control control) {
     return Wide(window::WordsOf(control).caption);
 }
 
-// Whether a stored place still lies on one of the monitors: a monitor may have gone since.
-bool OnAMonitor(const RECT& place) {
-    return ::MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr;
+// A place as GetWindowPlacement gives it is in workspace coordinates, which start at the top
+// left of the primary monitor's work area: where that lies on the screen.
+POINT WorkspaceOrigin() {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return POINT{info.rcWork.left, info.rcWork.top};
+}
+
+// How a window shown as `showCommand` is shown when it was maximised: maximised again, unless it
+// is asked to start minimised or hidden.
+int ShownAsSaved(int showCommand, const WINDOWPLACEMENT& saved) {
+    const bool plain =
+        showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW;
+    return saved.showCmd == SW_SHOWMAXIMIZED && plain ? SW_SHOWMAXIMIZED : showCommand;
 }
 
 }  // namespace
@@ -104,12 +118,9 @@ TMainForm::~TMainForm() {
 
 void TMainForm::Show(int showCommand) {
     if (settings_ != nullptr) {
-        if (auto placement = settings_->MainFormPlacement();
-            placement && OnAMonitor(placement->rcNormalPosition)) {
-            placement->showCmd =
-                placement->showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : showCommand;
-            placement->flags = 0;
-            ::SetWindowPlacement(window_, &*placement);
+        if (std::optional<WINDOWPLACEMENT> placement = settings_->MainFormPlacement()) {
+            showCommand = ShownAsSaved(showCommand, *placement);
+            RestorePlace(*placement);
         }
     }
     ::ShowWindow(window_, showCommand);
@@ -602,6 +613,26 @@ void TMainForm::OnDropFiles(HANDLE dropped) {
         !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         commands_->DroppedFile(path);
     }
+}
+
+void TMainForm::RestorePlace(WINDOWPLACEMENT placement) {
+    const POINT origin = WorkspaceOrigin();
+    RECT saved = placement.rcNormalPosition;
+    ::OffsetRect(&saved, origin.x, origin.y);
+    // The title bar: the frame's top edge and the caption below it.
+    const LONG titleHeight = ::GetSystemMetricsForDpi(SM_CYFRAME, dpi_) +
+                             ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi_) +
+                             ::GetSystemMetricsForDpi(SM_CYCAPTION, dpi_);
+    std::optional<RECT> place = RestoredPlace(saved, titleHeight, WorkAreas());
+    if (!place) {
+        CentreOnOwnerOrScreen(window_, nullptr);
+        return;
+    }
+    ::OffsetRect(&*place, -origin.x, -origin.y);
+    placement.rcNormalPosition = *place;
+    placement.flags = 0;
+    placement.showCmd = SW_HIDE;  // Show shows it, as it was left
+    ::SetWindowPlacement(window_, &placement);
 }
 
 void TMainForm::RememberPlacement() {

@@ -123,6 +123,8 @@ class TMainForm {
     void OnCommand(WORD id);
     void OnActivate(bool active);
     void OnDropFiles(HANDLE drop);
+    // Puts the window at its saved place, or centres it when that place is out of reach.
+    void RestorePlace(WINDOWPLACEMENT placement);
     void RememberPlacement();
     HWND ControlOf(FormControl control) const;
 

@@ -41,4 +41,36 @@ void CentreOnOwnerOrScreen(HWND window, HWND owner) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+std::optional<RECT> RestoredPlace(const RECT& saved, LONG titleHeight,
+                                  const std::vector<RECT>& workAreas) {
+    for (const RECT& area : workAreas) {
+        const bool titleBarWithin = saved.left >= area.left && saved.right <= area.right &&
+                                    saved.top >= area.top && saved.top + titleHeight <= area.bottom;
+        if (saved.right <= saved.left || saved.bottom <= saved.top || !titleBarWithin) {
+            continue;
+        }
+        // As wide as the title bar, so no wider than the work area; no taller either.
+        const LONG height = std::min(saved.bottom - saved.top, area.bottom - area.top);
+        const LONG top = Within(saved.top, height, area.top, area.bottom);
+        return RECT{saved.left, top, saved.right, top + height};
+    }
+    return std::nullopt;
+}
+
+std::vector<RECT> WorkAreas() {
+    std::vector<RECT> areas;
+    const auto add = [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (::GetMonitorInfoW(monitor, &info)) {
+            auto& list = *reinterpret_cast<std::vector<RECT>*>(found);
+            const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+            list.insert(primary ? list.begin() : list.end(), info.rcWork);
+        }
+        return TRUE;
+    };
+    ::EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 }  // namespace tolvex::win32

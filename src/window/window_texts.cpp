@@ -165,9 +165,12 @@ EndingTexts CompletedTexts(const std::string& copyPath, const Damage& damage, in
 
 EndingTexts CannotOpenTexts(const std::string& dataPath, const std::exception& failure) {
     const std::string reason = FailureReason(failure);
+    // A data file another program holds is a warning: closing that program lets it through.
+    const bool held = HeldByAnotherProgram(failure);
     return {{"Cannot open ", dataPath, ": " + reason},
             "",
-            BoxText{BoxKind::Information, std::string(kInformationCaption),
+            BoxText{held ? BoxKind::Warning : BoxKind::Information,
+                    std::string(held ? kWarningCaption : kInformationCaption),
                     "Cannot open " + dataPath + "\n" + Capitalised(reason) + "."}};
 }
 
@@ -211,13 +214,23 @@ EndingTexts ErrorTexts(const std::string& applicationTitle, const std::exception
     // The box keeps the error report's message on its first line; the second says why and
     // where, as the command line does.
     std::string where = Capitalised(ReasonWhere(error)) + ".";
-    if (line > 0) {
+    if (HeldByAnotherProgram(error) && !keptThrough) {
+        // Not an error in the data file or the program: a warning to close the other program,
+        // no line to blame, and another place for the copy as a way out.
+        return {NothingWritten("Open in another program", copyPath, earlierKept), where,
+                BoxText{BoxKind::Warning, std::string(kWarningCaption),
+                        "Nothing was written to " + copyPath + "\n" + where},
+                true};
+    }
+    // A copy that failed only to be put in place was whole: no line is to blame.
+    const bool lineToBlame = line > 0 && !FailedOnceTheCopyWasWhole(error);
+    if (lineToBlame) {
         where = "At line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) + ": " +
                 ReasonWhere(error) + ".";
     }
     const std::string ended =
         Headline(error) +
-        (line > 0 ? " at line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) : "");
+        (lineToBlame ? " at line " + Line(line) + " of " + std::string(FileNameOf(dataPath)) : "");
     PathLine status =
         keptThrough
             ? PathLine{ended + ": the copy holds the whole rows up to line " + Line(*keptThrough),

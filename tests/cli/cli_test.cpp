@@ -129,8 +129,9 @@ TEST(TolvexRepair, NeverWritesOverItsInput) {
 TEST(TolvexRepair, ReplacesAnExistingOutputOnlyWithForce) {
     TempDir dir;
     WriteBytes(dir.File("out.csv"), "keep me");
+    // A refusal, as in the batch form: status 3.
     ProgramRun run = RunRepair({kSample, "-o", dir.File("out.csv")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("out.csv")), "keep me");
     run = RunRepair({kSample, "-o", dir.File("out.csv"), "--force"});

@@ -121,6 +121,9 @@ TEST_F(DataSafety, AFullDiskLeavesTheEarlierCopy) {
         ProgramRun run = Run({"Day1.csv", "--force"});
         EXPECT_EQ(run.status, 75) << fault;
         EXPECT_NE(run.err.find("I/O error 5 (input/output error)"), std::string::npos) << run.err;
+        // A copy that was whole and could not be put in place blames no line.
+        const bool putInPlace = !fault.starts_with("fsync");
+        EXPECT_EQ(run.err.find(" at line ") == std::string::npos, putInPlace) << run.err;
         EXPECT_EQ(ReadBytes(dir_.File("Day1.repaired.csv")), kEarlier) << fault;
         EXPECT_EQ(NamesIn(dir_.path()), (std::set<std::string>{"Day1.csv", "Day1.repaired.csv"}))
             << fault;

@@ -35,8 +35,8 @@ TEST(ExitStatusOf, TakesTheFirstThatAppliesOf75_1_4_3_0) {
         // A result that could not be told may be told on another try.
         {{.repaired = 1, .failed = 1, .toldAll = false}, kTryAgain},
         {{.repaired = 1, .toldAll = false}, kTryAgain},
-        // The single form fails when OUTPUT exists and is kept.
-        {{.refused = 1, .singleOutputKept = true}, kFailed},
+        // An existing copy kept, or a link not followed, in either form.
+        {{.refused = 1}, kRefused},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExitStatusOf(c.tally), c.status)

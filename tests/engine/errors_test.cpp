@@ -1,5 +1,9 @@
 #include "engine/errors.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -57,6 +61,27 @@ TEST(FailureWords, SayWhatFailedWhyAndWhere) {
         EXPECT_EQ(FailureReason(c.error), c.reason);
         EXPECT_EQ(FailureWhere(c.error), c.where);
     }
+}
+
+// Failing to put a whole copy in place blames no line; another program holding a file is said
+// as such (only Windows has codes for it).
+TEST(FailureWords, TellACopyThatWasWholeAndAFileHeldByAnotherProgram) {
+    const IoFailure putInPlace(testing::kDeviceFailure, FileOperation::Replace, "o");
+    const IoFailure written(testing::kDeviceFailure, FileOperation::Write, "o");
+    EXPECT_TRUE(FailedOnceTheCopyWasWhole(putInPlace));
+    EXPECT_FALSE(FailedOnceTheCopyWasWhole(written));
+    EXPECT_FALSE(FailedOnceTheCopyWasWhole(FloatingPointOverflow()));
+    EXPECT_FALSE(HeldByAnotherProgram(putInPlace));
+    EXPECT_FALSE(HeldByAnotherProgram(std::runtime_error("x")));
+#ifdef _WIN32
+    const IoFailure held(ERROR_SHARING_VIOLATION, FileOperation::Open, "Day1.csv");
+    EXPECT_TRUE(HeldByAnotherProgram(held));
+    EXPECT_EQ(FailureDetail(held),
+              "Day1.csv is open in another program (it is being written, or a spreadsheet holds "
+              "it): close it and try again");
+    EXPECT_EQ(FailureReason(held), FailureDetail(held));
+    EXPECT_EQ(FailureWhere(held), "");
+#endif
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ TEST(CannotCreate, DetailSaysWhy) {
          "Cannot create x: permission denied"},
         {CannotCreate("x", CreateProblem::Exists, EEXIST), "Cannot create x: the file exists"},
         {CannotCreate("x", CreateProblem::IsFolder, EISDIR), "Cannot create x: it is a folder"},
+        {CannotCreate("x", CreateProblem::ReadOnly, EACCES), "Cannot create x: it is read-only"},
+        {CannotCreate("x", CreateProblem::Device, EIO),
+         "Cannot create x: it is a device that cannot be written (input/output error)"},
+        // The link named is the one refused, which may be a folder on the way.
+        {CannotCreate("x", CreateProblem::LinkInSharedFolder),
+         "Cannot create x: x is a link owned by another user in a shared folder; not followed"},
+        {CannotCreate("x", CreateProblem::LinkInSharedFolder, 0, "/tmp/d"),
+         "Cannot create x: /tmp/d is a link owned by another user in a shared folder; not "
+         "followed"},
+        {CannotCreate("x", CreateProblem::DanglingLink),
+         "Cannot create x: x is a link to a path that does not exist; not followed"},
         {CannotCreate("x", CreateProblem::Other, EMFILE),
          "Cannot create x: Too many open files (too many open files)"},
     };

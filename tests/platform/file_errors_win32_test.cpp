@@ -39,5 +39,30 @@ TEST(IoFailure, DetailGivesTheSystemsWordsInLowerCaseWithoutAFullStop) {
     EXPECT_TRUE(words[0] < 'A' || words[0] > 'Z') << words;
 }
 
+// A file another program holds (a logger writing the data file, a spreadsheet holding the
+// copy) is said in words that tell what to do, for opening and for putting in place alike.
+TEST(IoFailure, AFileHeldByAnotherProgramAsksToCloseIt) {
+    const std::string held =
+        " is open in another program (it is being written, or a spreadsheet holds it): close it "
+        "and try again";
+    const struct {
+        IoFailure failure;
+        std::string words;
+    } cases[] = {
+        {IoFailure(ERROR_SHARING_VIOLATION, FileOperation::Open, "Day1.csv"), "Day1.csv" + held},
+        {IoFailure(ERROR_LOCK_VIOLATION, FileOperation::Read, "Day1.csv"), "Day1.csv" + held},
+        {IoFailure(ERROR_SHARING_VIOLATION, FileOperation::Replace, "C:\\data\\out.csv"),
+         "C:\\data\\out.csv" + held},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.failure.Held());
+        EXPECT_EQ(c.failure.Detail(), c.words);
+        EXPECT_EQ(c.failure.Reason(), c.words);
+        EXPECT_EQ(c.failure.Where(), "");
+    }
+    EXPECT_FALSE(IoFailure(ERROR_ACCESS_DENIED, FileOperation::Replace, "o").Held());
+    EXPECT_FALSE(IoFailure(ERROR_DISK_FULL, FileOperation::Write, "o").Held());
+}
+
 }  // namespace
 }  // namespace tolvex::platform

@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,6 +96,79 @@ TEST_F(OutputFileTest, SaysWhyItCannotCreate) {
         ExpectRefused(dir.File("locked/out.csv"), ExistingFile::Replace,
                       CreateProblem::PermissionDenied, "permission denied");
     }
+}
+
+// The rule of Linux's fs.protected_symlinks, applied by the program itself: in a folder that is
+// sticky and writable by others, a link is followed only when it is the user's own or the
+// folder owner's. The links are given to another user with lchown, which takes root; the real
+// program with a link planted by that user is in tests/cli/shared_folder_test.cpp.
+TEST_F(OutputFileTest, InASharedFolderFollowsOnlyTheUsersOwnLinksAndTheFolderOwners) {
+    const passwd* other = ::getpwnam("nobody");
+    if (::geteuid() != 0 || other == nullptr) {
+        GTEST_SKIP() << "needs root and a user nobody, to give links to another user";
+    }
+    const std::string victim = dir.File("victim");
+    ASSERT_EQ(::mkdir(victim.c_str(), 0755), 0);
+    WriteBytes(victim + "/v.csv", "victim's");
+    // Sticky and writable by all, as /tmp; the same owned by the other user; writable by all
+    // but not sticky, where anyone may remove a link anyway.
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool othersFolder;
+    } folders[] = {{"shared", 01777, false}, {"theirs", 01777, true}, {"open", 0777, false}};
+    for (const auto& folder : folders) {
+        ASSERT_EQ(::mkdir(dir.File(folder.name).c_str(), 0), 0);
+        ASSERT_EQ(::chmod(dir.File(folder.name).c_str(), folder.mode), 0);
+        if (folder.othersFolder) {
+            ASSERT_EQ(::chown(dir.File(folder.name).c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+    }
+    const auto link = [&](const std::string& target, const std::string& at, bool others) {
+        ASSERT_EQ(::symlink(target.c_str(), dir.File(at).c_str()), 0) << at;
+        if (others) {
+            ASSERT_EQ(::lchown(dir.File(at).c_str(), other->pw_uid, other->pw_gid), 0) << at;
+        }
+    };
+    link(victim + "/v.csv", "shared/planted.csv", true);
+    link(victim + "/new.csv", "shared/dangling.csv", true);
+    link(victim, "shared/folder", true);
+    link("planted.csv", "shared/mine-to-planted.csv", false);
+    link(victim + "/v.csv", "shared/mine.csv", false);
+    link(victim + "/v.csv", "theirs/planted.csv", true);
+    link(victim + "/v.csv", "open/planted.csv", true);
+    const std::string refused = " is a link owned by another user in a shared folder; not followed";
+    const struct {
+        const char* path;
+        const char* link;  // the link refused; none: followed to the victim's file
+    } cases[] = {
+        {"shared/planted.csv", "shared/planted.csv"},
+        {"shared/dangling.csv", "shared/dangling.csv"},
+        {"shared/folder/v.csv", "shared/folder"},
+        {"shared/folder/new.csv", "shared/folder"},
+        {"shared/mine-to-planted.csv", "shared/planted.csv"},
+        {"shared/mine.csv", nullptr},
+        {"theirs/planted.csv", nullptr},
+        {"open/planted.csv", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.link != nullptr) {
+            for (ExistingFile existing : {ExistingFile::Replace, ExistingFile::Keep}) {
+                ExpectRefused(dir.File(c.path), existing, CreateProblem::LinkInSharedFolder,
+                              dir.File(c.link) + refused);
+            }
+            EXPECT_EQ(LinkNotToFollow(dir.File(c.path))->link, dir.File(c.link));
+            continue;
+        }
+        EXPECT_FALSE(LinkNotToFollow(dir.File(c.path)));
+        OutputFile file = OutputFile::Create(dir.File(c.path), ExistingFile::Replace, nullptr);
+        WriteAll(file, c.path);
+        file.Commit();
+        EXPECT_EQ(ReadBytes(victim + "/v.csv"), c.path);
+        WriteBytes(victim + "/v.csv", "victim's");
+    }
+    EXPECT_EQ(NamesIn(victim), std::set<std::string>{"v.csv"});
 }
 
 TEST_F(OutputFileTest, AnUnnamedCopyHasNoNameUntilCommitted) {
@@ -236,18 +310,39 @@ TEST_F(OutputFileTest, ASymbolicLinkReplacesTheFileItPointsTo) {
     ASSERT_EQ(::mkdir(dir.File("copies").c_str(), 0755), 0);
     WriteBytes(dir.File("copies/real.csv"), "earlier");
     ASSERT_EQ(::symlink("copies/real.csv", dir.File("link.csv").c_str()), 0);
-    // A link to a file that does not exist yet creates that file.
-    ASSERT_EQ(::symlink("copies/new.csv", dir.File("dangling.csv").c_str()), 0);
-    for (const char* name : {"link.csv", "dangling.csv"}) {
+    ASSERT_EQ(::symlink("link.csv", dir.File("link2.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("copies", dir.File("folder").c_str()), 0);
+    for (const char* name : {"link.csv", "link2.csv", "folder/real.csv"}) {
         OutputFile file = OutputFile::Create(dir.File(name), ExistingFile::Replace, nullptr);
-        WriteAll(file, "new");
+        WriteAll(file, name);
         file.Commit();
+        EXPECT_EQ(ReadBytes(dir.File("copies/real.csv")), name);
+    }
+    for (const char* name : {"link.csv", "link2.csv", "folder"}) {
         struct stat info {};
         ASSERT_EQ(::lstat(dir.File(name).c_str(), &info), 0);
         EXPECT_TRUE(S_ISLNK(info.st_mode)) << name << " is no longer a link";
-        EXPECT_EQ(ReadBytes(dir.File(name)), "new");
     }
-    EXPECT_EQ(NamesIn(dir.File("copies")), (std::set<std::string>{"new.csv", "real.csv"}));
+    EXPECT_EQ(NamesIn(dir.File("copies")), (std::set<std::string>{"real.csv"}));
+}
+
+// A link to nothing would create a file wherever its maker chose: never followed, whoever
+// made it, with or without a chain of links before it.
+TEST_F(OutputFileTest, NeverCreatesAFileThroughALinkToNothing) {
+    ASSERT_EQ(::mkdir(dir.File("copies").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("copies/new.csv", dir.File("dangling.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("dangling.csv", dir.File("chain.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere/new.csv", dir.File("no-folder.csv").c_str()), 0);
+    for (const char* name : {"dangling.csv", "chain.csv", "no-folder.csv"}) {
+        for (ExistingFile existing : {ExistingFile::Replace, ExistingFile::Keep}) {
+            ExpectRefused(
+                dir.File(name), existing, CreateProblem::DanglingLink,
+                dir.File(name) + " is a link to a path that does not exist; not followed");
+        }
+    }
+    EXPECT_EQ(NamesIn(dir.File("copies")), std::set<std::string>{});
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"Day1.csv", "chain.csv", "copies",
+                                                          "dangling.csv", "no-folder.csv"}));
 }
 
 TEST_F(OutputFileTest, ADeviceIsWrittenInPlace) {

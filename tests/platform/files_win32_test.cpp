@@ -116,7 +116,7 @@ TEST(WindowsFiles, SaysWhyItCannotCreate) {
         CreateProblem problem;
     } cases[] = {
         {dir.File("missing\\out.csv"), CreateProblem::NoSuchFolder},
-        {locked, CreateProblem::PermissionDenied},
+        {locked, CreateProblem::ReadOnly},
     };
     for (const auto& c : cases) {
         try {

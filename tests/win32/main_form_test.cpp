@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "form_font.h"
 #include "form_probe.h"
+#include "registry_settings.h"
 #include "resource_ids.h"
 
 namespace tolvex::win32 {
@@ -275,6 +277,55 @@ TEST_F(MainFormTest, HasTheMenusWithMnemonicsAndKeys) {
     EXPECT_EQ(table[0].cmd, IDM_OPEN1);
     EXPECT_EQ(table[1].key, VK_F1);
     EXPECT_EQ(table[1].cmd, IDM_ABOUT1);
+}
+
+// A saved place comes back only where the title bar can be reached, else the window is
+// centred on the primary monitor at its own size; a maximised window comes back maximised.
+TEST(MainFormPlace, ComesBackWhereItCanBeReachedAndMaximisedAsItWas) {
+    const std::wstring key =
+        L"Software\\Tolvex\\TolvexRecover tests " + std::to_wstring(::GetCurrentProcessId());
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const struct {
+        const char* name;
+        RECT saved;  // in workspace coordinates, as GetWindowPlacement gives them
+        bool maximised;
+        bool restored;  // else centred
+    } cases[] = {
+        {"on the screen", {100, 120, 700, 320}, false, true},
+        {"straddling the screen", {-30000, 100, 30000, 300}, false, false},
+        {"off the screen's right", {work.right + 50, 100, work.right + 650, 300}, false, false},
+        {"maximised", {100, 120, 700, 320}, true, true},
+        {"maximised, straddling the screen", {-30000, 100, 30000, 300}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegistrySettings settings(key);
+        WINDOWPLACEMENT saved{};
+        saved.length = sizeof(saved);
+        saved.showCmd = c.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        saved.rcNormalPosition = c.saved;
+        settings.SetMainFormPlacement(saved);
+        TMainForm form(::GetModuleHandleW(nullptr), &settings);
+        RECT made{};
+        ::GetWindowRect(form.Handle(), &made);
+        form.Show(SW_SHOWNORMAL);
+        EXPECT_EQ(::IsZoomed(form.Handle()) != FALSE, c.maximised);
+        WINDOWPLACEMENT shown{};
+        shown.length = sizeof(shown);
+        ASSERT_TRUE(::GetWindowPlacement(form.Handle(), &shown));
+        const RECT& place = shown.rcNormalPosition;
+        if (c.restored) {
+            EXPECT_TRUE(::EqualRect(&place, &c.saved));
+        } else {
+            // At the size it was made with, its middle on the work area's.
+            EXPECT_EQ(place.right - place.left, made.right - made.left);
+            EXPECT_EQ(place.bottom - place.top, made.bottom - made.top);
+            EXPECT_LE(std::abs((place.left + place.right) - (work.right - work.left)), 2);
+            EXPECT_LE(std::abs((place.top + place.bottom) - (work.bottom - work.top)), 2);
+        }
+    }
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/text_conversion_win32.h"
 #include "temp_dir.h"
@@ -49,6 +50,52 @@ TEST(ReadFileVersion, GivesNothingWithoutTheBlock) {
 
     EXPECT_EQ(ReadFileVersion(WideFromUtf8(TOLVEX_EXAMPLES "/Day1.csv")), std::nullopt);
     EXPECT_EQ(ReadFileVersion(L"Z:\\no such folder\\TolvexRecover.exe"), std::nullopt);
+}
+
+// What Windows shows in a program's properties, read back from both programs as Windows reads
+// it: every value of the US English, Windows Latin-1 block, and the fixed versions.
+TEST(VersionResource, NamesBothProgramsTheirVersionMakerAndCopyright) {
+    const struct {
+        const char* program;
+        const wchar_t* fileName;
+        const wchar_t* description;
+    } programs[] = {
+        {TOLVEX_RECOVER_PROGRAM, L"TolvexRecover.exe", L"Tolvex Data Recovery app"},
+        {TOLVEX_REPAIR_PROGRAM, L"tolvex-repair.exe", L"Tolvex Data Recovery app, command line"},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        const std::wstring path = WideFromUtf8(p.program);
+        DWORD ignored = 0;
+        std::vector<unsigned char> block(::GetFileVersionInfoSizeW(path.c_str(), &ignored));
+        ASSERT_FALSE(block.empty()) << "no version resource";
+        ASSERT_TRUE(
+            ::GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+        const auto value = [&](const std::wstring& name) {
+            void* text = nullptr;
+            UINT length = 0;
+            const std::wstring query = L"\\StringFileInfo\\040904E4\\" + name;
+            if (!::VerQueryValueW(block.data(), query.c_str(), &text, &length) || text == nullptr) {
+                return std::wstring(L"(none)");
+            }
+            return std::wstring(static_cast<const wchar_t*>(text));
+        };
+        EXPECT_EQ(value(L"FileVersion"), L"1.0.0.4");
+        EXPECT_EQ(value(L"ProductVersion"), L"1.0.0.4");
+        EXPECT_EQ(value(L"CompanyName"), L"Tolvex Instruments");
+        EXPECT_EQ(value(L"FileDescription"), p.description);
+        EXPECT_EQ(value(L"LegalCopyright"), L"Copyright \u00A9 2026 Tolvex Instruments");
+        EXPECT_EQ(value(L"OriginalFilename"), p.fileName);
+        EXPECT_EQ(value(L"ProductName"), L"Tolvex Data Recovery app");
+        void* fixed = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", &fixed, &length));
+        const auto* versions = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+        EXPECT_EQ(versions->dwFileVersionMS, 0x00010000u);
+        EXPECT_EQ(versions->dwFileVersionLS, 0x00000004u);
+        EXPECT_EQ(versions->dwProductVersionMS, 0x00010000u);
+        EXPECT_EQ(versions->dwProductVersionLS, 0x00000004u);
+    }
 }
 
 TEST(ProgramPath, NamesThisProgram) {

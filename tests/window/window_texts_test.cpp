@@ -2,6 +2,10 @@
 
 #include "window_texts.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -239,6 +243,75 @@ TEST(WindowTexts, EachEndingSaysFirstHowItEnded) {
         EXPECT_EQ(c.texts.anotherPlace, c.anotherPlace);
     }
 }
+
+// A copy's name the file layer will not write through, or a read-only copy, is said in the
+// file layer's words, under the window's usual first line, with no option to offer.
+TEST(WindowTexts, ALinkNotFollowedAndAReadOnlyCopyAreSaidAsTheyAre) {
+    const std::string copy = "/tmp/shared/Day1.repaired.csv";
+    const std::string planted = " is a link owned by another user in a shared folder; not followed";
+    const std::string toNothing = " is a link to a path that does not exist; not followed";
+    const struct {
+        CannotCreate problem;
+        std::string reason;  // on the line below the controls
+        std::string why;     // the box's second line
+    } cases[] = {
+        {CannotCreate(copy, CreateProblem::LinkInSharedFolder), copy + planted,
+         copy + planted + "."},
+        {CannotCreate(copy, CreateProblem::LinkInSharedFolder, 0, "/tmp/shared"),
+         "/tmp/shared" + planted, "/tmp/shared" + planted + "."},
+        {CannotCreate(copy, CreateProblem::DanglingLink), copy + toNothing, copy + toNothing + "."},
+        {CannotCreate(copy, CreateProblem::ReadOnly), "it is read-only", "It is read-only."},
+    };
+    for (const auto& c : cases) {
+        const EndingTexts texts = CannotCreateTexts(c.problem);
+        EXPECT_EQ(texts.status, (PathLine{"Cannot create ", copy, ": " + c.reason}));
+        ASSERT_TRUE(texts.box);
+        EXPECT_EQ(*texts.box,
+                  (BoxText{BoxKind::Warning, "Warning", "Cannot create " + copy + "\n" + c.why}));
+    }
+}
+
+// A copy that was whole and only failed to be put in place names no line of the data file.
+TEST(WindowTexts, ACopyThatFailedOnlyToBePutInPlaceBlamesNoLine) {
+    const std::string copy = "/data/Day1.repaired.csv";
+    const IoFailure failure(tolvex::testing::kDeviceFailure, FileOperation::Replace, copy);
+    const EndingTexts texts = ErrorTexts("T", failure, "/data/Day1.csv", 49, copy, std::nullopt);
+    EXPECT_EQ(texts.status.Text().find(" line "), std::string::npos) << texts.status.Text();
+    EXPECT_TRUE(texts.status.Text().ends_with(": nothing was written")) << texts.status.Text();
+    ASSERT_TRUE(texts.box);
+    EXPECT_EQ(texts.box->text.find("line"), std::string::npos) << texts.box->text;
+    EXPECT_TRUE(texts.box->text.ends_with("putting in place " + copy + ".")) << texts.box->text;
+}
+
+#ifdef _WIN32
+// Another program holding the data file or the copy's name (a sharing violation or a lock) is a
+// warning that says what to do, never the error report, and blames no line.
+TEST(WindowTexts, AFileHeldByAnotherProgramIsAWarningToCloseIt) {
+    const std::string data = "C:\\data\\Day1.csv";
+    const std::string copy = "C:\\data\\out.csv";
+    const std::string held =
+        " is open in another program (it is being written, or a spreadsheet holds it): close it "
+        "and try again";
+    const EndingTexts open =
+        CannotOpenTexts(data, IoFailure(ERROR_SHARING_VIOLATION, FileOperation::Open, data));
+    EXPECT_EQ(open.status, (PathLine{"Cannot open ", data, ": " + data + held}));
+    ASSERT_TRUE(open.box);
+    EXPECT_EQ(*open.box, (BoxText{BoxKind::Warning, "Warning",
+                                  "Cannot open " + data + "\n" + data + held + "."}));
+    for (int code : {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}) {
+        const EndingTexts put =
+            ErrorTexts("TolvexRecover", IoFailure(code, FileOperation::Replace, copy), data, 49,
+                       copy, std::nullopt);
+        EXPECT_EQ(put.status, (PathLine{"Open in another program: nothing was written", "", ""}));
+        EXPECT_EQ(put.details, copy + held + ".");
+        ASSERT_TRUE(put.box);
+        EXPECT_EQ(*put.box, (BoxText{BoxKind::Warning, "Warning",
+                                     "Nothing was written to " + copy + "\n" + copy + held + "."}));
+        // Another place for the copy is a way out.
+        EXPECT_TRUE(put.anotherPlace);
+    }
+}
+#endif
 
 // The questions while a run lasts follow it: before the copy is whole, once it is, and once the
 // run has ended.
