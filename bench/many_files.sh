@@ -15,6 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+source scripts/packages.sh
+source scripts/lib/bench-build.sh
+source scripts/lib/figures.sh
 
 files=20000
 runs=3
@@ -33,15 +36,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-source scripts/packages.sh
 bash scripts/install-deps.sh "${BENCH_PACKAGES[@]}"
-
-build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
-      -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tolvex-repair tolvex-measure >/dev/null
-repair="$top/$build/src/cli/tolvex-repair"
-measure="$top/$build/bench/tolvex-measure"
+build_in_bench tolvex-repair tolvex-measure
+repair="$bench_build/src/cli/tolvex-repair"
+measure="$bench_build/bench/tolvex-measure"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-many-XXXXXX")
 cluster="$work/cluster"
@@ -88,10 +86,8 @@ once() {  # NAME
               awk '{ print $2 }')
     times[$1]+="$seconds "
 }
-median() {
-    printf '%s\n' ${times[$1]} | sort -n | awk '{ t[NR] = $1 } END {
-        print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
-}
+# The median of a program's times.
+median_of() { median ${times[$1]}; }
 for ((round = 1; round <= runs; round++)); do
     for name in "${names[@]}"; do
         once "$name"
@@ -99,13 +95,13 @@ for ((round = 1; round <= runs; round++)); do
 done
 echo "$files small files ($(stat -c %s examples/Day1.csv) bytes each), $runs rounds, on $(nproc) cores; median:"
 for name in "${names[@]}"; do
-    m=$(median "$name")
+    m=$(median_of "$name")
     printf '  %-22s %8.3f s  %8.0f files/s  (%s)\n' "$name" "$m" \
         "$(awk -v n="$files" -v t="$m" 'BEGIN { print n / t }')" "${times[$name]% }"
 done
 if [ -n "$against" ]; then
-    echo "  files per second, this tree / $against: $(awk -v a="$(median "$against")" \
-        -v b="$(median "this tree")" 'BEGIN { printf "%.2f", a / b }')"
+    echo "  files per second, this tree / $against: $(awk -v a="$(median_of "$against")" \
+        -v b="$(median_of "this tree")" 'BEGIN { printf "%.2f", a / b }')"
 fi
 
 if [ "$array" = 0 ]; then

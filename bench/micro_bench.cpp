@@ -11,6 +11,8 @@
 #include "engine/strops.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
+#include "reference_repair.h"
 
 namespace {
 

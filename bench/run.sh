@@ -20,6 +20,9 @@
 #     --micro          also run the Google Benchmark cases (scanners, printing, data rows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+source scripts/lib/bench-build.sh
+source scripts/lib/figures.sh
 
 rows=1000000
 runs=5
@@ -40,18 +43,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-source scripts/packages.sh
 bash scripts/install-deps.sh "${BENCH_PACKAGES[@]}"
-
-build=build/bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
-      -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" \
-      --target tolvex-repair tolvex-generate tolvex-measure tolvex_micro_bench >/dev/null
-
-repair="$build/src/cli/tolvex-repair"
-generate="$build/bench/tolvex-generate"
-measure="$build/bench/tolvex-measure"
+build_in_bench tolvex-repair tolvex-generate tolvex-measure tolvex_micro_bench
+repair="$bench_build/src/cli/tolvex-repair"
+generate="$bench_build/bench/tolvex-generate"
+measure="$bench_build/bench/tolvex-measure"
 awk_program=$(command -v mawk || command -v gawk || command -v awk)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-bench-XXXXXX")
@@ -86,12 +82,6 @@ measure_once() {  # name, then tolvex-measure's arguments; keeps the time and th
     fi
 }
 
-# "median min max" of a command's times.
-spread() {
-    printf '%s\n' ${times[$1]} | sort -n | awk '{ t[NR] = $1 } END {
-        m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        printf "%.3f %.3f %.3f", m, t[1], t[NR] }'
-}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
 # A ratio against its limit: "1.234  (target: at most 2)", and whether it is met.
@@ -121,7 +111,7 @@ measure_file() {
     done
     echo "The $kind file: $rows rows, $((size / 1000000)) MB, $runs rounds of the seven in turn, on $(nproc) cores; seconds: median (min - max)"
     for name in "${names[@]}"; do
-        set -- $(spread "$name")
+        set -- $(spread ${times[$name]})
         median[$name]=$1
         printf '  %-22s %8.3f  (%.3f - %.3f)\n' "$name" "$1" "$2" "$3"
     done
@@ -176,5 +166,5 @@ if [ "$long_lines" = 1 ]; then
 fi
 
 if [ "$micro" = 1 ]; then
-    "$build/bench/tolvex_micro_bench" --benchmark_min_time=0.5
+    "$bench_build/bench/tolvex_micro_bench" --benchmark_min_time=0.5
 fi

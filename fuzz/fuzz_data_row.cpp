@@ -17,7 +17,8 @@
 
 #include "engine/data_row_repair.h"
 #include "engine/errors.h"
-#include "engine/format.h"
+#include "number/printing.h"
+#include "reference_repair.h"
 #include "x87_reference.h"
 
 namespace {
@@ -133,9 +134,9 @@ void CheckRow(std::string_view row, tolvex::Extended& lead) {
     Check(appended == "prefix" + repaired, "both entry points agree", row, repaired);
     if (!tolvex::HasDataRowShape(row)) {
         Check(lead == before, "a row of the wrong shape keeps Lead", row, repaired);
-        std::string zero = tolvex::FormatFixed(lead, 7, 4) +
-                           ", 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, "
-                           "0.00, F, F";
+        std::string zero;
+        tolvex::AppendFixed(zero, lead, 7, 4);
+        zero += ", 0.000, 0.0000, 0.0000, 0.0, 0.000, 0.0000, 0.0000, 0.0, 0.00, 0.00, F, F";
         Check(repaired == zero, "a row of the wrong shape becomes a zero row", row, repaired);
         return;
     }

@@ -1,7 +1,7 @@
 // Every fast path against its exact reference: ConvertReal must give the very value of
 // ConvertRealExact (or overflow with it), LongNumberAsDouble that value rounded to double, and
 // every printer (AppendFixed, AppendFixedDouble and the buffer printers PrintFixed*) the very
-// bytes of AppendFixedExact. ScanReal and CutRealText must take the tokens of the field rules
+// bytes of AppendFixedExact. ScanReal and ScanRealText must take the tokens of the field rules
 // off a line, and a number ScanReal calls simple, printed straight from its digits by
 // PrintDecimalWith, must give the exact printing of its value and of that value stored in a
 // double. Where long double is the x87 format, the exact paths must in turn give glibc's x87
@@ -30,6 +30,7 @@
 #include "field_rules.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
 #include "x87_reference.h"
 
 namespace {
@@ -120,28 +121,20 @@ std::string PrintedInto(int width, int decimals, Print print) {
     return "x, " + std::string(buffer.get(), end);
 }
 
+// PrintFixedDoubleWith<d>, its decimals fixed when compiled.
+template <int kDecimals>
+std::string PrintedWith(double value, int width) {
+    return PrintedInto(width, kDecimals, [&](char* at) {
+        return tolvex::PrintFixedDoubleWith<kDecimals>(at, value, width);
+    });
+}
+
 // PrintFixedDoubleWith<d> for the decimals the data rows print; empty for the others.
 std::string PrintedWithFixedDecimals(double value, int width, int decimals) {
-    auto with = [&](auto print) { return PrintedInto(width, decimals, print); };
-    switch (decimals) {
-        case 0:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<0>(at, value, width); });
-        case 1:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<1>(at, value, width); });
-        case 2:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<2>(at, value, width); });
-        case 3:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<3>(at, value, width); });
-        case 4:
-            return with(
-                [&](char* at) { return tolvex::PrintFixedDoubleWith<4>(at, value, width); });
-        default:
-            return {};
-    }
+    using Printer = std::string (*)(double, int);
+    constexpr Printer kPrinters[] = {PrintedWith<0>, PrintedWith<1>, PrintedWith<2>, PrintedWith<3>,
+                                     PrintedWith<4>};
+    return decimals >= 0 && decimals < 5 ? kPrinters[decimals](value, width) : std::string();
 }
 
 void ComparePrinting(std::string_view text, const Extended& value, int width, int decimals) {
@@ -250,10 +243,10 @@ void CompareScanning(std::string_view input, int width, int decimals) {
             Mismatch("ScanReal near the line's end", input, Extended{}, width, decimals, atEnd.text,
                      token);
         }
-        std::string_view passedText = tolvex::CutRealText(passed);
+        std::string_view passedText = tolvex::ScanRealText(passed);
         if (passed.data() != slow.data() || passedText.data() != token.data() ||
             passedText.size() != token.size()) {
-            Mismatch("CutRealText", input, Extended{}, width, decimals, passedText, token);
+            Mismatch("ScanRealText", input, Extended{}, width, decimals, passedText, token);
         }
         if (number.simple && decimals < static_cast<int>(std::size(kDecimalPrinters))) {
             CompareDecimalPrinting(number, width, decimals);

@@ -14,6 +14,7 @@
 #include "engine/data_row_repair.h"
 #include "engine/errors.h"
 #include "engine/long_row.h"
+#include "reference_repair.h"
 
 namespace {
 

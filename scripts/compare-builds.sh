@@ -10,11 +10,10 @@ cd "$(dirname "$0")/.."
 generated=2000
 [ "${1:-}" = "--files" ] && generated="$2"
 
+source scripts/lib/bench-build.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target tolvex-repair >/dev/null
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON \
-      -DTOLVEX_BUILD_UI=OFF -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target tolvex-generate >/dev/null
+build_generator
 
 declare -A programs=(
     [linux-x86_64]="$PWD/build/release/src/cli/tolvex-repair"
@@ -40,7 +39,7 @@ for file in examples/*.csv fuzz/corpus/*/*; do
     { printf '%s' "$header"; cat "$file"; } >"$work/in/rows$count.csv"
 done
 for seed in $(seq 1 "$generated"); do
-    build/bench/bench/tolvex-generate --rows $((20 + seed * 37 % 400)) --seed "$seed" \
+    "$generate" --rows $((20 + seed * 37 % 400)) --seed "$seed" \
         -o "$work/in/gen$seed.csv"
 done
 inputs=$(cd "$work/in" && ls)

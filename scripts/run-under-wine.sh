@@ -15,8 +15,7 @@ set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix WINEDEBUG=-all
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+source "$(dirname "$0")/lib/wine-x.sh"
 
 start_lasting_server() {
     if [ ! -e "$prefix/system.reg" ]; then

@@ -13,46 +13,31 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/wine-x.sh
+source scripts/lib/x-shots.sh
+
 if [ "${1:-}" != "--on-display" ]; then
     out=$(realpath -m "${1:-build/windows/screenshots}")
     source scripts/packages.sh
+    source scripts/lib/bench-build.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" \
         "${SCREENSHOT_PACKAGES[@]}"
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
     cmake --build --preset windows --target TolvexRecover -j"$(nproc)" >/dev/null
-    mkdir -p build/windows/native
-    g++ -O2 -std=c++20 bench/generate.cpp -o build/windows/native/tolvex-generate
+    build_generator
     bash scripts/wine-prefix.sh build/windows/window-prefix
     mkdir -p "$out"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display "$out"
+    on_display 1024x768 "$0" --on-display "$out" "$generate"
+    exit
 fi
 
 out=$2
-export WINEPREFIX=$PWD/build/windows/window-prefix WINEDEBUG=-all
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+generate=$3
 app=
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-shots-XXXXXX")
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null || true
-      umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
-# Wine's processes stay bound to the display they started on: none may be left from another.
-"$wineserver" -k 2>/dev/null || true
-# One Wine server for the whole run: Debian's would end each time the window closes, and a
-# program started while it ends fails to start. Apart from this script's output, which the
-# caller reads to its end.
-"$wineserver" -p </dev/null >/dev/null 2>&1
+trap 'stop_wine; umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_wine "$PWD/build/windows/window-prefix"
 
-window() {
-    local id=
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no window titled $1" >&2; return 1; }
-    sleep 0.5  # let it paint
-    echo "$id"
-}
 # Wine draws menus and frames itself: the picture is taken from the screen (xwd and a window's
 # own picture show its menus as black boxes), around the window, with room below for a menu.
 shoot() {
@@ -77,15 +62,6 @@ start() {
     xdotool mousemove 150 10 mousedown 1 mousemove 250 80 mousemove 350 160 mouseup 1
     sleep 0.5
 }
-# Waits, at most a minute, until a file is there: a copy appears whole or not at all.
-appears() {
-    for _ in $(seq 300); do
-        [ -e "$1" ] && return 0
-        sleep 0.2
-    done
-    echo "$1 never appeared" >&2
-}
-
 start windows-about
 shoot "$main" windows-main-window
 xdotool key alt+f
@@ -108,13 +84,8 @@ sleep 0.3
 # Waits until the window with this title has the keyboard (a box takes it a moment after it
 # shows), so that a key meant for it reaches it.
 focused() {
-    for _ in $(seq 50); do
-        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "$1 never had the keyboard" >&2
+    poll 50 0.1 has_keyboard "$1" || echo "$1 never had the keyboard" >&2
 }
-winpath() { echo "Z:${1//\//\\}"; }
 # Ctrl+O and the data file typed into the open dialog; the open dialog's picture first when
 # a name is given for it.
 open_file() {
@@ -134,7 +105,7 @@ save_as_proposed() {
     xdotool key Return
 }
 cp examples/Day1.csv "$work/Day1.csv"
-build/windows/native/tolvex-generate --rows 8000000 --seed 1 -o "$work/Large.csv"
+"$generate" --rows 8000000 --seed 1 -o "$work/Large.csv"
 
 # A run long enough to be seen: the count, the bar and Cancel; then Alt+F4's question.
 open_file "$work/Large.csv" windows-open-dialog
@@ -179,7 +150,7 @@ start
 # dialog again, for the same data file, and the window once the copy went there.
 mkdir "$work/full"
 if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
-    build/windows/native/tolvex-generate --rows 100000 --seed 1 -o "$work/Mid.csv"
+    "$generate" --rows 100000 --seed 1 -o "$work/Mid.csv"
     open_file "$work/Mid.csv"
     window "Save Repaired File to" >/dev/null
     xdotool key ctrl+a
@@ -211,8 +182,8 @@ shoot "$main" windows-after-run 80
 
 mkdir "$work/again"
 cp examples/Day1.repaired.csv "$work/again/"
+# A repaired file is refused before anyone is asked where its copy goes.
 open_file "$work/again/Day1.repaired.csv"
-save_as_proposed
 box=$(window Warning)
 shoot "$box" windows-repaired-file
 xdotool key Return

@@ -20,27 +20,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/wine-x.sh
+source scripts/lib/x-shots.sh
+
 if [ "${1:-}" != "--on-display" ]; then
-    build=build/ui
-    out=$(realpath -m "${1:-$build/screenshots}")
+    build=build/release
+    out=$(realpath -m "${1:-build/ui/screenshots}")
     # Without a window manager the walk would go on with no frames, no focus and no Alt+F4.
     source scripts/packages.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}"
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" --target TolvexRecover -j"$(nproc)" >/dev/null
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target TolvexRecover -j"$(nproc)" >/dev/null
     mkdir -p "$out"
     # The Windows window's states too, under Wine, where its cross build can be made.
-    if command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
-        { command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; }; then
+    if command -v x86_64-w64-mingw32-g++-posix >/dev/null && [ -x "$wine" ]; then
         bash scripts/screenshots-windows.sh "$out"
     else
         echo "No MinGW-w64 or Wine: the Windows window is left out (bash scripts/test-cross.sh" \
              "installs them)." >&2
     fi
-    run() { xvfb-run -a -s "-screen 0 $1x24" bash ${TRACE:+-x} "$0" --on-display "$build" "$out" "$2" "${3:-1}"; }
-    run 1024x768 walk
-    run 800x600 small 1
-    run 1024x768 small 2
+    on_display 1024x768 "$0" --on-display "$build" "$out" walk 1
+    on_display 800x600 "$0" --on-display "$build" "$out" small 1
+    on_display 1024x768 "$0" --on-display "$build" "$out" small 2
     exit 0
 fi
 
@@ -66,21 +67,6 @@ openbox --sm-disable 2>/dev/null &
 wm=$!
 sleep 1
 
-# Waits for a window with this exact title and prints its id. A search fails outright when a
-# window it looks at goes away meanwhile (a menu closing): it is tried again rather than waited
-# on with --sync.
-window() {
-    local id=
-    for _ in $(seq 200); do
-        # Dialogs are kept between commands, so the same title can match an earlier window too.
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { echo "no window titled $1" >&2; return 1; }
-    sleep 0.5  # let it paint
-    echo "$id"
-}
 # A window with the frame the window manager gives it, title bar and all.
 suffix=
 [ "$walk" = small ] && suffix="-$(xdotool getdisplaygeometry | tr ' ' x)"
@@ -93,14 +79,6 @@ shoot() {
 idle() {
     sleep 0.6
     timeout 3 xdotool windowactivate --sync "$main" 2>/dev/null || true
-}
-# Waits, at most a minute, until a file is there: a copy appears whole or not at all.
-appears() {
-    for _ in $(seq 300); do
-        [ -e "$1" ] && return 0
-        sleep 0.2
-    done
-    echo "$1 never appeared" >&2
 }
 # Types a path into a file dialog's name field and accepts it. A second Return is needed when
 # the first only took the name completer's suggestion.
@@ -161,8 +139,9 @@ start_again() {
     main=$(window MainForm)
 }
 
-if [ "$walk" = small ]; then
-    # Both dialogs and a refused file: the sizes that matter on a small or a scaled screen.
+# A whole run through the Start button (it has the focus), both file dialogs shot, the proposed
+# name accepted, and the window after it.
+first_run() {
     xdotool key space
     open=$(window "Select a file to be repaired")
     shoot "$open" open-dialog
@@ -172,7 +151,13 @@ if [ "$walk" = small ]; then
     xdotool key Return
     idle
     shoot "$main" main-window-after-run
-    command "$work/Day1.repaired.csv" "$work/again.repaired.csv"
+}
+
+if [ "$walk" = small ]; then
+    # Both dialogs and a refused file: the sizes that matter on a small or a scaled screen.
+    first_run
+    # A repaired file is refused before the save dialog.
+    command "$work/Day1.repaired.csv" ""
     warning=$(window Warning)
     shoot "$warning" warning-box
     xdotool key Return
@@ -197,17 +182,7 @@ xdotool key Escape
 sleep 0.2
 xdotool key Escape
 
-# A whole run through the Start button (it has the focus) and both file dialogs.
-xdotool key space
-open=$(window "Select a file to be repaired")
-shoot "$open" open-dialog
-answer "Select a file to be repaired" "$work/Day1.csv"
-save=$(window "Save Repaired File to")
-shoot "$save" save-dialog
-# Accepts the proposed name.
-xdotool key Return
-idle
-shoot "$main" main-window-after-run
+first_run
 
 # A run long enough to watch: the sample's heading lines, then 8,000,000 copies of its first
 # data row. The window shows the count, the share read and the time left, then says where the
@@ -217,10 +192,7 @@ awk '{ print } /^Time,/ { getline row; for (i = 0; i < 8000000; ++i) print row; 
 command "$work/Long.csv" "$work/Long.repaired.csv"
 sleep 1.5
 shoot "$main" main-window-during-run
-for _ in $(seq 150); do
-    [ -e "$work/Long.repaired.csv" ] && break
-    sleep 0.2
-done
+poll 150 0.2 exists "$work/Long.repaired.csv" || true
 idle
 shoot "$main" main-window-after-long-run
 
@@ -324,7 +296,8 @@ awk '{ print } /^Time,/ { getline row; print row; print row; print "0000001.000,
     sprintf("%0400d", 0) ", 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, T, F"; exit }' \
     examples/Day1.csv >"$work/Overflow.csv"
 failure overflow "$work/Overflow.csv" "$work/Overflow.repaired.csv" TolvexRecover
-failure refused "$work/Day1.repaired.csv" "$work/again.repaired.csv" Warning
+# A repaired file is refused before the save dialog.
+failure refused "$work/Day1.repaired.csv" "" Warning
 
 # A long path in the window as narrow as it gets (as it opens): the first line wraps, the path
 # whole on a line of its own, which can hold it.

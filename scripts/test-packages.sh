@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" \
     "${ICON_PACKAGES[@]}" || exit 1
+source scripts/lib/wine-x.sh
+source scripts/lib/checks.sh
 bash scripts/package.sh || exit 1
 # What reads the installer's pages, and what tells a program holds its file.
 cmake --build --preset windows --target window_text hold_file >/dev/null || exit 1
@@ -30,28 +32,6 @@ expected="$PWD/examples/Day1.repaired.csv"
 exec 3>&1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-packages-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-log="$work/log"
-passed=0
-failed=0
-skipped=0
-
-# Runs one check, a command that succeeds or fails; what it printed is shown when it fails.
-check() {
-    local what=$1
-    shift
-    if "$@" >"$log" 2>&1; then
-        passed=$((passed + 1))
-        echo "ok      $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED  $what"
-        sed 's/^/        /' "$log" | head -n 40
-    fi
-}
-skip() {
-    skipped=$((skipped + 1))
-    echo "skipped $1"
-}
 # A command that must print exactly the expected text.
 prints() {
     local want=$1 got
@@ -157,8 +137,6 @@ check "nothing of it is left" nothing_of_the_package_is_left
 export LC_ALL=C.UTF-8
 export WINEPREFIX="$PWD/build/packages-wine" WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 rm -rf "$WINEPREFIX"
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
@@ -212,11 +190,7 @@ unix_path() {
         *) echo "no Unix path for $1" >&2; return 1 ;;
     esac
 }
-windows_path() {
-    local path
-    path=$(realpath -m "$1")
-    echo "Z:${path//\//\\}"
-}
+windows_path() { winpath "$(realpath -m "$1")"; }
 timed() {
     local start=$SECONDS
     "$@"
@@ -576,7 +550,4 @@ check "its tolvex-repair.exe repairs the sample from the folder" program_repairs
     "$(windows_path "$work/stick/TolvexRecover-$version-windows-x86_64/tolvex-repair.exe")"
 "$wineserver" -k 2>/dev/null
 
-summary="$passed passed, $failed failed"
-[ "$skipped" -gt 0 ] && summary="$summary, $skipped skipped"
-echo "$summary"
-[ "$failed" -eq 0 ]
+checks_end

@@ -8,144 +8,84 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/wine-x.sh
+source scripts/lib/checks.sh
+
 if [ "${1:-}" != "--on-display" ]; then
     source scripts/packages.sh
+    source scripts/lib/bench-build.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}" xdotool
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
     cmake --build --preset windows --target TolvexRecover window_text hold_file -j"$(nproc)" \
         >/dev/null
-    # The data file a run is cancelled in, from the benchmarks' generator, built for this machine.
-    mkdir -p build/windows/native
-    g++ -O2 -std=c++20 bench/generate.cpp -o build/windows/native/tolvex-generate
+    # The data file a run is cancelled in, from the data generator, built for this machine.
+    build_generator
     bash scripts/wine-prefix.sh build/windows/window-prefix
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash ${TRACE:+-x} "$0" --on-display
+    on_display 1024x768 "$0" --on-display "$generate"
+    exit
 fi
 
+generate=$2
 program=$PWD/build/windows/src/app/TolvexRecover.exe
 reader=$PWD/build/windows/tests/win32/window_text.exe
 holder=$PWD/build/windows/tests/win32/hold_file.exe
-export WINEPREFIX=$PWD/build/windows/window-prefix WINEDEBUG=-all
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-window-XXXXXX")
 app=
 feeder=
-# Wine's own processes end with the display: they are stopped first.
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; [ -n "$feeder" ] && kill "$feeder" 2>/dev/null
-      "$wineserver" -k 2>/dev/null; umount "$work/full" 2>/dev/null || true; rm -rf "$work"' EXIT
-# Wine's processes stay bound to the display they started on: none may be left from another.
-"$wineserver" -k 2>/dev/null || true
-# One Wine server for the whole run: Debian's would end each time the window closes, and a
-# program started while it ends fails to start. Apart from this script's output, which the
-# caller reads to its end.
-"$wineserver" -p </dev/null >/dev/null 2>&1
+trap '[ -n "$feeder" ] && kill "$feeder" 2>/dev/null; stop_wine; umount "$work/full" 2>/dev/null || true
+      rm -rf "$work"' EXIT
+start_wine "$PWD/build/windows/window-prefix"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
 # What the screen showed at a failed check, for looking at afterwards.
 shots=$PWD/build/windows/window-failures
 rm -rf "$shots"
-fail() {
-    failed=$((failed + 1))
-    echo "FAILED: $1"
+after_failed_check() {
     if command -v import >/dev/null; then
         mkdir -p "$shots"
         import -window root "$shots/$failed.png" 2>/dev/null && echo "  (the screen: $shots/$failed.png)"
     fi
 }
-check() {  # check NAME COMMAND...: the command's success is the check's
-    local name=$1 began=$SECONDS
-    shift
-    if "$@"; then pass "$name"; else fail "$name"; fi
-    [ $((SECONDS - began)) -lt 10 ] || echo "  (that took $((SECONDS - began)) s)"
-}
 
-# Every wait gives up after 30 s: far more than a step takes, even on a loaded machine.
-tries=300
-# The id of the shown window with this exact title, once it is there.
-window() {
-    local id=
-    for _ in $(seq $tries); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-shown() { window "$1" >/dev/null; }
+# Every wait gives up after 30 s: far more than a step takes, even on a loaded machine. Waits
+# on what the window says try every half second, since each try starts a program under Wine.
+soon() { poll 300 0.1 "$@"; }
+slowly() { poll 60 0.5 "$@"; }
+shown() { soon window_now "$1" >/dev/null; }
 # Whether no window with this title is shown any more.
-gone() {
-    for _ in $(seq $tries); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+gone() { soon not window_now "$1" >/dev/null; }
 # Whether the program has ended.
-ended() {
-    for _ in $(seq $tries); do
-        kill -0 "$app" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
+ended() { soon not kill -0 "$app" 2>/dev/null; }
 start() {
     "$wine" "$program" "$@" 2>>"$work/wine.log" &
     app=$!
 }
-# Whether the shown window with this title says this text: its title or a control's, whole, or
-# a line of a control's text (tests/win32/window_text.cpp reads them).
-says() {
-    local title=$1 text=$2
-    window "$title" >/dev/null || return 1
-    "$wine" "$reader" "$title" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g' | grep -qxF -- "$text"
+# The lines of the shown window with this title: its title and each control's text, a line of
+# a control's text on a line of its own (tests/win32/window_text.cpp reads them).
+lines_of() {
+    shown "$1" || return 1
+    "$wine" "$reader" "$1" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g'
 }
+# Whether the shown window with this title says this text: a line, whole.
+says() { lines_of "$1" | grep -qxF -- "$2"; }
 # Whether the shown window with this title has a line that begins with this text.
 says_start() {
-    local title=$1 text=$2
-    window "$title" >/dev/null || return 1
-    "$wine" "$reader" "$title" 2>/dev/null | tr -d '\r' | sed 's/ | /\n/g' |
-        TEXT=$text awk 'index($0, ENVIRON["TEXT"]) == 1 { found = 1 } END { exit !found }'
-}
-# Waits until the shown window with this title has a line beginning with this text.
-comes_to_say_start() {
-    for _ in $(seq 60); do
-        says_start "$@" && return 0
-        sleep 0.5
-    done
-    return 1
+    lines_of "$1" | TEXT=$2 awk 'index($0, ENVIRON["TEXT"]) == 1 { found = 1 } END { exit !found }'
 }
 # Waits until the shown window with this title says this text, as a run's end does.
-comes_to_say() {
-    for _ in $(seq 60); do
-        says "$@" && return 0
-        sleep 0.5
-    done
-    return 1
-}
+comes_to_say() { slowly says "$@"; }
+comes_to_say_start() { slowly says_start "$@"; }
 # Whether a control of the shown window with this title is named this for a screen reader (its
 # accessibility name, as the system gives it; hidden controls too).
 named() {
     local title=$1 name=$2
-    window "$title" >/dev/null || return 1
+    shown "$title" || return 1
     "$wine" "$reader" --names "$title" 2>/dev/null | tr -d '\r' | sed 's/^[^:]*: //' |
         grep -qxF -- "$name"
 }
-# How many shown windows have this exact title.
-windows_titled() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
-}
-# Waits until a file is there: a copy appears whole or not at all.
-appears() {
-    for _ in $(seq $tries); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# The path as the program sees it under Wine, on its drive Z:.
-winpath() { echo "Z:${1//\//\\}"; }
+# Waits until a file is there.
+appears() { soon exists "$1"; }
+# Whether the window with this title has the keyboard.
+focused() { soon has_keyboard "$1"; }
 # Ctrl+O, then the name typed into the open dialog and Enter.
 open_file() {
     key MainForm ctrl+o
@@ -154,19 +94,6 @@ open_file() {
     key "Select a file to be repaired" Return
 }
 
-# Whether the window with this title has the keyboard.
-focused() {
-    for _ in $(seq $tries); do
-        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Whether the window with this title has the keyboard within a second.
-soon_focused() {
-    local tries=10
-    focused "$1"
-}
 # Types keys into the window with this title once it has the keyboard, as a user waits for a
 # window before typing; a window that never gets it fails the checks that follow. On a display
 # without a window manager Wine sometimes leaves the X keyboard focus on the window a dialog
@@ -176,9 +103,8 @@ soon_focused() {
 key() {
     local title=$1 id
     shift
-    if ! soon_focused "$title"; then
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | sort -n | tail -n 1)
-        [ -n "$id" ] && xdotool windowfocus "$id" 2>/dev/null
+    if ! poll 10 0.1 has_keyboard "$title"; then
+        id=$(window_now "$title") && xdotool windowfocus "$id" 2>/dev/null
         focused "$title" || echo "  ($title never had the keyboard)"
     fi
     xdotool key "$@"
@@ -194,6 +120,20 @@ type_name() {
         says "$title" "$text" && return 0
     done
     echo "  (the name field of $title never held $text)"
+}
+# Whether the save dialog asks its question before replacing a file, under its own title.
+asks_to_replace() { [ "$(windows_titled "Save Repaired File to")" -ge 2 ]; }
+# The name typed into the save dialog, and Enter.
+save_as() {
+    shown "Save Repaired File to" || true
+    type_name "Save Repaired File to" "$1"
+    key "Save Repaired File to" Return
+}
+# The same, and Yes to the dialog's question before replacing a file.
+save_over() {
+    save_as "$1"
+    soon asks_to_replace || true
+    key "Save Repaired File to" y
 }
 
 started=$(date +%s%N)
@@ -275,15 +215,7 @@ check "nothing is written for it" test ! -e "$work/again/Unicode.repaired.csv"
 
 # The data file chosen as the copy: the dialog asks before replacing it, the window refuses.
 open_file "$work/Day1.csv"
-shown "Save Repaired File to" || true
-type_name "Save Repaired File to" "$(winpath "$work/Day1.csv")"
-key "Save Repaired File to" Return
-# The dialog's question before replacing a file, under the dialog's own title.
-for _ in $(seq $tries); do
-    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
-    sleep 0.1
-done
-key "Save Repaired File to" y
+save_over "$(winpath "$work/Day1.csv")"
 check "the data file as the copy gives \"Cannot create ...\"" \
     comes_to_say_start Warning "Cannot create $(winpath "$work/Day1.csv")"
 key Warning Return
@@ -299,11 +231,7 @@ hold() {
     holding=$!
     sleep 600 >"$work/hold-input" &
     feeder=$!
-    for _ in $(seq $tries); do
-        grep -q held "$work/held" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+    soon grep -q held "$work/held" 2>/dev/null
 }
 release() {
     kill "$feeder"
@@ -327,14 +255,7 @@ release
 cp examples/Day1.repaired.csv "$work/held.csv"
 hold exclusive "$work/held.csv"
 open_file "$work/Day1.csv"
-shown "Save Repaired File to" || true
-type_name "Save Repaired File to" "$(winpath "$work/held.csv")"
-key "Save Repaired File to" Return
-for _ in $(seq $tries); do
-    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
-    sleep 0.1
-done
-key "Save Repaired File to" y
+save_over "$(winpath "$work/held.csv")"
 check "a copy another program holds gives a warning" \
     comes_to_say_start Warning "Nothing was written to $(winpath "$work/held.csv")"
 check "which says it is open in another program" \
@@ -347,20 +268,13 @@ check "with nothing beside it" test "$(ls -A "$work" | grep -c '^\.tolvex')" = 0
 # NUL typed as the copy's name is the null device, written in place. The dialog asks before
 # replacing it, as it is there.
 open_file "$work/Day1.csv"
-shown "Save Repaired File to" || true
-type_name "Save Repaired File to" "NUL"
-key "Save Repaired File to" Return
-for _ in $(seq $tries); do
-    [ "$(windows_titled "Save Repaired File to")" -ge 2 ] && break
-    sleep 0.1
-done
-key "Save Repaired File to" y
+save_over NUL
 check "NUL as the copy is written in place" \
     comes_to_say_start MainForm "Repaired with damage: saved to "
 check "and nothing named NUL appears" test -z "$(ls -A "$work" | grep -i '^nul')"
 
 # Esc cancels a run: a data file large enough for the run to last a few seconds.
-build/windows/native/tolvex-generate --rows 6000000 --seed 1 -o "$work/Large.csv"
+"$generate" --rows 6000000 --seed 1 -o "$work/Large.csv"
 open_file "$work/Large.csv"
 shown "Save Repaired File to" && key "Save Repaired File to" Return
 check "a run shows Cancel" comes_to_say MainForm Cancel
@@ -373,11 +287,9 @@ rm -f "$work/Large.csv"
 # first what happened, and "Choose another place" opens the save dialog again for the same file.
 mkdir "$work/full"
 if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
-    build/windows/native/tolvex-generate --rows 100000 --seed 1 -o "$work/Mid.csv"
+    "$generate" --rows 100000 --seed 1 -o "$work/Mid.csv"
     open_file "$work/Mid.csv"
-    shown "Save Repaired File to" || true
-    type_name "Save Repaired File to" "$(winpath "$work/full/Mid.repaired.csv")"
-    key "Save Repaired File to" Return
+    save_as "$(winpath "$work/full/Mid.repaired.csv")"
     check "a full disk gives the error report" comes_to_say_start TolvexRecover "I/O error 112."
     key TolvexRecover Return
     check "the line says first that the disk is full, and what the copy holds" \
@@ -387,6 +299,7 @@ if mount -t tmpfs -o size=1m tmpfs "$work/full" 2>/dev/null; then
     check "Alt+C opens the save dialog again" shown "Save Repaired File to"
     type_name "Save Repaired File to" "$(winpath "$work/Mid.repaired.csv")"
     key "Save Repaired File to" Return
+    # The generated file has a few rows of the wrong shape: its copy is repaired with damage.
     check "the other place gets the whole copy" \
         comes_to_say MainForm "Repaired with damage: saved to $(winpath "$work/Mid.repaired.csv")"
     umount "$work/full"
@@ -409,5 +322,4 @@ check "and the program ends with Alt+F4" ended
 app=
 
 echo "drove the window in $((($(date +%s%N) - started) / 1000000)) ms"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

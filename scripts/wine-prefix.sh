@@ -8,8 +8,7 @@
 #   bash scripts/wine-prefix.sh PREFIX
 set -euo pipefail
 prefix=$(realpath -m "$1")
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+source "$(dirname "$0")/lib/wine-x.sh"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 mkdir -p "$prefix"
 exec 9>"$prefix.lock"

@@ -8,8 +8,6 @@ cd "$(dirname "$0")/../.."
 source scripts/packages.sh
 bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 
-build=build/bench-ui
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLVEX_BUILD_BENCH=ON -DTOLVEX_BUILD_UI=ON \
-      -DTOLVEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tolvex-bench-ui >/dev/null
-"$build/bench/ui/tolvex-bench-ui" "$@"
+cmake --preset bench-ui >/dev/null
+cmake --build --preset bench-ui -j"$(nproc)" --target tolvex-bench-ui >/dev/null
+build/bench-ui/bench/ui/tolvex-bench-ui "$@"

@@ -20,6 +20,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+source scripts/lib/wine-x.sh
+source scripts/lib/figures.sh
+
 rows=1000000
 runs=5
 usage="Usage: bash bench/win32/run.sh [--rows N] [--runs N]"
@@ -32,39 +35,36 @@ if [ "${1:-}" != "--on-display" ]; then
         esac
     done
     source scripts/packages.sh
+    source scripts/lib/bench-build.sh
     bash scripts/install-deps.sh "${BUILD_PACKAGES[@]}" "${CROSS_PACKAGES[@]}"
     [ -e build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
     cmake --build --preset windows --target TolvexRecover tolvex-repair -j"$(nproc)" >/dev/null
-    mkdir -p build/windows/native build/windows/bench
-    g++ -O2 -std=c++20 bench/generate.cpp -o build/windows/native/tolvex-generate
+    build_generator
+    mkdir -p build/windows/bench
     x86_64-w64-mingw32-g++-posix -O2 -std=c++20 -Wall -Wextra -municode -static \
         bench/win32/window_timer.cpp -o build/windows/bench/window_timer.exe
     # A Wine folder of the benchmark's own, so that it never shares a Wine server with the tests.
     bash scripts/wine-prefix.sh build/windows/bench-prefix
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --on-display "$rows" "$runs"
+    on_display 1024x768 "$0" --on-display "$rows" "$runs" "$generate"
+    exit
 fi
 rows=$2
 runs=$3
+generate=$4
 
 window=$PWD/build/windows/src/app/TolvexRecover.exe
 repair=$PWD/build/windows/src/cli/tolvex-repair.exe
 timer=$PWD/build/windows/bench/window_timer.exe
-export WINEPREFIX=$PWD/build/windows/bench-prefix WINEDEBUG=-all
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvex-bench-win32-XXXXXX")
 app=
-# Wine's processes end with the display: they are stopped first.
-trap '[ -n "$app" ] && kill "$app" 2>/dev/null; "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
-"$wineserver" -k 2>/dev/null || true
+trap 'stop_wine; rm -rf "$work"' EXIT
 # One Wine server for the whole run, so that no round pays for starting it.
-"$wineserver" -p
+start_wine "$PWD/build/windows/bench-prefix"
 
-winpath() { echo "Z:${1//\//\\}"; }
 data=$work/data.csv
 window_copy=$work/data.repaired.csv
 command_copy=$work/command.csv
-build/windows/native/tolvex-generate --rows "$rows" --seed 1 -o "$data"
+"$generate" --rows "$rows" --seed 1 -o "$data"
 
 # One repair in the window: prints its milliseconds; the program must end after it.
 window_round() {
@@ -113,8 +113,6 @@ for ((round = 1; round <= runs; round++)); do
          "its start alone ${start_ms[-1]} ms"
 done
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
-    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 window_median=$(median "${window_ms[@]}")
 command_median=$(median "${command_ms[@]}")
 start_median=$(median "${start_ms[@]}")

@@ -10,40 +10,14 @@
 #include "errors.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "number/scanning.h"
 #include "row_faults.h"
 #include "strops.h"
-#include "zero_rows.h"
 
 namespace tolvex {
 namespace {
 
 constexpr std::size_t kFirstPointAtLeast = 7;  // zero-based: the 8th byte
-
-// The value as it is stored in a double field: a second rounding, from extended to double.
-// An extended value that rounds beyond the largest double does not fit.
-double StoreDouble(const Extended& value) {
-    double stored;
-    if (!RoundToDouble(value, stored)) {
-        throw FloatingPointOverflow();
-    }
-    return stored;
-}
-
-double CutStoredReal(std::string_view& line) {
-    return StoreDouble(CutReal(line));
-}
-
-// A double field's value straight from its number's digits where that is proved, and from
-// the extended value otherwise.
-double StoredValue(const ScannedReal& number) {
-    double stored;
-    if (number.simple
-            ? ScaledDigitsToDouble(number.digits, number.decimals, number.negative, stored)
-            : LongNumberAsDouble(number.text, stored)) {
-        return stored;
-    }
-    return StoreDouble(ValueOf(number));
-}
 
 // A product that is negative (or not a number) becomes 0; minus zero passes, it is not below 0.
 // The clamp is a mask rather than a branch: the sign of a product follows no pattern.
@@ -148,34 +122,6 @@ bool HasDataRowShape(std::string_view row) {
     return point != std::string_view::npos && point >= kFirstPointAtLeast;
 }
 
-DataRow ReadDataRow(std::string_view row, const Extended& lead) {
-    DataRow r;
-    r.Lead = lead;
-    if (HasDataRowShape(row)) {
-        std::string_view rest = row;
-        r.Lead = CutReal(rest);
-        r.A1 = CutStoredReal(rest);
-        r.A2 = CutStoredReal(rest);
-        r.A3 = CutStoredReal(rest);
-        CutReal(rest);
-        r.B1 = CutStoredReal(rest);
-        r.B2 = CutStoredReal(rest);
-        r.B3 = CutStoredReal(rest);
-        CutReal(rest);
-        SkipToNextNumber(rest);
-        if (!rest.empty()) {
-            r.X1 = CutStoredReal(rest);
-            r.X2 = CutStoredReal(rest);
-            r.F1 = CutToken(rest) == "T";
-            r.F2 = CutToken(rest) == "T";
-        }
-    }
-    std::swap(r.A1, r.B1);
-    r.A4 = ClampedProduct(r.A1, r.A3);
-    r.B4 = ClampedProduct(r.B1, r.B3);
-    return r;
-}
-
 char* PrintDataRow(char* p, const DataRow& r) {
     p = PrintLeadValue(p, r.Lead);
     p = PrintValue<Field::A1>(Separator(p), r.A1);
@@ -197,7 +143,7 @@ namespace {
 // Only a number of thousands of digits can, so only such a number is converted. Returns the
 // number's text.
 std::string_view PassNumber(std::string_view& rest) {
-    const std::string_view text = CutRealText(rest);
+    const std::string_view text = ScanRealText(rest);
     if (MayOverflow(text)) {
         ConvertReal(text);
     }
@@ -217,7 +163,7 @@ char* PrintStoredField(char* at, const ScannedReal& number) {
             return end;
         }
     }
-    return PrintValue<kField>(at, StoredValue(number));
+    return PrintValue<kField>(at, DoubleValueOf(number));
 }
 
 // Lead printed straight from its digits where that is proved to print the same, and from its
@@ -265,11 +211,6 @@ ScannedReal Zero() {
 
 }  // namespace
 
-void AppendDataRow(std::string& out, const DataRow& row) {
-    char buffer[kRepairedRowRoom];
-    out.append(buffer, PrintDataRow(buffer, row));
-}
-
 void CarriedLead::KeepDigits(std::uint64_t digits, int decimals, bool negative) {
     digits_ = digits;
     decimals_ = decimals;
@@ -284,13 +225,6 @@ void CarriedLead::KeepValue(const Extended& value) {
 
 Extended CarriedLead::Value() const {
     return digitsKept_ ? ScaledDigitsValue(digits_, -decimals_, negative_) : value_;
-}
-
-// ReadDataRow and PrintDataRow in one, for the data rows of a run: a row's numbers are only
-// converted where a value is needed (the four factors of A4 and B4, and Lead when it is not
-// simple), and printed from their digits otherwise. The output is the very same.
-char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead) {
-    return HasDataRowShape(row) ? PrintShapedDataRow(at, row, lead) : PrintZeroDataRow(at, lead);
 }
 
 namespace {
@@ -350,8 +284,8 @@ PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowF
         newLead.KeepValue(ValueOf(leadNumber));
     }
     // A1 and B1 change places.
-    const double a4 = ClampedProduct(StoredValue(b1), StoredValue(a3));
-    const double b4 = ClampedProduct(StoredValue(a1), StoredValue(b3));
+    const double a4 = ClampedProduct(DoubleValueOf(b1), DoubleValueOf(a3));
+    const double b4 = ClampedProduct(DoubleValueOf(a1), DoubleValueOf(b3));
 
     char* p = at;
     if constexpr (kPrint) {
@@ -373,7 +307,7 @@ PrintedRow ShapedDataRow(char* at, std::string_view row, CarriedLead& lead, RowF
         for (const ScannedReal* stored :
              std::initializer_list<const ScannedReal*>{&a2, &b2, &x1, &x2}) {
             if (!stored->simple) {
-                StoredValue(*stored);
+                DoubleValueOf(*stored);
             }
         }
     }
@@ -407,19 +341,6 @@ PrintedRow PrintShapedDataRowAsWritten(char* at, std::string_view row, CarriedLe
 
 bool CheckShapedDataRow(std::string_view row, CarriedLead& lead, RowFaults* faults) {
     return ShapedDataRow<false>(nullptr, row, lead, faults).asWritten;
-}
-
-void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead) {
-    char buffer[kRepairedRowRoom];
-    CarriedLead carried(lead);
-    out.append(buffer, PrintRepairedDataRow(buffer, row, carried));
-    lead = carried.Value();
-}
-
-std::string RepairDataRow(std::string_view row, Extended& lead) {
-    std::string out;
-    AppendRepairedDataRow(out, row, lead);
-    return out;
 }
 
 }  // namespace tolvex

@@ -8,10 +8,10 @@
 #include "number/printing.h"
 #include "row_faults.h"
 
-// One data row's repair, RepairDataRow: its shape tested, its numbers and flags read, A1 and B1
-// exchanged, the products recomputed, and the row printed again in fixed widths; both as values
-// read and then printed (ReadDataRow, AppendDataRow), and straight from the row's text to its
-// repaired text (PrintRepairedDataRow), which the run uses.
+// One data row's repair: its shape tested, its numbers and flags read, A1 and B1 exchanged, the
+// products recomputed, and the row printed again in fixed widths, straight from the row's text
+// to its repaired text (PrintShapedDataRow; a row of the wrong shape becomes PrintZeroDataRow's,
+// zero_rows.h).
 
 namespace tolvex {
 
@@ -29,14 +29,8 @@ struct DataRow {
 // later (a row without any "." fails).
 bool HasDataRowShape(std::string_view row);
 
-// Reads the numbers and flags of a row, exchanges A1 and B1 and recomputes A4 and B4. `lead`
-// is the Lead of the last good row. Throws FloatingPointOverflow for a value or product that
-// a double cannot hold.
-DataRow ReadDataRow(std::string_view row, const Extended& lead);
-
-// Appends the row printed in its fixed widths, without a line end.
-void AppendDataRow(std::string& out, const DataRow& row);
-// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+// The row's values printed in their fixed widths, without a line end, at `at`, which has room
+// for kRepairedRowRoom bytes; returns its end.
 char* PrintDataRow(char* at, const DataRow& row);
 
 // Lead as a run carries it from row to row. Its value is only asked for when a row of the wrong
@@ -61,14 +55,9 @@ class CarriedLead {
     bool digitsKept_ = false;
 };
 
-// The repaired text of one data row; `lead` is read and replaced by the row's own Lead.
-std::string RepairDataRow(std::string_view row, Extended& lead);
-void AppendRepairedDataRow(std::string& out, std::string_view row, Extended& lead);
-// The same text printed at `at`, which has room for kRepairedRowRoom bytes; returns its end.
+// The repaired text of a row with the shape of a data row, printed at `at`, which has room for
+// kRepairedRowRoom bytes; returns its end. `lead` is read, and replaced by the row's own Lead.
 // Nothing at `at` is meaningful when it throws, and `lead` is then unchanged.
-char* PrintRepairedDataRow(char* at, std::string_view row, CarriedLead& lead);
-// PrintRepairedDataRow for a row with the shape of a data row, for a caller that tells the two
-// kinds of row apart itself; a row without it is repaired to PrintZeroDataRow (zero_rows.h).
 char* PrintShapedDataRow(char* at, std::string_view row, CarriedLead& lead);
 // The same, telling too whether the row is written as the instrument writes a data row: its
 // eleven numbers each read as written, separated by ", ", and the flags ", T" or ", F" at its

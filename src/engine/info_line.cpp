@@ -155,13 +155,4 @@ void InfoLineRewriter::Finish() {
     held_.WriteTo(out_);
 }
 
-std::string RewriteInfoLine(std::string_view line) {
-    std::string out;
-    StringSink sink(out);
-    InfoLineRewriter rewriter(sink);
-    rewriter.Take(line);
-    rewriter.Finish();
-    return out;
-}
-
 }  // namespace tolvex

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "held_text.h"
@@ -41,8 +40,5 @@ class InfoLineRewriter {
     bool skipOne_ = false;  // the byte that ended the fourth token is passed over
     HeldText held_;
 };
-
-// The info line rewritten whole.
-std::string RewriteInfoLine(std::string_view line);
 
 }  // namespace tolvex

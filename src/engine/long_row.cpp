@@ -65,7 +65,7 @@ void LongRow::Clear() {
     seen_ = 0;
     firstPoint_ = 0;
     pointSeen_ = false;
-    part_ = Part::Separator;
+    reading_ = Reading::Separator;
     field_ = 0;
     separatorKept_ = false;
     reduced_.assign(kStandInPrefix);
@@ -73,19 +73,19 @@ void LongRow::Clear() {
 
 void LongRow::Take(std::string_view piece) {
     TrackShape(piece);
-    while (!piece.empty() && part_ != Part::Done) {
+    while (!piece.empty() && reading_ != Reading::Done) {
         std::size_t taken = 0;
-        switch (part_) {
-            case Part::Separator:
+        switch (reading_) {
+            case Reading::Separator:
                 taken = TakeSeparator(piece);
                 break;
-            case Part::Number:
+            case Reading::Number:
                 taken = TakeNumber(piece);
                 break;
-            case Part::Flags:
+            case Reading::Flags:
                 taken = TakeFlags(piece);
                 break;
-            case Part::Done:
+            case Reading::Done:
                 break;
         }
         piece.remove_prefix(taken);
@@ -107,7 +107,7 @@ bool LongRow::NeedsMore() const {
     if (!pointSeen_) {
         return true;  // a "." further on would give it the shape
     }
-    return firstPoint_ >= kFirstPointAtLeast && part_ != Part::Done;
+    return firstPoint_ >= kFirstPointAtLeast && reading_ != Reading::Done;
 }
 
 bool LongRow::HasShape() const {
@@ -115,7 +115,7 @@ bool LongRow::HasShape() const {
 }
 
 std::string_view LongRow::StandIn() {
-    if (part_ == Part::Number) {
+    if (reading_ == Reading::Number) {
         EndNumber();  // the row ended inside it
     }
     return reduced_;
@@ -130,7 +130,7 @@ std::size_t LongRow::TakeSeparator(std::string_view piece) {
         separatorKept_ = true;
     }
     if (n < piece.size()) {
-        part_ = Part::Number;
+        reading_ = Reading::Number;
         StartNumber();
     }
     return n;
@@ -264,7 +264,7 @@ void LongRow::EndNumber() {
             reduced_ += '1';
         }
     }
-    part_ = ++field_ == kNumbers ? Part::Flags : Part::Separator;
+    reading_ = ++field_ == kNumbers ? Reading::Flags : Reading::Separator;
     separatorKept_ = false;
     flagStep_ = 0;
     flagBytes_ = 0;
@@ -278,7 +278,7 @@ std::size_t LongRow::TakeFlags(std::string_view piece) {
     const bool belongs = kind == 0 ? c == ',' : kind == 1 ? IsBlank(c) : !IsBlank(c) && c != ',';
     if (!belongs) {
         if (++flagStep_ == kFlagSteps) {
-            part_ = Part::Done;
+            reading_ = Reading::Done;
         }
         flagBytes_ = 0;
         return 0;

@@ -49,7 +49,9 @@ class LongRow {
     std::string_view StandIn();
 
   private:
-    enum class Part { Separator, Number, Flags, Done };
+    // What the next byte of the row is read as: what lies before a number, a number, the flags;
+    // Done once nothing after it can change the stand-in.
+    enum class Reading { Separator, Number, Flags, Done };
     enum class Plainness { Start, Integer, Fraction, NotPlain };
 
     void TrackShape(std::string_view piece);
@@ -66,7 +68,7 @@ class LongRow {
     std::uint64_t seen_ = 0;        // bytes of the row taken so far
     std::uint64_t firstPoint_ = 0;  // where its first "." is, when pointSeen_
     bool pointSeen_ = false;
-    Part part_ = Part::Separator;
+    Reading reading_ = Reading::Separator;
     int field_ = 0;  // the number read, or passed over to, now: 0 to 10
     bool separatorKept_ = false;
     std::string reduced_;  // the stand-in's prefix, then the row reduced

@@ -6,6 +6,7 @@
 
 #include "big_number.h"
 #include "digit_tables.h"
+#include "reading.h"
 #include "reciprocals.h"
 
 namespace tolvex {

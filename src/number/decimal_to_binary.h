@@ -26,8 +26,8 @@ struct DecimalParts {
 // such w below 2^64 (the proof is at the division, and the tests try the only five w that could
 // have been left over); false, with `value` unset, would leave the value to the exact conversion.
 bool ScaledDigitsToExtended(std::uint64_t w, int exponent, bool negative, Extended& value);
-// The same, always answered: by the shortcut, or by ExactScaledDigits where it would not decide.
-Extended ScaledDigitsValue(std::uint64_t w, int exponent, bool negative);
+// ScaledDigitsValue (reading.h) is the same always answered: by this shortcut, or by
+// ExactScaledDigits where it would not decide.
 // w * 10^exponent by the exact conversion of w's digits, for |exponent| <= 27.
 Extended ExactScaledDigits(std::uint64_t w, int exponent, bool negative);
 
@@ -96,18 +96,9 @@ bool FindWideLeadingDigits(const DecimalParts& number, WideLeadingDigits& leadin
 // w / 5^q is one division of a 128-bit number by one below 2^63 with its remainder).
 Extended WideScaledDigitsToExtended(unsigned __int128 w, int exponent, bool negative);
 
-// The limits the exact conversion relies on (tests/number/decimal_to_binary_test.cpp
-// works each one out with big numbers).
+// The range the exact conversion relies on, beside the digits that matter (kDigitsThatMatter,
+// reading.h); tests/number/decimal_to_binary_test.cpp works each limit out with big numbers.
 //
-// The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are
-// odd * 5^t / 10^t with t <= 16446 and odd < 2^65 when t > 0, and integers below 2^16384
-// otherwise: odd * 5^t < 2^65 * 5^16446 < 10^11515, so no boundary has more than 11,515
-// significant digits. A number cut after more digits than that, with a 1 put after the cut to
-// stand for the nonzero digits that follow, lies strictly inside the same gap between
-// neighbouring multiples of its last kept digit's place as the whole number. A boundary inside
-// that gap would have a nonzero digit below the gap's place and its first digit at or above the
-// number's first, more digits than any boundary has: both round alike.
-inline constexpr std::size_t kDigitsThatMatter = 11520;
 // Every value from 10^4933 up lies beyond the largest extended value and half a unit more
 // (about 1.19 * 10^4932), and every value below 10^-4951 below half the smallest subnormal
 // (2^-16446, about 1.82 * 10^-4951), where it rounds to zero.

@@ -1,5 +1,8 @@
 #include "reading.h"
 
+#include "decimal_text.h"
+#include "decimal_to_binary.h"
+
 namespace tolvex {
 
 FloatingPointOverflow::FloatingPointOverflow() : std::runtime_error("Floating point overflow") {}

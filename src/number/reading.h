@@ -1,21 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
-#include "decimal_text.h"
-#include "decimal_to_binary.h"
 #include "extended.h"
 
 // Reading decimal numbers: a number text to the nearest extended value, and that value rounded
-// once more to the double a field stores, exact on every platform. This header and extended.h
-// and printing.h are the number core's interface; the other headers of this folder are its
-// stages. Besides what is declared below, its users take from the stages it includes:
-// - decimal_text.h: ReadDecimalPrefix and ReadShortDecimal, which read a number's digits off
-//   the front of a text, and DecimalPrefix, what they read;
-// - decimal_to_binary.h: ScaledDigitsValue and ScaledDigitsToDouble, the value of a short
-//   number (w / 10^q) as an extended value and as a double, and kDigitsThatMatter, how many
-//   significant digits can decide a value.
+// once more to the double a field stores, exact on every platform. This header, extended.h,
+// scanning.h and printing.h are the number core's interface; the other headers of this folder
+// are its stages.
 //
 // A number text, as these functions take it, is an optional leading "-", digits, and at most
 // one "." anywhere among them, with at least one digit. Any other text reads as zero.
@@ -50,6 +45,24 @@ bool LongNumberAsExtended(std::string_view text, Extended& value);
 // text is not a number, or lies far from 1); then the extended value decides, and reading it
 // may throw.
 bool LongNumberAsDouble(std::string_view text, double& stored);
+
+// w * 10^exponent rounded to the nearest extended value, ties to even, for w below 2^64 and
+// |exponent| <= 27: the value of a short number's digits.
+Extended ScaledDigitsValue(std::uint64_t w, int exponent, bool negative);
+
+// How many significant digits of a number can decide its value: a number cut after this many,
+// with a 1 put after the cut when any digit after it is not 0, rounds as the whole number does.
+//
+// The rounding boundaries between neighbouring extended values, (2k + 1) * 2^(e-1), are
+// odd * 5^t / 10^t with t <= 16446 and odd < 2^65 when t > 0, and integers below 2^16384
+// otherwise: odd * 5^t < 2^65 * 5^16446 < 10^11515, so no boundary has more than 11,515
+// significant digits. A number cut after more digits than that, with a 1 put after the cut to
+// stand for the nonzero digits that follow, lies strictly inside the same gap between
+// neighbouring multiples of its last kept digit's place as the whole number. A boundary inside
+// that gap would have a nonzero digit below the gap's place and its first digit at or above the
+// number's first, more digits than any boundary has: both round alike.
+// (tests/number/decimal_to_binary_test.cpp works the bound out with big numbers.)
+inline constexpr std::size_t kDigitsThatMatter = 11520;
 
 // Whether converting a number text may throw: only a number of thousands of digits can lie
 // beyond the extended range.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/errors.h"
-#include "engine/format.h"
 #include "engine/output_name.h"
 #include "platform/file_errors.h"
 
@@ -73,9 +72,10 @@ ControlWords WordsOf(Control control) {
     return {};
 }
 
+// "%6.0d Points repaired": the count right-aligned in six characters, never cut.
 std::string CountCaption(std::int64_t count) {
-    std::string caption;
-    AppendInteger(caption, count, 6, 0);
+    std::string caption = std::to_string(count);
+    caption.insert(0, caption.size() < 6 ? 6 - caption.size() : 0, ' ');
     caption += " Points repaired";
     return caption;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "extended_values.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

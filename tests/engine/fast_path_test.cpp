@@ -19,6 +19,8 @@
 #include "engine/strops.h"
 #include "extended_values.h"
 #include "field_rules.h"
+#include "number/scanning.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {
@@ -48,7 +50,7 @@ void ExpectSimpleNumberHolds(std::string_view token, const ScannedReal& number) 
     ASSERT_EQ(number.digits, std::strtoull(digits.c_str(), nullptr, 10)) << '"' << token << '"';
 }
 
-// Cuts numbers off a line with CutReal, ScanReal and CutRealText, against the slow token
+// Cuts numbers off a line with CutReal, ScanReal and ScanRealText, against the slow token
 // rules, until the line is used up: the same tokens, the same values, the same rest of the
 // line. The line is an exactly sized heap copy, so that a sanitizer build catches a read past
 // its end.
@@ -81,7 +83,7 @@ void ExpectSameScan(const std::string& text) {
         if (atEnd.simple) {
             ExpectSimpleNumberHolds(token, atEnd);
         }
-        const std::string_view passedText = CutRealText(passed);
+        const std::string_view passedText = ScanRealText(passed);
         ASSERT_EQ(passed.data(), slow.data()) << '"' << text << '"';
         ASSERT_EQ(passedText.data(), token.data()) << '"' << text << '"';
         ASSERT_EQ(passedText.size(), token.size()) << '"' << text << '"';

@@ -43,6 +43,7 @@ using testing::OpenDescriptorCount;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::WriteLongLine;
 
 // How a repair ended: completed, refused, or the message of the error that ended it.
 struct Ending {
@@ -209,21 +210,6 @@ TEST_F(FaultInjection, ANumberedSectionThatNeverEndsBecomesZeroRowsToTheEnd) {
         EXPECT_TRUE(ReadBytes(dir_.File("out.csv")) == expected) << "ending with '" << end << "'";
         EXPECT_TRUE(FileState::Of(data) == before);
     }
-}
-
-// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
-// holds the long line.
-void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
-                   const std::string& suffix) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << prefix;
-    const std::string piece(1 << 20, fill);
-    for (std::size_t left = size; left > 0;) {
-        std::size_t n = std::min(left, piece.size());
-        out.write(piece.data(), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-    out << suffix;
 }
 
 // Repairs in a child process that the kernel stops after `seconds` of processor time. Tells how

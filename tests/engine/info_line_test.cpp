@@ -10,6 +10,7 @@
 
 #include "engine/held_text.h"
 #include "engine/strops.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

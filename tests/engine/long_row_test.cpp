@@ -11,6 +11,7 @@
 
 #include "engine/data_row_repair.h"
 #include "engine/errors.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

@@ -16,6 +16,7 @@
 #include "engine/recognition.h"
 #include "engine/zero_rows.h"
 #include "injected_faults.h"
+#include "reference_repair.h"
 #include "temp_dir.h"
 
 namespace tolvex {

@@ -24,8 +24,10 @@
 #include "engine/errors.h"
 #include "engine/strops.h"
 #include "extended_values.h"
+#include "number/decimal_to_binary.h"
 #include "number/printing.h"
 #include "number/reading.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

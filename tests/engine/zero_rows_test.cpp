@@ -6,6 +6,7 @@
 
 #include "engine/data_row_repair.h"
 #include "number/reading.h"
+#include "reference_repair.h"
 
 namespace tolvex {
 namespace {

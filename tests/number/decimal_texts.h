@@ -147,7 +147,7 @@ inline std::string NextToBoundary(std::string boundary, int side, std::size_t le
 
 // The length of a long number text to try: mostly 20 to 80 characters, now and then hundreds,
 // and rarely thousands, up to the 11,520 significant digits beyond which the exact conversion
-// no longer looks.
+// looks no further.
 inline std::size_t LongTextLength(std::mt19937_64& random) {
     switch (random() % 16) {
         case 0:

@@ -10,6 +10,7 @@
 #include "check_counts.h"
 #include "extended_values.h"
 #include "number/big_number.h"
+#include "number/reading.h"
 
 namespace tolvex {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "extended_values.h"
@@ -36,6 +37,13 @@ struct FixedCase {
     std::string text;
 };
 
+void ExpectFixed(std::span<const FixedCase> cases) {
+    for (const FixedCase& c : cases) {
+        EXPECT_EQ(Fixed(c.value, c.width, c.decimals), c.text)
+            << Describe(c.value) << " %" << c.width << "." << c.decimals << "f";
+    }
+}
+
 TEST(AppendFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
     const FixedCase cases[] = {
         {Read("0.25"), 0, 1, "0.3"},
@@ -61,15 +69,13 @@ TEST(AppendFixed, RoundsHalfAwayFromZeroOnTheEighteenDigits) {
         {Read("1.5"), 0, 0, "2"},
         {Read("2.5"), 0, 0, "3"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Fixed(c.value, c.width, c.decimals), c.text)
-            << Describe(c.value) << " %" << c.width << "." << c.decimals << "f";
-    }
+    ExpectFixed(cases);
 }
 
 TEST(AppendFixed, PrintsNoSignOnAValueThatRoundsToZero) {
     EXPECT_EQ(Fixed(Read("-0"), 3, 1), "0.0");
     EXPECT_EQ(Fixed(Read("-0.04"), 3, 1), "0.0");
+    EXPECT_EQ(Fixed(ExtendedFromDouble(-0.04), 4, 1), " 0.0");
     EXPECT_EQ(Fixed(Read("-0.05"), 3, 1), "-0.1");
     EXPECT_EQ(Fixed(Read(std::string("-").append(test::PowerText(1, -300))), 7, 4), " 0.0000");
     EXPECT_EQ(Fixed(Read("-4"), 4, 4), "-4.0000");
@@ -109,10 +115,7 @@ TEST(AppendFixed, SwitchesToExponentFormFromTenToTheEighteen) {
         // More than four decimals: the exponent is not filled.
         {Read("2000000000000000000"), 0, 5, "2E18"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Fixed(c.value, c.width, c.decimals), c.text)
-            << Describe(c.value) << " %" << c.width << "." << c.decimals << "f";
-    }
+    ExpectFixed(cases);
 }
 
 TEST(AppendFixed, PadsOnTheLeftAndNeverCuts) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "extended_values.h"
+#include "number/decimal_text.h"
 
 namespace tolvex {
 namespace {

@@ -73,6 +73,9 @@ void WriteLongLine(const std::string& path, const std::string& prefix, std::size
         left -= n;
     }
     out << suffix;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
 }
 
 bool FileIsOpen(const std::string& path) {

@@ -26,8 +26,8 @@ class TempDir {
 std::string ReadBytes(const std::string& path);
 // Writes `bytes` as the whole content of `path`.
 void WriteBytes(const std::string& path, const std::string& bytes);
-// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, in pieces: the test itself never
-// holds the long line.
+// Writes `prefix`, then `size` bytes of `fill`, then `suffix`, as the whole content of `path`,
+// in pieces: the test itself never holds the long line.
 void WriteLongLine(const std::string& path, const std::string& prefix, std::size_t size, char fill,
                    const std::string& suffix);
 // The names in a folder, hidden ones included, in UTF-8.

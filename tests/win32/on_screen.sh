@@ -10,8 +10,7 @@ prefix=$1
 shift
 bash "$(dirname "$0")/../../scripts/wine-prefix.sh" "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+source "$(dirname "$0")/../../scripts/lib/wine-x.sh"
 "$wineserver" -k 2>/dev/null || true
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '"$@"; status=$?; "'"$wineserver"'" -k; exit $status' \
