@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/damage.h"
+#include "engine/repair_progress.h"
 #include "platform/standard_streams.h"
 
 namespace tolvex::cli {
@@ -155,7 +156,7 @@ void ProgressDisplay::DrawLocked() {
         done += " of " + FormatBytes(static_cast<double>(totalBytes_));
     }
     parts.push_back(done);
-    if (elapsed > 0.5 && bytes > 0) {
+    if (elapsed >= kRateSettlesSeconds && bytes > 0) {
         double rate = static_cast<double>(bytes) / elapsed;
         parts.push_back(FormatBytes(rate) + "/s");
         if (totalBytes_ > bytes) {

@@ -8,6 +8,10 @@
 
 namespace tolvex {
 
+// A run's rate in its first second is mostly its start's: a rate or a time left shown from it
+// would mislead, so every face waits this long before showing one.
+inline constexpr double kRateSettlesSeconds = 1.0;
+
 // What a repair run tells its caller, in this order: RunStarted, RowsStarted, RowRead once per
 // data row (counting from 1), Committing, RunFinished. A refused file gets no notification at
 // all.

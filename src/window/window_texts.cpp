@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/output_name.h"
+#include "engine/repair_progress.h"
 #include "platform/file_errors.h"
 
 namespace tolvex::window {
@@ -113,9 +114,7 @@ std::string ProgressText(std::uint64_t bytesRead, std::optional<std::uint64_t> s
         return {};
     }
     std::string text = std::to_string(*share / 10) + "% read";
-    // The rate of the first second is mostly the start's: the time left waits for a better one.
-    constexpr double kRateSettles = 1.0;
-    if (elapsedSeconds >= kRateSettles && bytesRead > 0 && bytesRead < *size) {
+    if (elapsedSeconds >= kRateSettlesSeconds && bytesRead > 0 && bytesRead < *size) {
         const double left = elapsedSeconds * static_cast<double>(*size - bytesRead) /
                             static_cast<double>(bytesRead);
         text += ", " + TimeLeftText(left);
