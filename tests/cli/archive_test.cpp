@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "sample_files.h"
 #include "sample_rows.h"
 #include "temp_dir.h"
 
@@ -33,8 +34,8 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::string kProgram = TOLVEX_REPAIR_PROGRAM;
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 
 std::vector<std::pair<std::string, std::string>> Faults(
     std::vector<std::pair<std::string, std::string>> settings) {

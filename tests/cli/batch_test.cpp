@@ -17,6 +17,7 @@
 #include "cli/options.h"
 #include "cli/progress_display.h"
 #include "program_run.h"
+#include "sample_files.h"
 #include "temp_dir.h"
 
 namespace tolvex::cli {
@@ -26,8 +27,8 @@ using tolvex::testing::ReadBytes;
 using tolvex::testing::TempDir;
 using tolvex::testing::WriteBytes;
 
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 // The sample has one empty data row, at line 44: what is said of it after its result line.
 const std::string kSampleDamage = ": 1 of 36 data rows replaced by zero rows (line 44)\n";
 // A data row whose second number is beyond a double: the run fails at that row.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "sample_files.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -28,8 +29,8 @@ ProgramRun RunRepair(const std::vector<std::string>& args) {
     return testing::RunProgram(TOLVEX_REPAIR_PROGRAM, args);
 }
 
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 
 TEST(TolvexRepair, RepairsAFile) {
     TempDir dir;

@@ -19,6 +19,7 @@
 
 #include "file_state.h"
 #include "program_run.h"
+#include "sample_files.h"
 #include "sample_rows.h"
 #include "temp_dir.h"
 
@@ -39,8 +40,8 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 const std::string kProgram = TOLVEX_REPAIR_PROGRAM;
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 const std::string kEarlier = "an earlier good copy\r\n";
 
 // The environment that preloads the system-call faults into the program. AddressSanitizer

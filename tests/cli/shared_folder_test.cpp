@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "sample_files.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -27,8 +28,8 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 constexpr const char* kRunuser = "/usr/sbin/runuser";
 const std::string kPlanted = " is a link owned by another user in a shared folder; not followed";
 const std::string kToNothing = " is a link to a path that does not exist; not followed";

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "sample_files.h"
 #include "temp_dir.h"
 
 namespace tolvex {
@@ -22,8 +23,8 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kSample = TOLVEX_EXAMPLES "/Day1.csv";
-const std::string kRepairedSample = TOLVEX_EXAMPLES "/Day1.repaired.csv";
+using testing::kRepairedSample;
+using testing::kSample;
 const std::string kHeld =
     " is open in another program (it is being written, or a spreadsheet holds it): close it and "
     "try again";
